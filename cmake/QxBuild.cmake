@@ -1,0 +1,46 @@
+# Build conventions shared by every target of ours.
+
+# Warnings are errors in our code (not in third-party code such as GoogleTest).
+function(qx_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  target_compile_definitions(${target} PRIVATE
+    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+endfunction()
+
+# A version resource for a binary we ship:
+#   qx_version_resource(target DESCRIPTION "..." FILENAME "x.dll" [PRODUCT "..."] [COMPANY "..."])
+function(qx_version_resource target)
+  cmake_parse_arguments(V "" "DESCRIPTION;FILENAME;PRODUCT;COMPANY;EXTRA_RC" "" ${ARGN})
+  if(NOT V_PRODUCT)
+    set(V_PRODUCT "Qx Menu")
+  endif()
+  if(NOT V_COMPANY)
+    set(V_COMPANY "Qx Menu")
+  endif()
+  set(QX_VERSION_COMMA "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(QX_VERSION_TEXT "${PROJECT_VERSION}")
+  set(QX_FILE_DESCRIPTION "${V_DESCRIPTION}")
+  set(QX_ORIGINAL_FILENAME "${V_FILENAME}")
+  set(QX_PRODUCT_NAME "${V_PRODUCT}")
+  set(QX_COMPANY_NAME "${V_COMPANY}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# A GoogleTest program run under Wine:
+#   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...])
+function(qx_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  qx_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE qx_test_support ${T_LIBS} GTest::gtest)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300 LABELS ${QX_ARCH})
+endfunction()

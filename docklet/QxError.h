@@ -1,0 +1,24 @@
+#pragma once
+// The docklet's error objects: raised inside the docklet, caught by every export and by
+// every window procedure, shown to the user with their 8-bit message.
+#include <stdexcept>
+#include <string>
+
+class EQxError : public std::runtime_error {
+public:
+    explicit EQxError(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A file that exists but cannot be read, or cannot be created for writing.
+class EQxFileError : public EQxError {
+public:
+    using EQxError::EQxError;
+};
+
+// An index out of range on one of the docklet's lists.
+class EQxListIndexError : public EQxError {
+public:
+    explicit EQxListIndexError(long long index)
+        : EQxError("List index out of bounds (" + std::to_string(index) + ")") {}
+};

@@ -1,0 +1,401 @@
+#include "QxIni.h"
+
+#include "QxWin32.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdlib>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+// ---------------------------------------------------------------------------------------
+// Text decoding and line splitting
+
+namespace {
+
+const wchar_t kCR = L'\r';
+const wchar_t kLF = L'\n';
+
+bool StartsWith(const std::string& bytes, const char* prefix, size_t length) {
+    return bytes.size() >= length && bytes.compare(0, length, prefix, length) == 0;
+}
+
+std::wstring DecodeUtf16(const std::string& bytes, size_t offset, bool bigEndian) {
+    std::wstring text;
+    text.reserve((bytes.size() - offset) / 2);
+    for (size_t i = offset; i + 1 < bytes.size(); i += 2) {
+        auto first = static_cast<unsigned char>(bytes[i]);
+        auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text.push_back(static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
+    }
+    return text;
+}
+
+// Our files are UTF-16 with a mark. Files edited by hand may arrive as UTF-8 (with or
+// without its mark) or in the system's 8-bit code page; they are read as the text they hold.
+std::wstring DecodeText(const std::string& bytes) {
+    if (StartsWith(bytes, "\xFF\xFE", 2)) return DecodeUtf16(bytes, 2, false);
+    if (StartsWith(bytes, "\xFE\xFF", 2)) return DecodeUtf16(bytes, 2, true);
+    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
+        std::string body = bytes.substr(3);
+        if (auto text = Utf8ToWide(body)) return *text;
+        return AnsiToWide(body);
+    }
+    if (auto text = Utf8ToWide(bytes)) return *text;
+    return AnsiToWide(bytes);
+}
+
+// A line ends at CR LF, LF CR, a lone CR or a lone LF; text after the last end counts only
+// when it is not empty.
+template <class AddLine>
+void SplitLines(const std::wstring& text, AddLine addLine) {
+    size_t start = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        wchar_t c = text[i];
+        if (c != kCR && c != kLF) {
+            ++i;
+            continue;
+        }
+        addLine(text.substr(start, i - start));
+        wchar_t partner = c == kCR ? kLF : kCR;
+        i += (i + 1 < text.size() && text[i + 1] == partner) ? 2 : 1;
+        start = i;
+    }
+    if (start < text.size()) addLine(text.substr(start));
+}
+
+bool IsBlank(wchar_t c) { return c <= L' '; }
+
+std::wstring Trim(const std::wstring& s) {
+    size_t first = 0;
+    size_t last = s.size();
+    while (first < last && IsBlank(s[first])) ++first;
+    while (last > first && IsBlank(s[last - 1])) --last;
+    return s.substr(first, last - first);
+}
+
+// A value written in double quotes may hold commas. Such a value is written as a double
+// quote, its text with every '%' written as "%25" and every '"' as "%22", and a double
+// quote; so nothing between its quotes is a quote. On reading, a piece that starts with a
+// quote but is no complete quoted value by itself runs on to the next quote, provided a
+// comma lies between the two and only blanks and a comma or the line end follow. Every
+// piece that is a complete quoted value reads as it always did, so a file without commas
+// inside quotes splits exactly as before.
+bool IsCompleteQuotedValue(const std::wstring& piece) {
+    return piece.size() >= 2 && piece.front() == L'"' && piece.back() == L'"';
+}
+
+std::wstring DecodeQuotedText(const std::wstring& text) {
+    std::wstring decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, L"%22") == 0) {
+            decoded.push_back(L'"');
+            i += 2;
+        } else if (text.compare(i, 3, L"%25") == 0) {
+            decoded.push_back(L'%');
+            i += 2;
+        } else {
+            decoded.push_back(text[i]);
+        }
+    }
+    return decoded;
+}
+
+bool ReadQuotedValueWithComma(const std::wstring& rest, std::wstring& value, std::wstring& remainder) {
+    std::wstring piece = Trim(rest.substr(0, rest.find(L',')));
+    if (piece.empty() || piece.front() != L'"' || IsCompleteQuotedValue(piece)) return false;
+    size_t open = rest.find(L'"');
+    size_t close = rest.find(L'"', open + 1);
+    if (close == std::wstring::npos) return false;
+    std::wstring content = rest.substr(open + 1, close - open - 1);
+    if (content.find(L',') == std::wstring::npos) return false;
+    size_t after = close + 1;
+    while (after < rest.size() && IsBlank(rest[after])) ++after;
+    if (after < rest.size() && rest[after] != L',') return false;
+    value = L"\"" + DecodeQuotedText(content) + L"\"";
+    remainder = after < rest.size() ? rest.substr(after + 1) : std::wstring();
+    return true;
+}
+
+// The counterpart of ReadQuotedValueWithComma: how a value's text goes into the file.
+std::wstring EncodeValue(const std::wstring& text) {
+    if (!IsCompleteQuotedValue(text)) return text;
+    std::wstring content = text.substr(1, text.size() - 2);
+    if (content.find(L',') == std::wstring::npos) return text;
+    std::wstring encoded = L"\"";
+    for (wchar_t c : content) {
+        if (c == L'"')
+            encoded += L"%22";
+        else if (c == L'%')
+            encoded += L"%25";
+        else
+            encoded.push_back(c);
+    }
+    return encoded + L"\"";
+}
+
+void ParseValues(TQxIniKey& key, std::wstring rest) {
+    if (rest.empty()) {
+        key.AddValue(L"");
+        return;
+    }
+    while (!rest.empty()) {
+        std::wstring value;
+        std::wstring remainder;
+        if (ReadQuotedValueWithComma(rest, value, remainder)) {
+            key.AddValue(value);
+            rest = remainder;
+            continue;
+        }
+        size_t comma = rest.find(L',');
+        key.AddValue(Trim(rest.substr(0, comma)));
+        rest = comma == std::wstring::npos ? std::wstring() : rest.substr(comma + 1);
+    }
+}
+
+bool IsSectionHeader(const std::wstring& line) {
+    return line.size() >= 3 && line.front() == L'[' && line.back() == L']';
+}
+
+// Strict decimal: an optional sign and digits, nothing else.
+bool ParseDecimal(const std::string& text, long long minimum, long long maximum, long long& result) {
+    if (text.empty()) return false;
+    size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (size_t j = i; j < text.size(); ++j)
+        if (text[j] < '0' || text[j] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno == ERANGE || value < minimum || value > maximum) return false;
+    result = value;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TQxWideStringList
+
+TQxWideStringListItem::TQxWideStringListItem(TQxWideStringList* owner, std::wstring text)
+    : Text(std::move(text)), owner_(owner) {
+    if (owner_) owner_->Items().Adopt(this);
+}
+
+TQxWideStringListItem::~TQxWideStringListItem() {
+    if (owner_) owner_->Items().Orphan(this);
+}
+
+int TQxWideStringList::Add(const std::wstring& text) {
+    int index = Count();
+    new TQxWideStringListItem(this, text);
+    return index;
+}
+
+void TQxWideStringList::LoadFromStream(std::istream& stream) {
+    Clear();
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    SplitLines(DecodeText(bytes), [this](const std::wstring& line) { Add(line); });
+}
+
+void TQxWideStringList::LoadFromFile(const std::wstring& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return;
+    std::istringstream stream(*bytes);
+    LoadFromStream(stream);
+}
+
+void TQxWideStringList::SaveToStream(std::ostream& stream) const {
+    std::wstring text;
+    for (int i = 0; i < Count(); ++i) {
+        if (i > 0) text += L"\r\n";
+        text += Strings(i);
+    }
+    std::string bytes("\xFF\xFE", 2);
+    bytes.reserve(2 + text.size() * 2);
+    for (wchar_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TQxWideStringList::SaveToFile(const std::wstring& path) const {
+    std::ostringstream stream;
+    SaveToStream(stream);
+    WriteWholeFile(path, stream.str());
+}
+
+// ---------------------------------------------------------------------------------------
+// TQxIniValue
+
+TQxIniValue::TQxIniValue(TQxIniKey* owner, std::wstring text) : Text(std::move(text)), owner_(owner) {
+    if (owner_) owner_->ValueList().Adopt(this);
+}
+
+TQxIniValue::~TQxIniValue() {
+    if (owner_) owner_->ValueList().Orphan(this);
+}
+
+std::wstring TQxIniValue::Unquoted() const {
+    std::wstring s = Text;
+    if (!s.empty() && s.front() == L'"') s.erase(0, 1);
+    if (!s.empty() && s.back() == L'"') s.pop_back();
+    return s;
+}
+
+void TQxIniValue::SetQuoted(const std::wstring& s) { Text = L"\"" + s + L"\""; }
+
+bool TQxIniValue::AsBoolean() const {
+    std::wstring upper = Text;
+    if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    return upper == L"YES" || upper == L"TRUE" || upper == L"T" || upper == L"Y" || upper == L"1";
+}
+
+void TQxIniValue::SetBoolean(bool b) { Text = b ? L"YES" : L"NO"; }
+
+int32_t TQxIniValue::AsInteger() {
+    long long value = 0;
+    if (!ParseDecimal(WideToAnsi(Text), INT32_MIN, INT32_MAX, value)) {
+        Text = L"0";
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+void TQxIniValue::SetInteger(int32_t n) { Text = std::to_wstring(n); }
+
+int32_t TQxIniValue::AsInt64() {
+    long long value = 0;
+    if (!ParseDecimal(WideToAnsi(Text), LLONG_MIN, LLONG_MAX, value)) {
+        Text = L"0";
+        return 0;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
+
+void TQxIniValue::SetInt64(int32_t n) { Text = std::to_wstring(static_cast<uint32_t>(n)); }
+
+// ---------------------------------------------------------------------------------------
+// TQxIniKey
+
+TQxIniKey::TQxIniKey(TQxIniSection* owner, std::wstring name) : owner_(owner), name_(std::move(name)) {
+    if (owner_) owner_->KeyList().Adopt(this);
+}
+
+TQxIniKey::~TQxIniKey() {
+    Clear();
+    if (owner_) owner_->KeyList().Orphan(this);
+}
+
+int TQxIniKey::AddValue(const std::wstring& text) {
+    int index = ValueCount();
+    new TQxIniValue(this, text);
+    return index;
+}
+
+TQxIniValue* TQxIniKey::Values(int index) {
+    if (index < 0) throw EQxListIndexError(index);
+    while (ValueCount() <= index) AddValue(L"");
+    return values_.At(index);
+}
+
+TQxIniValue* TQxIniKey::FirstValue(const std::wstring& defaultText) {
+    if (ValueCount() == 0) AddValue(defaultText);
+    return values_.At(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// TQxIniSection
+
+TQxIniSection::TQxIniSection(TQxIni* owner, std::wstring name) : owner_(owner), name_(std::move(name)) {
+    if (owner_) owner_->SectionList().Adopt(this);
+}
+
+TQxIniSection::~TQxIniSection() {
+    Clear();
+    if (owner_) owner_->SectionList().Orphan(this);
+}
+
+int TQxIniSection::IndexOfKey(const std::wstring& name) const {
+    for (int i = 0; i < KeyCount(); ++i)
+        if (keys_.At(i)->Name() == name) return i;
+    return -1;
+}
+
+int TQxIniSection::AddKey(const std::wstring& name) {
+    int index = IndexOfKey(name);
+    if (index >= 0) return index;
+    new TQxIniKey(this, name);
+    return KeyCount() - 1;
+}
+
+TQxIniKey* TQxIniSection::Key(const std::wstring& name) { return keys_.At(AddKey(name)); }
+
+// ---------------------------------------------------------------------------------------
+// TQxIni
+
+int TQxIni::IndexOfSection(const std::wstring& name) const {
+    for (int i = 0; i < SectionCount(); ++i)
+        if (sections_.At(i)->Name() == name) return i;
+    return -1;
+}
+
+int TQxIni::AddSection(const std::wstring& name) {
+    int index = IndexOfSection(name);
+    if (index >= 0) return index;
+    new TQxIniSection(this, name);
+    return SectionCount() - 1;
+}
+
+TQxIniSection* TQxIni::Section(const std::wstring& name) { return sections_.At(AddSection(name)); }
+
+void TQxIni::LoadFromFile(const std::wstring& path) {
+    if (!FileExists(path)) return;
+    TQxWideStringList lines;
+    lines.LoadFromFile(path);
+    LoadFromStrings(lines);
+}
+
+void TQxIni::LoadFromStrings(const TQxWideStringList& lines) {
+    TQxIniSection* current = nullptr;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::wstring& line = lines.Strings(i);
+        if (line.empty()) continue;
+        if (IsSectionHeader(line)) {
+            current = Section(line.substr(1, line.size() - 2));
+            continue;
+        }
+        if (!current) continue;
+        size_t equals = line.find(L'=');
+        TQxIniKey* key = current->Key(Trim(line.substr(0, equals)));
+        ParseValues(*key, equals == std::wstring::npos ? std::wstring() : line.substr(equals + 1));
+    }
+}
+
+void TQxIni::SaveToStrings(TQxWideStringList& lines) const {
+    for (int s = 0; s < SectionCount(); ++s) {
+        TQxIniSection* section = sections_.At(s);
+        if (s > 0) lines.Add(L"");
+        lines.Add(L"[" + section->Name() + L"]");
+        for (int k = 0; k < section->KeyCount(); ++k) {
+            TQxIniKey* key = section->Keys(k);
+            std::wstring line = key->Name() + L" = ";
+            for (int v = 0; v < key->ValueCount(); ++v) {
+                if (v > 0) line += L",";
+                line += EncodeValue(key->Values(v)->Text);
+            }
+            lines.Add(line);
+        }
+    }
+}
+
+void TQxIni::SaveToFile(const std::wstring& path) const {
+    TQxWideStringList lines;
+    SaveToStrings(lines);
+    lines.SaveToFile(path);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The ownership pattern of every collection in the docklet: a child is constructed with
+// its owner and appends itself; destroying a child removes it from its owner; clearing or
+// destroying the owner destroys its children, first one first.
+#include "QxError.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+template <class Child>
+class TQxOwnedList {
+public:
+    TQxOwnedList() = default;
+    TQxOwnedList(const TQxOwnedList&) = delete;
+    TQxOwnedList& operator=(const TQxOwnedList&) = delete;
+    ~TQxOwnedList() { Clear(); }
+
+    int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
+
+    Child* At(int index) const {
+        if (index < 0 || index >= Count()) throw EQxListIndexError(index);
+        return (*items_)[static_cast<size_t>(index)];
+    }
+
+    int IndexOf(const Child* child) const {
+        if (!items_) return -1;
+        auto it = std::find(items_->begin(), items_->end(), child);
+        return it == items_->end() ? -1 : static_cast<int>(it - items_->begin());
+    }
+
+    // Destroys the first child until none is left; each child leaves the list itself.
+    void Clear() {
+        while (Count() > 0) delete (*items_)[0];
+    }
+
+    // Called by a child's constructor and destructor only.
+    void Adopt(Child* child) {
+        if (!items_) items_ = std::make_unique<std::vector<Child*>>();
+        items_->push_back(child);
+    }
+    void Orphan(Child* child) {
+        int index = IndexOf(child);
+        if (index < 0) return;
+        items_->erase(items_->begin() + index);
+        if (items_->empty()) items_.reset();
+    }
+
+    void Exchange(int a, int b) { std::swap((*items_)[static_cast<size_t>(a)], (*items_)[static_cast<size_t>(b)]); }
+
+    template <class Pred>
+    void DestroyWhere(Pred pred) {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (pred((*items_)[static_cast<size_t>(i)])) delete (*items_)[static_cast<size_t>(i)];
+    }
+
+private:
+    // Created with the first child and discarded with the last, so an empty owner holds none.
+    std::unique_ptr<std::vector<Child*>> items_;
+};
