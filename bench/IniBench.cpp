@@ -1,0 +1,66 @@
+// Loading and saving a large menus-style file with the docklet's INI documents, beside
+// reading the same sections and keys through the platform's profile functions.
+#include "QxBench.h"
+#include "QxIni.h"
+#include "QxTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fixture {
+    std::vector<std::wstring> sections;
+    std::vector<std::vector<std::wstring>> keys;
+};
+
+// About 10,000 lines: 50 menus of 198 entries in the layout the docklet writes.
+Fixture WriteMenusFile(const std::wstring& path) {
+    Fixture fixture;
+    TQxIni ini;
+    for (int m = 0; m < 50; ++m) {
+        std::wstring name = L"\x83DC\x5355 " + std::to_wstring(m);
+        fixture.sections.push_back(name);
+        fixture.keys.emplace_back();
+        TQxIniSection* section = ini.Section(name);
+        for (int e = 0; e < 198; ++e) {
+            std::wstring key = L"Entry " + std::to_wstring(e);
+            fixture.keys.back().push_back(key);
+            TQxIniKey* k = section->Key(key);
+            k->Values(0)->SetQuoted(L"IS");
+            k->Values(1)->SetQuoted(L"");
+            k->Values(2)->SetQuoted(L"C:\\Program Files\\Tool " + std::to_wstring(e) + L"\\tool.exe");
+            k->Values(3)->SetQuoted(L"/open \"%1\"");
+            k->Values(4)->SetInteger(3);
+            k->Values(5)->SetQuoted(L"C:\\Work");
+        }
+    }
+    ini.SaveToFile(path);
+    return fixture;
+}
+
+}  // namespace
+
+int main() {
+    qxtest::TempFolder folder;
+    std::wstring path = folder / L"QxMenus.ini";
+    std::wstring copy = folder / L"QxMenus-saved.ini";
+    Fixture fixture = WriteMenusFile(path);
+
+    qxbench::CompareWithFloor(
+        "TQxIni load + save of a 10,000-line menus file",
+        [&] {
+            TQxIni ini;
+            ini.LoadFromFile(path);
+            ini.SaveToFile(copy);
+        },
+        "GetPrivateProfileStringW of every key of the same file",
+        [&] {
+            wchar_t buffer[1024];
+            for (size_t s = 0; s < fixture.sections.size(); ++s)
+                for (const auto& key : fixture.keys[s])
+                    GetPrivateProfileStringW(fixture.sections[s].c_str(), key.c_str(), L"", buffer, 1024, path.c_str());
+        },
+        5);
+    return 0;
+}
