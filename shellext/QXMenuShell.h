@@ -1,0 +1,95 @@
+#pragma once
+// The context-menu handler Explorer creates for every context menu: it adds the item
+// "Dova万能打开器" whose submenu lists the applications the companion opener has catalogued
+// for the selected item's extension, and starts the companion with the one chosen.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "KExtFinder.h"
+#include "QXMenu_h.h"
+#include "QxShellHandles.h"
+
+#include <string>
+#include <vector>
+
+namespace qxshell {
+
+// One application entry of the submenu.
+struct MenuEntry {
+    const AppRecord* record;  // owned by the object's finder
+    std::wstring iconPath;
+};
+
+class QXMenuShell final : public IQXMenu, public IShellExtInit, public IContextMenu {
+public:
+    // The class factory's work: the object, or its inner unknown when `outer` aggregates it.
+    static HRESULT Create(IUnknown* outer, REFIID interfaceId, void** result);
+
+    // IUnknown: forwarded to the controlling unknown (the outer object when aggregated).
+    STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+
+    // IDispatch, answered from the type library in the DLL's resources.
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** result) override;
+    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* parameters,
+                        VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+
+    // IShellExtInit
+    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folder, IDataObject* selection, HKEY programKey) override;
+
+    // IContextMenu
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast, UINT flags) override;
+    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* info) override;
+    STDMETHODIMP GetCommandString(UINT_PTR offset, UINT type, UINT* reserved, CHAR* buffer, UINT size) override;
+
+private:
+    // The object's own IUnknown: the one an aggregating outer object holds.
+    class InnerUnknown final : public IUnknown {
+    public:
+        explicit InnerUnknown(QXMenuShell& owner) : owner_(owner) {}
+        STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) override;
+        STDMETHODIMP_(ULONG) AddRef() override;
+        STDMETHODIMP_(ULONG) Release() override;
+
+    private:
+        QXMenuShell& owner_;
+    };
+
+    explicit QXMenuShell(IUnknown* outer);
+    ~QXMenuShell();
+    QXMenuShell(const QXMenuShell&) = delete;
+    QXMenuShell& operator=(const QXMenuShell&) = delete;
+
+    HRESULT LoadTypeInfo();
+
+    // QueryContextMenu's steps.
+    HRESULT BuildMenu(HMENU menu, UINT index, UINT idCmdFirst);
+    void ReadSelectedPath();
+    void FetchCommonAppDataPath();
+    void BuildEntries(const std::wstring& extension);
+    void FillSubmenu(HMENU submenu, UINT idCmdFirst);
+    // The entry's picture, kept by the object while its menus may show it; null when none.
+    HBITMAP EntryBitmap(const std::wstring& iconPath);
+
+    // InvokeCommand's work for one command offset.
+    void RunCommand(size_t offset) const;
+
+    ULONG references_ = 0;  // single-threaded object: used on its apartment's thread only
+    InnerUnknown inner_;
+    IUnknown* controlling_;
+
+    ComPtr<ITypeInfo> typeInfo_;
+    ComPtr<IDataObject> dataObject;
+    UniqueBitmap submenuBitmap;
+    std::wstring selectedPath;
+    std::vector<MenuEntry> entries;
+    KExtFinder finder;
+    std::wstring commonAppDataPath;
+    // Menus do not own their check-mark bitmaps: the ones made for the entries live here.
+    std::vector<UniqueBitmap> entryBitmaps_;
+};
+
+}  // namespace qxshell

@@ -1,0 +1,33 @@
+#pragma once
+// The class factory of QXMenuShell, cached by the module for its whole life. The module
+// keeps one reference; the server stays locked while anyone else holds one.
+#include <windows.h>
+#include <unknwn.h>
+
+namespace qxshell {
+
+class QxClassFactory final : public IClassFactory {
+public:
+    QxClassFactory() = default;
+    QxClassFactory(const QxClassFactory&) = delete;
+    QxClassFactory& operator=(const QxClassFactory&) = delete;
+
+    // Drops the module's own reference when the module ends.
+    void ReleaseCachedReference() { Release(); }
+
+    // IUnknown: the count changes atomically, the factory is shared between threads.
+    STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+
+    // IClassFactory
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID interfaceId, void** result) override;
+    STDMETHODIMP LockServer(BOOL lock) override;
+
+private:
+    ~QxClassFactory() = default;
+
+    volatile LONG references_ = 1;  // the module's reference
+};
+
+}  // namespace qxshell

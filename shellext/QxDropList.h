@@ -1,0 +1,17 @@
+#pragma once
+// The selection Explorer hands to the handler: a data object holding a drop-file list.
+#include <windows.h>
+#include <objidl.h>
+
+#include <string>
+
+namespace qxshell {
+
+// The full path of the last file in the data object's CF_HDROP list; empty when there is
+// no data object, no list, an empty list or a list that does not fit its memory block.
+std::wstring LastDroppedFile(IDataObject* data);
+
+// Whether a DROPFILES block of `size` bytes holds its whole list, terminator included.
+bool DropListFitsBlock(const void* block, SIZE_T size);
+
+}  // namespace qxshell

@@ -1,0 +1,70 @@
+#include "QxModule.h"
+
+#include "QXMenu_h.h"
+#include "QxClassFactory.h"
+
+#include <new>
+
+namespace qxshell::module {
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+volatile LONG g_locks = 0;
+CRITICAL_SECTION g_factoryLock;
+// Written once under g_factoryLock, read without it once set.
+QxClassFactory* volatile g_factory = nullptr;
+
+QxClassFactory* CachedFactory() {
+    if (QxClassFactory* factory = g_factory) return factory;
+    EnterCriticalSection(&g_factoryLock);
+    if (!g_factory) g_factory = new (std::nothrow) QxClassFactory();
+    QxClassFactory* factory = g_factory;
+    LeaveCriticalSection(&g_factoryLock);
+    return factory;
+}
+
+}  // namespace
+
+void Attach(HINSTANCE instance) {
+    g_instance = instance;
+    InitializeCriticalSection(&g_factoryLock);
+}
+
+void Detach() {
+    if (QxClassFactory* factory = g_factory) {
+        g_factory = nullptr;
+        factory->ReleaseCachedReference();
+    }
+    DeleteCriticalSection(&g_factoryLock);
+}
+
+HINSTANCE Instance() { return g_instance; }
+
+std::wstring FilePath(DWORD limit) {
+    std::wstring path(limit, L'\0');
+    DWORD length = GetModuleFileNameW(g_instance, path.data(), limit);
+    path.resize(length < limit ? length : limit - 1);
+    return path;
+}
+
+std::wstring Folder(DWORD limit) {
+    std::wstring path = FilePath(limit);
+    size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+void Lock() { InterlockedIncrement(&g_locks); }
+void Unlock() { InterlockedDecrement(&g_locks); }
+LONG LockCount() { return InterlockedCompareExchange(&g_locks, 0, 0); }
+
+HRESULT GetClassObject(REFCLSID classId, REFIID interfaceId, void** result) {
+    if (!result) return E_POINTER;
+    *result = nullptr;
+    if (!IsEqualCLSID(classId, CLSID_QXMenuShell)) return CLASS_E_CLASSNOTAVAILABLE;
+    QxClassFactory* factory = CachedFactory();
+    if (!factory) return E_OUTOFMEMORY;
+    return factory->QueryInterface(interfaceId, result);
+}
+
+}  // namespace qxshell::module
