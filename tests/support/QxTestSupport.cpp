@@ -1,7 +1,9 @@
 #include "QxTestSupport.h"
 
+#include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace qxtest {
@@ -102,6 +104,453 @@ TestRegistryKey::TestRegistryKey(const std::wstring& name) : subKey_(L"Software\
 TestRegistryKey::~TestRegistryKey() {
     if (key_) RegCloseKey(key_);
     RegDeleteTreeW(HKEY_CURRENT_USER, subKey_.c_str());
+}
+
+namespace {
+
+void WriteSlot(void** slot, void* value) {
+    DWORD old = 0;
+    VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
+    *slot = value;
+    VirtualProtect(slot, sizeof(void*), old, &old);
+}
+
+}  // namespace
+
+ImportPatch::ImportPatch(const char* dll, const char* function, void* replacement)
+    : ImportPatch(GetModuleHandleW(nullptr), dll, function, replacement) {}
+
+ImportPatch::ImportPatch(HMODULE module, const char* dll, const char* function, void* replacement) {
+    HMODULE library = LoadLibraryA(dll);
+    if (!library) return;
+    original_ = reinterpret_cast<void*>(GetProcAddress(library, function));
+    if (!original_) return;
+    auto* base = reinterpret_cast<BYTE*>(module);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!imports.VirtualAddress) return;
+    for (auto* descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         descriptor->Name; ++descriptor) {
+        for (auto* slot = reinterpret_cast<void**>(base + descriptor->FirstThunk); *slot; ++slot) {
+            if (*slot != original_) continue;
+            WriteSlot(slot, replacement);
+            slots_.push_back(slot);
+        }
+    }
+}
+
+ImportPatch::~ImportPatch() {
+    for (void** slot : slots_) WriteSlot(slot, original_);
+}
+
+std::wstring FromUtf16Le(const std::string& bytes) {
+    size_t start = bytes.compare(0, 2, "\xFF\xFE", 2) == 0 ? 2 : 0;
+    std::wstring text;
+    for (size_t i = start; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return text;
+}
+
+void WriteUtf16Lines(const std::wstring& path, const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
+    WriteBytes(path, Utf16Le(text));
+}
+
+std::vector<std::wstring> ReadUtf16Lines(const std::wstring& path) {
+    std::wstring text = FromUtf16Le(ReadBytes(path));
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) break;
+        start = end + 2;
+    }
+    return lines;
+}
+
+DockletFolders::DockletFolders() { MakeFolders(Skins().substr(0, Skins().size() - 1)); }
+
+void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize) {
+    WriteUtf16Lines(path, {
+                              L"[Menu Metrics]",
+                              L"Item Height = " + std::to_wstring(itemHeight),
+                              L"Transparency = 255",
+                              L"[Menu Text]",
+                              L"Font = \"Tahoma\",12,\"\"",
+                              L"Normal Text Color RGBA = 0,0,0,255",
+                              L"Image Size = " + std::to_wstring(imageSize),
+                          });
+}
+
+}  // namespace qxtest
+
+// ---- Processes, objects and the system's own code, as a host sees them ----
+
+namespace qxtest {
+
+NamedLock::NamedLock(const std::wstring& name) : mutex_(CreateMutexW(nullptr, FALSE, (L"qxtest-" + name).c_str())) {
+    if (mutex_) WaitForSingleObject(mutex_, INFINITE);  // an abandoned lock is taken as well
+}
+
+NamedLock::~NamedLock() {
+    if (!mutex_) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+}
+
+namespace {
+
+// Wine keeps a GDI handle table per process that the process environment block points to
+// (GdiSharedHandleTable); entries of 24 bytes, the object type at byte 14, 0 when free.
+constexpr size_t kGdiHandleCount = 0x10000;
+constexpr size_t kGdiEntrySize = 24;
+constexpr size_t kGdiEntryTypeOffset = 14;
+
+// NtCurrentTeb reads a segment register, which GCC's bounds check takes for an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+const BYTE* CurrentTeb() { return reinterpret_cast<const BYTE*>(NtCurrentTeb()); }
+#pragma GCC diagnostic pop
+
+const BYTE* GdiHandleTable() {
+    const BYTE* teb = CurrentTeb();
+#ifdef _WIN64
+    const BYTE* peb = *reinterpret_cast<const BYTE* const*>(teb + 0x60);
+    return *reinterpret_cast<const BYTE* const*>(peb + 0xF8);
+#else
+    const BYTE* peb = *reinterpret_cast<const BYTE* const*>(teb + 0x30);
+    if (const BYTE* table = *reinterpret_cast<const BYTE* const*>(peb + 0x94)) return table;
+    // A 32-bit process in a 64-bit prefix: the table is the 64-bit PEB's, reached through
+    // the 64-bit TEB (TEB32.WowTebOffset at 0xFDC).
+    LONG wowOffset = *reinterpret_cast<const LONG*>(teb + 0xFDC);
+    if (!wowOffset) return nullptr;
+    const BYTE* teb64 = teb + wowOffset;
+    const BYTE* peb64 = reinterpret_cast<const BYTE*>(static_cast<UINT_PTR>(*reinterpret_cast<const UINT64*>(teb64 + 0x60)));
+    return reinterpret_cast<const BYTE*>(static_cast<UINT_PTR>(*reinterpret_cast<const UINT64*>(peb64 + 0xF8)));
+#endif
+}
+
+BOOL CALLBACK CountChildWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<size_t*>(count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopWindow(HWND window, LPARAM count) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId()) return TRUE;
+    ++*reinterpret_cast<size_t*>(count);
+    EnumChildWindows(window, CountChildWindow, count);
+    return TRUE;
+}
+
+}  // namespace
+
+size_t GdiObjectCount() {
+    if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return count;
+    const BYTE* table = GdiHandleTable();
+    if (!table) return 0;
+    size_t used = 0;
+    for (size_t i = 0; i < kGdiHandleCount; ++i)
+        if (table[i * kGdiEntrySize + kGdiEntryTypeOffset] != 0) ++used;
+    return used;
+}
+
+size_t UserObjectCount() {
+    if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) return count;
+    // Wine's USER handles: low word 0x20 + 2 * index; a zero high word matches any generation.
+    size_t count = 0;
+    for (UINT_PTR handle = 0x20; handle <= 0xFFEF; handle += 2)
+        if (IsMenu(reinterpret_cast<HMENU>(handle))) ++count;
+    EnumWindows(CountTopWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+bool WaitForFile(const std::wstring& path, DWORD timeoutMilliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetTickCount() - start > timeoutMilliseconds) return false;
+        Sleep(20);
+    }
+}
+
+// ---- Registry ----
+
+std::wstring RegistryValue::Text() const {
+    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
+}
+
+bool RegistryKeyExists(HKEY hive, const std::wstring& subKey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, RegistryValue& value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
+    LSTATUS status = RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size);
+    if (status == ERROR_SUCCESS) {
+        value.data.assign(size, '\0');
+        status = RegQueryValueExW(key, valueName, nullptr, &value.type, reinterpret_cast<BYTE*>(value.data.data()), &size);
+        value.data.resize(size);
+    }
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+namespace {
+
+void SnapshotKey(HKEY key, const std::wstring& relative, std::map<std::wstring, std::string>& snapshot) {
+    snapshot[relative] = "key";
+    std::vector<wchar_t> name(16384);
+    std::vector<BYTE> data(65536);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD type = 0;
+        DWORD size = static_cast<DWORD>(data.size());
+        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+        snapshot[relative + L"|" + std::wstring(name.data(), nameLength)] =
+            std::to_string(type) + ":" + std::string(reinterpret_cast<const char*>(data.data()), size);
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        HKEY child = nullptr;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
+        SnapshotKey(child, relative + L"\\" + name, snapshot);
+        RegCloseKey(child);
+    }
+}
+
+void WriteRegistry(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(hive, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot create a test registry key");
+    RegSetValueExW(key, name.empty() ? nullptr : name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+std::map<std::wstring, std::string> RegistrySnapshot(HKEY hive, const std::wstring& subKey) {
+    std::map<std::wstring, std::string> snapshot;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return snapshot;
+    SnapshotKey(key, L"", snapshot);
+    RegCloseKey(key);
+    return snapshot;
+}
+
+void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data) {
+    WriteRegistry(hive, subKey, name, REG_SZ, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data) {
+    WriteRegistry(hive, subKey, name, REG_DWORD, &data, sizeof data);
+}
+
+// ---- Pictures ----
+
+namespace {
+
+template <typename T>
+void Append(std::string& bytes, T value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+}  // namespace
+
+std::string IconFileBytes(const std::vector<unsigned>& pixels) {
+    const int size = 16;
+    std::string image;
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = size;
+    header.biHeight = size * 2;  // colour rows and mask rows
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    Append(image, header);
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) Append(image, static_cast<DWORD>(pixels[static_cast<size_t>(y * size + x)]));
+    for (int y = size - 1; y >= 0; --y) {  // mask: 1 where transparent, rows padded to 4 bytes
+        unsigned bits = 0;
+        for (int x = 0; x < size; ++x)
+            if ((pixels[static_cast<size_t>(y * size + x)] >> 24) == 0) bits |= 0x8000u >> x;
+        Append(image, static_cast<BYTE>(bits >> 8));
+        Append(image, static_cast<BYTE>(bits));
+        Append(image, static_cast<WORD>(0));
+    }
+    std::string file;
+    Append(file, static_cast<WORD>(0));  // reserved
+    Append(file, static_cast<WORD>(1));  // icon
+    Append(file, static_cast<WORD>(1));  // one image
+    Append(file, static_cast<BYTE>(size));
+    Append(file, static_cast<BYTE>(size));
+    Append(file, static_cast<BYTE>(0));
+    Append(file, static_cast<BYTE>(0));
+    Append(file, static_cast<WORD>(1));
+    Append(file, static_cast<WORD>(32));
+    Append(file, static_cast<DWORD>(image.size()));
+    Append(file, static_cast<DWORD>(6 + 16));
+    return file + image;
+}
+
+std::string BitmapFileBytes(int width, int height, unsigned rgb) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::string pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Append(pixels, static_cast<BYTE>(rgb));
+            Append(pixels, static_cast<BYTE>(rgb >> 8));
+            Append(pixels, static_cast<BYTE>(rgb >> 16));
+        }
+        pixels.append(static_cast<size_t>(stride - width * 3), '\0');
+    }
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = static_cast<DWORD>(pixels.size());
+    std::string file = "BM";
+    Append(file, static_cast<DWORD>(14 + sizeof info + pixels.size()));
+    Append(file, static_cast<DWORD>(0));
+    Append(file, static_cast<DWORD>(14 + sizeof info));
+    Append(file, info);
+    return file + pixels;
+}
+
+std::vector<unsigned> BitmapPixels(HBITMAP bitmap, int& width, int& height) {
+    BITMAP description = {};
+    if (!bitmap || !GetObjectW(bitmap, sizeof description, &description)) return {};
+    width = description.bmWidth;
+    height = description.bmHeight;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<unsigned> pixels(static_cast<size_t>(width * height));
+    HDC screen = GetDC(nullptr);
+    int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) return {};
+    for (unsigned& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+// ---- Data objects ----
+
+std::string DropFilesBlock(const std::vector<std::wstring>& names) {
+    DROPFILES header = {};
+    header.pFiles = sizeof header;
+    header.fWide = TRUE;
+    std::string block(reinterpret_cast<const char*>(&header), sizeof header);
+    for (const std::wstring& name : names) block += Utf16Le(name + L'\0', false);
+    block += Utf16Le(std::wstring(1, L'\0'), false);
+    return block;
+}
+
+namespace {
+
+class DropDataObject final : public IDataObject {
+public:
+    DropDataObject(std::string block, bool offersDrop) : block_(std::move(block)), offersDrop_(offersDrop) {}
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+        if (!result) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+            *result = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *result = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+    STDMETHODIMP_(ULONG) Release() override {
+        LONG count = InterlockedDecrement(&references_);
+        if (count == 0) delete this;
+        return static_cast<ULONG>(count);
+    }
+
+    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        HRESULT hr = QueryGetData(format);
+        if (FAILED(hr)) return hr;
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, block_.size());
+        if (!memory) return E_OUTOFMEMORY;
+        memcpy(GlobalLock(memory), block_.data(), block_.size());
+        GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP QueryGetData(FORMATETC* format) override {
+        if (!format) return E_INVALIDARG;
+        if (!offersDrop_ || format->cfFormat != CF_HDROP) return DV_E_FORMATETC;
+        if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+        return S_OK;
+    }
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    ~DropDataObject() = default;
+    volatile LONG references_ = 1;
+    std::string block_;
+    bool offersDrop_;
+};
+
+}  // namespace
+
+IDataObject* MakeDropDataObject(const std::string& block) { return new DropDataObject(block, true); }
+
+IDataObject* MakeEmptyDataObject() { return new DropDataObject(std::string(), false); }
+
+IDataObject* ShellDataObject(const std::vector<std::wstring>& paths) {
+    std::vector<PIDLIST_ABSOLUTE> items;
+    for (const std::wstring& path : paths) {
+        PIDLIST_ABSOLUTE item = nullptr;
+        if (SUCCEEDED(SHParseDisplayName(path.c_str(), nullptr, &item, 0, nullptr))) items.push_back(item);
+    }
+    IDataObject* data = nullptr;
+    IShellFolder* folder = nullptr;
+    if (items.size() == paths.size() && !items.empty() &&
+        SUCCEEDED(SHBindToParent(items[0], IID_IShellFolder, reinterpret_cast<void**>(&folder), nullptr))) {
+        std::vector<PCUITEMID_CHILD> children;
+        for (PIDLIST_ABSOLUTE item : items) children.push_back(ILFindLastID(item));
+        folder->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()), children.data(), IID_IDataObject, nullptr,
+                              reinterpret_cast<void**>(&data));
+        folder->Release();
+    }
+    for (PIDLIST_ABSOLUTE item : items) CoTaskMemFree(item);
+    return data;
 }
 
 }  // namespace qxtest

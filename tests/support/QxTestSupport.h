@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace qxtest {
 
@@ -48,5 +49,117 @@ private:
     std::wstring subKey_;
     HKEY key_ = nullptr;
 };
+
+// The docklet's own text files: UTF-16LE with the mark FF FE, lines joined by CR LF.
+std::wstring FromUtf16Le(const std::string& bytes);
+void WriteUtf16Lines(const std::wstring& path, const std::vector<std::wstring>& lines);
+std::vector<std::wstring> ReadUtf16Lines(const std::wstring& path);
+
+// A dock's root folder in a fresh temporary folder, with the docklet folder below it.
+class DockletFolders {
+public:
+    DockletFolders();
+    // The host's root folder, without a trailing backslash.
+    const std::wstring& Root() const { return root_.Path(); }
+    // "<root>\Docklets\QxMenu\" and its "SKINS\" folder, both created.
+    std::wstring Docklet() const { return root_.Path() + L"\\Docklets\\QxMenu\\"; }
+    std::wstring Skins() const { return Docklet() + L"SKINS\\"; }
+
+private:
+    TempFolder root_;
+};
+
+// A skin file without a skin image: its rows `itemHeight` high, its entry images
+// `imageSize` square, every other number 0.
+void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize);
+
+// While it lives, the running program's calls of a function it imports from a DLL go to
+// `replacement` instead: the way tests watch what the code under test hands to the system
+// (sounds, launches) without the system acting on it. Every import slot of the program's
+// own module that holds the function is patched; Patched() tells whether any did.
+class ImportPatch {
+public:
+    ImportPatch(const char* dll, const char* function, void* replacement);
+    // The same for the import slots of another loaded module (a DLL under test).
+    ImportPatch(HMODULE module, const char* dll, const char* function, void* replacement);
+    ~ImportPatch();
+    ImportPatch(const ImportPatch&) = delete;
+    ImportPatch& operator=(const ImportPatch&) = delete;
+    bool Patched() const { return !slots_.empty(); }
+    // The real function, for a replacement that wants to pass a call on.
+    void* Original() const { return original_; }
+
+private:
+    void* original_ = nullptr;
+    std::vector<void**> slots_;
+};
+
+}  // namespace qxtest
+
+// ---- Processes, objects and the system's own code, as a host sees them ----
+#include <objidl.h>
+
+#include <map>
+#include <vector>
+
+namespace qxtest {
+
+// A lock shared by every test process of the Wine prefix (a named mutex), for tests that
+// change machine-wide state such as registry entries other tests read.
+class NamedLock {
+public:
+    explicit NamedLock(const std::wstring& name);
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+private:
+    HANDLE mutex_ = nullptr;
+};
+
+// The process's GDI objects: GetGuiResources where it answers (Windows); under Wine, which
+// answers 0, the used entries of the process's GDI handle table.
+size_t GdiObjectCount();
+// The process's USER objects: GetGuiResources where it answers; under Wine the menus found by
+// probing every handle value with IsMenu, plus the process's windows.
+size_t UserObjectCount();
+
+// Waits until the file exists and can be opened exclusively (its writer is done).
+bool WaitForFile(const std::wstring& path, DWORD timeoutMilliseconds);
+
+// ---- Registry ----
+struct RegistryValue {
+    DWORD type = REG_NONE;
+    std::string data;  // the stored bytes
+    std::wstring Text() const;  // REG_SZ data without its terminating NUL
+};
+bool RegistryKeyExists(HKEY hive, const std::wstring& subKey);
+// False when the key or the value is missing.
+bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, RegistryValue& value);
+// Every key under subKey (itself included, as "") with its values, for comparing states;
+// keys are named relative to subKey, values as "key|name" with type and bytes.
+std::map<std::wstring, std::string> RegistrySnapshot(HKEY hive, const std::wstring& subKey);
+void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data);
+void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data);
+
+// ---- Pictures ----
+// A .ico file with one 32-bit 16 x 16 image; pixels are 0xAARRGGBB, row 0 at the top.
+std::string IconFileBytes(const std::vector<unsigned>& pixels16x16);
+// A .bmp file, 24 bits per pixel, one colour (0xRRGGBB).
+std::string BitmapFileBytes(int width, int height, unsigned rgb);
+// The pixels of a bitmap as 0xRRGGBB, row 0 at the top; empty when it cannot be read.
+std::vector<unsigned> BitmapPixels(HBITMAP bitmap, int& width, int& height);
+
+// ---- Data objects as Explorer hands them to shell extensions ----
+// A DROPFILES block (wide names) listing `names`.
+std::string DropFilesBlock(const std::vector<std::wstring>& names);
+// A data object that offers `block` as CF_HDROP in global memory and nothing else; the
+// caller owns the one reference returned.
+IDataObject* MakeDropDataObject(const std::string& block);
+// A data object offering no format at all.
+IDataObject* MakeEmptyDataObject();
+// The shell's own data object for items of one folder (what Explorer passes for a
+// selection); null when the shell cannot make one.
+IDataObject* ShellDataObject(const std::vector<std::wstring>& paths);
 
 }  // namespace qxtest

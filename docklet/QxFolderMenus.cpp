@@ -1,0 +1,117 @@
+// Folder menus: a folder's subfolders and files listed from the disk whenever the menu opens.
+#include "QxMenus.h"
+
+#include "QxMenuImages.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const size_t kShortNameLength = 20;
+
+// Owns a directory search.
+class TQxFindHandle {
+public:
+    explicit TQxFindHandle(HANDLE find) : find_(find) {}
+    TQxFindHandle(const TQxFindHandle&) = delete;
+    TQxFindHandle& operator=(const TQxFindHandle&) = delete;
+    ~TQxFindHandle() {
+        if (Valid()) FindClose(find_);
+    }
+    bool Valid() const { return find_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return find_; }
+
+private:
+    HANDLE find_;
+};
+
+struct TFolderListing {
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> files;
+};
+
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+TFolderListing ReadFolder(const std::wstring& folder) {
+    const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x8 /* volume label */;
+    TFolderListing listing;
+    WIN32_FIND_DATAW data;
+    TQxFindHandle find(FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                        nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!find.Valid()) return listing;
+    do {
+        if (IsDotEntry(data.cFileName) || (data.dwFileAttributes & skipped)) continue;
+        auto& list = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? listing.folders : listing.files;
+        list.push_back(folder + data.cFileName);
+    } while (FindNextFileW(find.Get(), &data));
+    return listing;
+}
+
+// The user's locale order, ignoring case: what the user sees in the shell.
+void SortByName(std::vector<std::wstring>& paths) {
+    std::stable_sort(paths.begin(), paths.end(), [](const std::wstring& a, const std::wstring& b) {
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size())) == CSTR_LESS_THAN;
+    });
+}
+
+// The last path component; the shell hides the extension of a known type, and so do we,
+// unless the name is nothing but its extension.
+std::wstring Caption(const std::wstring& path, bool hasTypeName) {
+    std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    size_t dot = name.find_last_of(L'.');
+    if (hasTypeName && dot != std::wstring::npos && dot > 0) name.erase(dot);
+    return ShortenName(name);
+}
+
+void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, uint8_t kind) {
+    auto* entry = new TQxMenuItem(&menu);
+    entry->Kind = kind;
+    bool hasTypeName = false;
+    entry->Image = owner.ImageFromShellIcon(path, hasTypeName);
+    entry->Name = Caption(path, hasTypeName);
+    if (kind == KindFolder) {
+        entry->FolderPath = path + L"\\";
+    } else {
+        entry->Target = path;
+        entry->ShowMode = 3;
+    }
+}
+
+}  // namespace
+
+std::wstring ShortenName(const std::wstring& text) {
+    if (text.size() <= kShortNameLength) return text;
+    return text.substr(0, kShortNameLength) + L"...";
+}
+
+void TQxMenu::ListFolder() {
+    items_.Clear();
+    const std::wstring folder = WithTrailingBackslash(FolderPath);
+    if (folder.empty() || !owner_) return;
+    TFolderListing listing = ReadFolder(folder);
+    SortByName(listing.folders);
+    SortByName(listing.files);
+    for (const auto& path : listing.folders) AddListedEntry(*this, *owner_, path, KindFolder);
+    if (!listing.folders.empty() && !listing.files.empty()) new TQxMenuItem(this);
+    for (const auto& path : listing.files) AddListedEntry(*this, *owner_, path, KindShortcut);
+}
+
+TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
+    const std::wstring path = WithTrailingBackslash(entry.FolderPath);
+    // A folder entry without a folder would otherwise match every ordinary menu.
+    if (path.empty()) return nullptr;
+    for (int i = 0; i < MenuCount(); ++i)
+        if (Menus(i)->FolderPath == path) return Menus(i);
+    auto* menu = new TQxMenu(this);
+    menu->Persistent = 0;
+    menu->Name = entry.FolderPath;
+    menu->FolderPath = path;
+    menu->ListFolder();
+    return menu;
+}

@@ -1,0 +1,86 @@
+#include "QxMenuImages.h"
+
+#include "QxMenuEngine.h"
+#include "QxMenus.h"
+
+#include <shellapi.h>
+
+#include <utility>
+
+namespace {
+
+// Owns an icon handle the shell gave us.
+class TQxIconHandle {
+public:
+    explicit TQxIconHandle(HICON icon) : icon_(icon) {}
+    TQxIconHandle(const TQxIconHandle&) = delete;
+    TQxIconHandle& operator=(const TQxIconHandle&) = delete;
+    ~TQxIconHandle() {
+        if (icon_) DestroyIcon(icon_);
+    }
+    HICON Get() const { return icon_; }
+
+private:
+    HICON icon_;
+};
+
+// The whole picture stretched into a size x size square; empty when anything fails.
+TQxGpBitmap ScaledSquare(Gdiplus::GpImage* picture, int size, bool highQuality) {
+    using namespace Gdiplus::DllExports;
+    if (!picture || size <= 0) return {};
+    TQxGpBitmap square = QxCreateSurfaceBitmap(size, size);
+    if (!square) return {};
+    TQxGpGraphics graphics = QxGraphicsOf(square.Get());
+    if (!graphics) return {};
+    if (highQuality) {
+        graphics.Note(GdipSetInterpolationMode(graphics.Get(), Gdiplus::InterpolationModeHighQualityBicubic));
+        graphics.Note(GdipSetPixelOffsetMode(graphics.Get(), Gdiplus::PixelOffsetModeHighQuality));
+    }
+    graphics.Note(GdipDrawImageRectRectI(graphics.Get(), picture, 0, 0, size, size, 0, 0, QxImageWidth(picture),
+                                         QxImageHeight(picture), Gdiplus::UnitPixel, nullptr, nullptr, nullptr));
+    if (graphics.LastStatus() != Gdiplus::Ok) return {};
+    return square;
+}
+
+}  // namespace
+
+TQxMenuImage::TQxMenuImage(TQxMenus* owner, uint8_t source, TQxGpBitmap bitmap)
+    : Source(source), owner_(owner), bitmap_(std::move(bitmap)) {
+    if (owner_) owner_->ImageList().Adopt(this);
+}
+
+TQxMenuImage::~TQxMenuImage() {
+    if (owner_) owner_->ImageList().Orphan(this);
+}
+
+TQxMenuImage* TQxMenus::ImageFromFile(const std::wstring& path) {
+    for (int i = 0; i < ImageCount(); ++i) {
+        TQxMenuImage* image = Images(i);
+        if (image->Source == ImageSourceFile && image->FilePath == path) return image;
+    }
+    TQxGpImage picture = QxLoadImageFromFile(path);
+    TQxGpBitmap square = ScaledSquare(picture.Get(), engine_->ImageSize, false);
+    if (!square) return nullptr;
+    auto* image = new TQxMenuImage(this, ImageSourceFile, std::move(square));
+    image->FilePath = path;
+    return image;
+}
+
+TQxMenuImage* TQxMenus::ImageFromShellIcon(const std::wstring& path, bool& hasTypeName) {
+    SHFILEINFOW info{};
+    DWORD_PTR found = SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_OPENICON | SHGFI_TYPENAME);
+    TQxIconHandle icon(info.hIcon);
+    hasTypeName = info.szTypeName[0] != L'\0';
+    if (!found) return nullptr;
+    for (int i = 0; i < ImageCount(); ++i) {
+        TQxMenuImage* image = Images(i);
+        if (image->Source == ImageSourceShellIcon && image->IconIndex == info.iIcon) return image;
+    }
+    if (!icon.Get()) return nullptr;
+    TQxGpBitmap iconBitmap = QxBitmapFromIcon(icon.Get());
+    TQxGpBitmap square = ScaledSquare(iconBitmap.Get(), engine_->ImageSize, true);
+    if (!square) return nullptr;
+    auto* image = new TQxMenuImage(this, ImageSourceShellIcon, std::move(square));
+    image->IconIndex = info.iIcon;
+    return image;
+}

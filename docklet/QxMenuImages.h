@@ -1,0 +1,32 @@
+#pragma once
+// Entry images: small square pictures made once at the skin's image size and shared by
+// every entry that names the same image file or shows the same shell icon.
+#include "QxGdiPlus.h"
+
+#include <cstdint>
+#include <string>
+
+class TQxMenus;
+
+enum : uint8_t { ImageSourceShellIcon = 0, ImageSourceFile = 1 };
+
+class TQxMenuImage {
+public:
+    // Appends itself to the configuration's images (none for a free-standing image).
+    TQxMenuImage(TQxMenus* owner, uint8_t source, TQxGpBitmap bitmap);
+    ~TQxMenuImage();
+    TQxMenuImage(const TQxMenuImage&) = delete;
+    TQxMenuImage& operator=(const TQxMenuImage&) = delete;
+
+    TQxMenus* Owner() const { return owner_; }
+    // Square, premultiplied ARGB, at the image size of the skin it was made for.
+    Gdiplus::GpBitmap* Bitmap() const { return bitmap_.Get(); }
+
+    const uint8_t Source;
+    int32_t IconIndex = 0;   // a shell icon's index in the system image list
+    std::wstring FilePath;   // an image file's path exactly as it was asked for
+
+private:
+    TQxMenus* owner_;
+    TQxGpBitmap bitmap_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The one library-wide menu root: owns the menus configuration and the open cascade.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class TQxMenus;
+
+class TQxMenuRootWindow {
+public:
+    // Creates the configuration for the host's root folder and loads it. A skin that cannot
+    // be loaded does not stop the construction: the menus are loaded with the default skin
+    // (or without a look) and the skin's message waits in TakeLoadError. Any other load
+    // failure (the menus file cannot be written back...) propagates and nothing is left.
+    explicit TQxMenuRootWindow(const std::wstring& rootFolder);
+    ~TQxMenuRootWindow();
+    TQxMenuRootWindow(const TQxMenuRootWindow&) = delete;
+    TQxMenuRootWindow& operator=(const TQxMenuRootWindow&) = delete;
+
+    TQxMenus& Menus() const { return *menus_; }
+
+    // The message of the skin that could not be loaded while the root was made, once: the
+    // caller shows it to the user, and later calls give nothing.
+    std::optional<std::string> TakeLoadError();
+
+    // Opens the menu with this index with its hot spot at the anchor (screen pixels).
+    // Raises EQxError("Invalid menu index") for an index outside the loaded menus, leaving
+    // an open cascade open. Until the menu windows exist, a valid index only closes the
+    // cascade that is open, which is none.
+    void Popup(int menuIndex, POINT anchor);
+    // Closes whatever cascade is open and drops the folder menus made for it.
+    void CloseMenus();
+
+private:
+    std::unique_ptr<TQxMenus> menus_;
+    std::optional<std::string> loadError_;
+};

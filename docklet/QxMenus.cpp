@@ -1,0 +1,232 @@
+#include "QxMenus.h"
+
+#include "QxIni.h"
+#include "QxMenuEngine.h"
+#include "QxMenuImages.h"
+
+namespace {
+
+const wchar_t kFolderMark = L'*';
+const wchar_t* const kMenusFileName = L"QxMenus.ini";
+
+const wchar_t* const kLetterSeparator = L"S";
+const wchar_t* const kLetterShortcut = L"IS";
+const wchar_t* const kLetterSubmenu = L"IM";
+const wchar_t* const kLetterFolder = L"F";
+
+}  // namespace
+
+std::wstring WithTrailingBackslash(const std::wstring& path) {
+    if (path.empty() || path.back() == L'\\') return path;
+    return path + L"\\";
+}
+
+// ---------------------------------------------------------------------------------------
+// TQxMenuItem
+
+TQxMenuItem::TQxMenuItem(TQxMenu* menu) : menu_(menu) {
+    if (menu_) menu_->ItemList().Adopt(this);
+}
+
+TQxMenuItem::~TQxMenuItem() {
+    if (menu_) menu_->ItemList().Orphan(this);
+}
+
+int TQxMenuItem::IndexInMenu() const { return menu_ ? menu_->ItemList().IndexOf(this) : -1; }
+
+bool TQxMenuItem::MoveUp() {
+    int index = IndexInMenu();
+    if (index <= 0) return false;
+    menu_->ItemList().Exchange(index, index - 1);
+    return true;
+}
+
+bool TQxMenuItem::MoveDown() {
+    int index = IndexInMenu();
+    if (index < 0 || index >= menu_->ItemCount() - 1) return false;
+    menu_->ItemList().Exchange(index, index + 1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// TQxMenu
+
+TQxMenu::TQxMenu(TQxMenus* owner) : owner_(owner) {
+    if (owner_) owner_->MenuList().Adopt(this);
+}
+
+TQxMenu::~TQxMenu() {
+    // No entry may go on naming a menu that no longer exists.
+    if (owner_) {
+        for (int m = 0; m < owner_->MenuCount(); ++m) {
+            TQxMenu* menu = owner_->Menus(m);
+            for (int i = 0; i < menu->ItemCount(); ++i)
+                if (menu->Items(i)->Submenu == this) menu->Items(i)->Submenu = nullptr;
+        }
+    }
+    items_.Clear();
+    if (owner_) owner_->MenuList().Orphan(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// TQxMenus: the model
+
+TQxMenus::TQxMenus(const std::wstring& rootFolder)
+    : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"), engine_(std::make_unique<TQxMenuEngine>()) {}
+
+TQxMenus::~TQxMenus() { ClearMenus(); }
+
+TQxMenu* TQxMenus::FindMenu(const std::wstring& name) const {
+    for (int i = 0; i < MenuCount(); ++i)
+        if (Menus(i)->Name == name) return Menus(i);
+    return nullptr;
+}
+
+void TQxMenus::ClearMenus() {
+    menus_.Clear();
+    images_.Clear();
+}
+
+void TQxMenus::DropTransientMenus() {
+    menus_.DestroyWhere([](TQxMenu* menu) { return menu->Persistent == 0; });
+}
+
+void TQxMenus::LoadConfiguration() {
+    std::optional<std::string> skinFailure;
+    try {
+        LoadSettings();
+    } catch (const EQxSkinLoadError& error) {
+        skinFailure = error.Message();
+    }
+    LoadMenus();
+    if (skinFailure) throw EQxSkinLoadError(*skinFailure);
+}
+
+void TQxMenus::SaveConfiguration() {
+    SaveSettings();
+    SaveMenus();
+}
+
+// ---------------------------------------------------------------------------------------
+// TQxMenus: "QxMenus.ini"
+
+void TQxMenus::LoadMenus() {
+    const std::wstring path = dockletFolder_ + kMenusFileName;
+    TQxIni ini;
+    ini.LoadFromFile(path);
+    ClearMenus();
+    for (int s = 0; s < ini.SectionCount(); ++s) {
+        TQxIniSection* section = ini.Sections(s);
+        auto* menu = new TQxMenu(this);
+        menu->Name = section->Name();
+        if (!menu->Name.empty() && menu->Name.front() == kFolderMark) {
+            menu->Name.erase(0, 1);
+            menu->FolderPath = WithTrailingBackslash(menu->Name);
+            continue;
+        }
+        for (int k = 0; k < section->KeyCount(); ++k) ReadEntry(*new TQxMenuItem(menu), *section->Keys(k));
+    }
+    ResolveSubmenus();
+    // Written back as read: values the reading asked for are now present and broken numbers
+    // are "0", so the file is always in the canonical layout after a load.
+    ini.SaveToFile(path);
+}
+
+void TQxMenus::ReadEntry(TQxMenuItem& entry, TQxIniKey& key) {
+    entry.Name = key.Name();
+    const std::wstring letter = key.Values(0)->Unquoted();
+    if (letter == kLetterSeparator) {
+        entry.Kind = KindSeparator;
+    } else if (letter == kLetterShortcut) {
+        entry.Kind = KindShortcut;
+    } else if (letter == kLetterSubmenu) {
+        entry.Kind = KindSubmenu;
+    } else if (letter == kLetterFolder) {
+        entry.Kind = KindFolder;
+    } else {
+        return;  // unknown kinds stay separators without image
+    }
+    const std::wstring imagePath = key.Values(1)->Unquoted();
+    entry.Image = imagePath.empty() ? nullptr : ImageFromFile(imagePath);
+    switch (entry.Kind) {
+        case KindShortcut:
+            entry.Target = key.Values(2)->Unquoted();
+            entry.Parameters = key.Values(3)->Unquoted();
+            entry.ShowMode = key.Values(4)->AsInteger();
+            entry.WorkingDirectory = key.Values(5)->Unquoted();
+            break;
+        case KindSubmenu:
+            entry.SubmenuName = key.Values(2)->Unquoted();
+            break;
+        case KindFolder:
+            entry.FolderPath = key.Values(2)->Unquoted();
+            break;
+        default:
+            break;
+    }
+}
+
+void TQxMenus::ResolveSubmenus() {
+    for (int m = 0; m < MenuCount(); ++m) {
+        TQxMenu* menu = Menus(m);
+        for (int i = 0; i < menu->ItemCount(); ++i) {
+            TQxMenuItem* entry = menu->Items(i);
+            if (entry->Kind == KindSubmenu) entry->Submenu = FindMenu(entry->SubmenuName);
+        }
+    }
+}
+
+namespace {
+
+const wchar_t* KindLetter(uint8_t kind) {
+    switch (kind) {
+        case KindShortcut:
+            return kLetterShortcut;
+        case KindSubmenu:
+            return kLetterSubmenu;
+        case KindFolder:
+            return kLetterFolder;
+        default:
+            return kLetterSeparator;
+    }
+}
+
+void WriteEntry(TQxIniSection& section, const TQxMenuItem& entry) {
+    TQxIniKey* key = section.Key(entry.Name);
+    key->Values(0)->SetQuoted(KindLetter(entry.Kind));
+    if (entry.Image && entry.Image->Source == ImageSourceFile) key->Values(1)->SetQuoted(entry.Image->FilePath);
+    switch (entry.Kind) {
+        case KindShortcut:
+            key->Values(2)->SetQuoted(entry.Target);
+            key->Values(3)->SetQuoted(entry.Parameters);
+            key->Values(4)->SetInteger(entry.ShowMode);
+            key->Values(5)->SetQuoted(entry.WorkingDirectory);
+            break;
+        case KindSubmenu:
+            key->Values(2)->SetQuoted(entry.SubmenuName);
+            break;
+        case KindFolder:
+            key->Values(2)->SetQuoted(entry.FolderPath);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void TQxMenus::SaveMenus() {
+    DropTransientMenus();
+    MakeNamesHoldable();
+    TQxIni ini;
+    for (int m = 0; m < MenuCount(); ++m) {
+        TQxMenu* menu = Menus(m);
+        if (!menu->FolderPath.empty()) {
+            ini.Section(std::wstring(1, kFolderMark) + menu->Name);
+            continue;
+        }
+        TQxIniSection* section = ini.Section(menu->Name);
+        for (int i = 0; i < menu->ItemCount(); ++i) WriteEntry(*section, *menu->Items(i));
+    }
+    ini.SaveToFile(dockletFolder_ + kMenusFileName);
+}

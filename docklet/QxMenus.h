@@ -1,0 +1,202 @@
+#pragma once
+// The one menus configuration every dock icon shares: the user's menus and their entries,
+// the entry images, the general settings and sounds, and the menu engine with the skin.
+// Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
+#include "QxOwnedList.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The system's header turns PlaySound into PlaySoundA or PlaySoundW; here it is our own name.
+#undef PlaySound
+
+class TQxMenus;
+class TQxMenu;
+class TQxMenuImage;
+class TQxMenuEngine;
+class TQxIniKey;
+
+// A skin that could not be loaded, raised after the rest of the configuration was loaded
+// with a fallback look.
+class EQxSkinLoadError : public EQxError {
+public:
+    using EQxError::EQxError;
+};
+
+// Entry kinds, in the order of the kind list of the setup dialog.
+enum : uint8_t { KindSeparator = 0, KindShortcut = 1, KindSubmenu = 2, KindFolder = 3 };
+
+// The event sounds, in the order of the settings file.
+enum TQxSound : int {
+    SoundMenuOpened = 0,
+    SoundSubmenuOpened,
+    SoundCommandExecuted,
+    SoundCommandFailed,
+    SoundItemSelected,
+    SoundCount
+};
+
+// A rectangle in menu pixels: the layout's rows and scroll rows.
+struct TQxBounds {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+class TQxMenuItem {
+public:
+    // Appends itself to the menu (none for a free-standing entry).
+    explicit TQxMenuItem(TQxMenu* menu);
+    ~TQxMenuItem();
+    TQxMenuItem(const TQxMenuItem&) = delete;
+    TQxMenuItem& operator=(const TQxMenuItem&) = delete;
+
+    TQxMenu* Menu() const { return menu_; }
+    // Its position in its menu, -1 without one.
+    int IndexInMenu() const;
+    // Exchange with the neighbour; false (and nothing changed) at the end of the menu.
+    bool MoveUp();
+    bool MoveDown();
+
+    TQxBounds Bounds;
+    uint8_t Kind = KindSeparator;
+    TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
+    std::wstring Name = L"New Menu Item";
+    std::wstring Target;
+    std::wstring Parameters;
+    std::wstring WorkingDirectory;
+    int32_t ShowMode = 3;  // 0 normal, 1 minimised, 2 maximised, 3 default
+    std::wstring SubmenuName;
+    TQxMenu* Submenu = nullptr;
+    std::wstring FolderPath;
+
+private:
+    TQxMenu* menu_;
+};
+
+class TQxMenu {
+public:
+    // Appends itself to the configuration (none for a free-standing menu).
+    explicit TQxMenu(TQxMenus* owner);
+    // Clears every entry's link to this menu, destroys its entries and leaves the configuration.
+    ~TQxMenu();
+    TQxMenu(const TQxMenu&) = delete;
+    TQxMenu& operator=(const TQxMenu&) = delete;
+
+    TQxMenus* Owner() const { return owner_; }
+    int ItemCount() const { return items_.Count(); }
+    TQxMenuItem* Items(int index) const { return items_.At(index); }
+    TQxOwnedList<TQxMenuItem>& ItemList() { return items_; }
+
+    // Replaces the entries with a fresh listing of FolderPath: subfolders, a separator, files.
+    void ListFolder();
+
+    uint8_t Persistent = 1;  // 0 for folder menus made while menus are shown; never saved
+    std::wstring Name = L"New Menu";
+    std::wstring FolderPath;  // a folder menu's folder, ending with a backslash; empty otherwise
+
+    // Filled by the menu layout, used by the menu windows; never stored.
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t VisibleCount = 0;
+    int32_t FirstVisible = 0;
+    bool HasScrollRows = false;
+    TQxBounds ScrollUpBounds;
+    TQxBounds ScrollDownBounds;
+
+private:
+    TQxMenus* owner_;
+    TQxOwnedList<TQxMenuItem> items_;
+};
+
+class TQxMenus {
+public:
+    // The docklet folder is the root folder followed by "\Docklets\QxMenu\".
+    explicit TQxMenus(const std::wstring& rootFolder);
+    ~TQxMenus();
+    TQxMenus(const TQxMenus&) = delete;
+    TQxMenus& operator=(const TQxMenus&) = delete;
+
+    const std::wstring& DockletFolder() const { return dockletFolder_; }
+    TQxMenuEngine& Engine() const { return *engine_; }
+
+    int MenuCount() const { return menus_.Count(); }
+    TQxMenu* Menus(int index) const { return menus_.At(index); }
+    TQxOwnedList<TQxMenu>& MenuList() { return menus_; }
+    int IndexOfMenu(const TQxMenu* menu) const { return menus_.IndexOf(menu); }
+    // The first menu with exactly this name, or none.
+    TQxMenu* FindMenu(const std::wstring& name) const;
+
+    // Destroys every menu, then every cached image.
+    void ClearMenus();
+    // Destroys the folder menus made while menus were shown; the others keep their order.
+    void DropTransientMenus();
+
+    // Settings first (they load the skin), then the menus. A skin that cannot be loaded does
+    // not stop the rest: everything is loaded and the skin's error is raised at the end as
+    // an EQxSkinLoadError.
+    void LoadConfiguration();
+    void SaveConfiguration();
+
+    void LoadMenus();
+    // Writes every configured menu. Names the file cannot hold apart (two menus or two
+    // entries of one menu with one name, an empty menu name...) are changed first, as little
+    // as can be seen, and the entries that open a renamed menu follow it.
+    void SaveMenus();
+
+    // "QxMenu.ini": the skin, the hover delay and the sounds. LoadSettings falls back to the
+    // default skin, or to no look at all, when the named skin cannot be loaded, reads the
+    // rest, and then raises the skin's error as an EQxSkinLoadError.
+    void LoadSettings();
+    void SaveSettings();
+
+    // Each plays its sound when its file existed at the last load; synchronous.
+    void PlayMenuOpened() { PlayIfAvailable(SoundMenuOpened); }
+    void PlaySubmenuOpened() { PlayIfAvailable(SoundSubmenuOpened); }
+    void PlayCommandExecuted() { PlayIfAvailable(SoundCommandExecuted); }
+    void PlayCommandFailed() { PlayIfAvailable(SoundCommandFailed); }
+    void PlayItemSelected() { PlayIfAvailable(SoundItemSelected); }
+    // Plays DockletFolder + file name; a file that cannot be played stays silent.
+    void PlaySound(const std::wstring& fileName) const;
+
+    // The image cache: one image per distinct file path and per system icon index.
+    TQxMenuImage* ImageFromFile(const std::wstring& path);
+    TQxMenuImage* ImageFromShellIcon(const std::wstring& path, bool& hasTypeName);
+    int ImageCount() const { return images_.Count(); }
+    TQxMenuImage* Images(int index) const { return images_.At(index); }
+    TQxOwnedList<TQxMenuImage>& ImageList() { return images_; }
+
+    // The menu that lists a folder entry's folder: a configured or earlier folder menu for
+    // the same folder, or a new transient one. None for an entry without a folder.
+    TQxMenu* FolderMenuFor(const TQxMenuItem& entry);
+
+    bool SoundAvailable[SoundCount] = {};
+    std::wstring SkinFileName;
+    int32_t AutoOpenDelay = 0;  // ticks of 10 ms
+    std::wstring SoundFileNames[SoundCount];
+
+private:
+    void PlayIfAvailable(TQxSound sound) const {
+        if (SoundAvailable[sound]) PlaySound(SoundFileNames[sound]);
+    }
+    std::optional<std::string> LoadSkinOrFallback();
+    void ReadEntry(TQxMenuItem& entry, TQxIniKey& key);
+    void ResolveSubmenus();
+    void MakeNamesHoldable();
+
+    std::wstring dockletFolder_;
+    TQxOwnedList<TQxMenuImage> images_;
+    TQxOwnedList<TQxMenu> menus_;
+    std::unique_ptr<TQxMenuEngine> engine_;
+};
+
+// Adds a backslash to a non-empty path that does not end with one.
+std::wstring WithTrailingBackslash(const std::wstring& path);
+// The text itself below 21 characters, else its first 20 followed by "...".
+std::wstring ShortenName(const std::wstring& text);
