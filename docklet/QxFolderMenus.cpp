@@ -83,6 +83,18 @@ void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, ui
     }
 }
 
+// The folder as the system names it: "." steps and doubled separators gone, so the listed
+// paths are the ones the shell recognises (icons, type names, launching).
+std::wstring FullFolderPath(const std::wstring& folder) {
+    DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return folder;
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(folder.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return folder;
+    full.resize(length);
+    return WithTrailingBackslash(full);
+}
+
 }  // namespace
 
 std::wstring ShortenName(const std::wstring& text) {
@@ -92,8 +104,8 @@ std::wstring ShortenName(const std::wstring& text) {
 
 void TQxMenu::ListFolder() {
     items_.Clear();
-    const std::wstring folder = WithTrailingBackslash(FolderPath);
-    if (folder.empty() || !owner_) return;
+    if (FolderPath.empty() || !owner_) return;
+    const std::wstring folder = FullFolderPath(owner_->ResolvePath(WithTrailingBackslash(FolderPath)));
     TFolderListing listing = ReadFolder(folder);
     SortByName(listing.folders);
     SortByName(listing.files);

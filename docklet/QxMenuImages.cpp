@@ -58,7 +58,7 @@ TQxMenuImage* TQxMenus::ImageFromFile(const std::wstring& path) {
         TQxMenuImage* image = Images(i);
         if (image->Source == ImageSourceFile && image->FilePath == path) return image;
     }
-    TQxGpImage picture = QxLoadImageFromFile(path);
+    TQxGpImage picture = QxLoadImageFromFile(ResolvePath(path));
     TQxGpBitmap square = ScaledSquare(picture.Get(), engine_->ImageSize, false);
     if (!square) return nullptr;
     auto* image = new TQxMenuImage(this, ImageSourceFile, std::move(square));

@@ -4,6 +4,8 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 
+#include <shlwapi.h>
+
 namespace {
 
 const wchar_t kFolderMark = L'*';
@@ -75,6 +77,11 @@ TQxMenus::TQxMenus(const std::wstring& rootFolder)
     : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"), engine_(std::make_unique<TQxMenuEngine>()) {}
 
 TQxMenus::~TQxMenus() { ClearMenus(); }
+
+std::wstring TQxMenus::ResolvePath(const std::wstring& path) const {
+    if (path.empty() || !PathIsRelativeW(path.c_str())) return path;
+    return dockletFolder_ + path;
+}
 
 TQxMenu* TQxMenus::FindMenu(const std::wstring& name) const {
     for (int i = 0; i < MenuCount(); ++i)

@@ -172,6 +172,10 @@ public:
     TQxMenuImage* Images(int index) const { return images_.At(index); }
     TQxOwnedList<TQxMenuImage>& ImageList() { return images_; }
 
+    // A path from the configuration as the system should see it: a relative one is taken
+    // from the docklet folder, where the configuration files lie, like the sounds and skins.
+    std::wstring ResolvePath(const std::wstring& path) const;
+
     // The menu that lists a folder entry's folder: a configured or earlier folder menu for
     // the same folder, or a new transient one. None for an entry without a folder.
     TQxMenu* FolderMenuFor(const TQxMenuItem& entry);

@@ -175,9 +175,9 @@ TEST_F(MenusFile, SaveWritesTheCanonicalLayout) {
     menus.SaveMenus();
     EXPECT_EQ(ReadUtf16Lines(FilePath()), (Lines{
                                               L"[Main]",
-                                              L"Editor = \"IS\",\"\",\"notepad.exe\",\"a,b\",1,\"\"",
-                                              L"Sub = \"IM\",\"\",\"Tools\"",
-                                              L"Docs = \"F\",\"\",\"C:\\docs\"",
+                                              L"Editor = \"IS\",,\"notepad.exe\",\"a,b\",1,\"\"",
+                                              L"Sub = \"IM\",,\"Tools\"",
+                                              L"Docs = \"F\",,\"C:\\docs\"",
                                               L"Line = \"S\"",
                                               L"",
                                               L"[Tools]",

@@ -1,0 +1,241 @@
+// "QxMenu.ini" and the event sounds, and the menu root that loads the configuration: a
+// skin that cannot be loaded leaves the user a working docklet and one message.
+#include "QxMenuEngine.h"
+#include "QxMenuRootWindow.h"
+#include "QxMenus.h"
+#include "QxTestSupport.h"
+#include "QxWin32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using qxtest::ReadUtf16Lines;
+using qxtest::WriteUtf16Lines;
+using Lines = std::vector<std::wstring>;
+
+namespace {
+
+const int kDefaultSkinImageSize = 20;
+
+class Settings : public ::testing::Test {
+protected:
+    Settings() { qxtest::WriteMenuSkin(folders.Skins() + L"QxSkinMenuAqua.ini", 24, kDefaultSkinImageSize); }
+    std::wstring FilePath() const { return folders.Docklet() + L"QxMenu.ini"; }
+    void Touch(const std::wstring& name) { qxtest::WriteBytes(folders.Docklet() + name, "RIFF"); }
+
+    qxtest::DockletFolders folders;
+    TQxMenus menus{folders.Root()};
+};
+
+TEST_F(Settings, MissingFileMeansDefaultsAndIsNotCreated) {
+    menus.LoadSettings();
+    EXPECT_EQ(menus.SkinFileName, L"QxSkinMenuAqua.ini");
+    EXPECT_EQ(menus.Engine().ImageSize, kDefaultSkinImageSize);
+    EXPECT_EQ(menus.Engine().SkinFolder, folders.Skins());
+    EXPECT_EQ(menus.AutoOpenDelay, 40);
+    const wchar_t* expected[SoundCount] = {L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav",
+                                           L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav", L""};
+    for (int s = 0; s < SoundCount; ++s) {
+        EXPECT_EQ(menus.SoundFileNames[s], expected[s]);
+        EXPECT_FALSE(menus.SoundAvailable[s]);
+    }
+    EXPECT_EQ(GetFileAttributesW(FilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Settings, ReadsTheFileAndNeverWritesItBack) {
+    qxtest::WriteMenuSkin(folders.Skins() + L"皮肤.ini", 24, 32);
+    const Lines file = {L"[Settings]", L"Skin File Name = \"皮肤.ini\"", L"Auto Open Delay (in 10ms) = 15",
+                        L"[Sounds]", L"Item Selected = \"点击.wav\"", L"Menu Opened = \"\""};
+    WriteUtf16Lines(FilePath(), file);
+    Touch(L"点击.wav");
+    menus.LoadSettings();
+    EXPECT_EQ(menus.SkinFileName, L"皮肤.ini");
+    EXPECT_EQ(menus.Engine().ImageSize, 32);
+    EXPECT_EQ(menus.AutoOpenDelay, 15);
+    EXPECT_EQ(menus.SoundFileNames[SoundItemSelected], L"点击.wav");
+    EXPECT_TRUE(menus.SoundAvailable[SoundItemSelected]);
+    EXPECT_EQ(menus.SoundFileNames[SoundMenuOpened], L"");
+    EXPECT_FALSE(menus.SoundAvailable[SoundMenuOpened]);  // an empty name is the folder itself
+    EXPECT_EQ(menus.SoundFileNames[SoundCommandFailed], L"SoundCommandFailed.wav");
+    EXPECT_EQ(ReadUtf16Lines(FilePath()), file);
+
+    WriteUtf16Lines(FilePath(), {L"[Settings]", L"Auto Open Delay (in 10ms) = soon"});
+    menus.LoadSettings();
+    EXPECT_EQ(menus.AutoOpenDelay, 0);
+    EXPECT_EQ(ReadUtf16Lines(FilePath()), (Lines{L"[Settings]", L"Auto Open Delay (in 10ms) = soon"}));
+}
+
+TEST_F(Settings, SaveWritesTheSevenKeysAndLoadsBack) {
+    qxtest::WriteMenuSkin(folders.Skins() + L"Other.ini", 24, 16);
+    WriteUtf16Lines(FilePath(), {L"[Settings]", L"Extra = 1", L"[Mine]", L"k = v"});
+    menus.SkinFileName = L"Other.ini";
+    menus.AutoOpenDelay = -1;
+    const wchar_t* sounds[SoundCount] = {L"a.wav", L"b, c.wav", L"", L"d.wav", L"选择.wav"};
+    for (int s = 0; s < SoundCount; ++s) menus.SoundFileNames[s] = sounds[s];
+    menus.SaveSettings();
+    EXPECT_EQ(ReadUtf16Lines(FilePath()), (Lines{
+                                              L"[Settings]",
+                                              L"Skin File Name = \"Other.ini\"",
+                                              L"Auto Open Delay (in 10ms) = 4294967295",
+                                              L"",
+                                              L"[Sounds]",
+                                              L"Menu Opened = \"a.wav\"",
+                                              L"Submenu Opened = \"b, c.wav\"",
+                                              L"Command Executed = \"\"",
+                                              L"Command Failed = \"d.wav\"",
+                                              L"Item Selected = \"选择.wav\"",
+                                          }));
+    TQxMenus reloaded(folders.Root());
+    reloaded.LoadSettings();
+    EXPECT_EQ(reloaded.SkinFileName, L"Other.ini");
+    EXPECT_EQ(reloaded.Engine().ImageSize, 16);
+    EXPECT_EQ(reloaded.AutoOpenDelay, -1);
+    for (int s = 0; s < SoundCount; ++s) EXPECT_EQ(reloaded.SoundFileNames[s], sounds[s]);
+}
+
+// A skin that cannot be loaded: the default stands in when it can, the rest of the
+// settings are read, and the named skin's message is raised once everything is loaded.
+TEST_F(Settings, SkinThatCannotBeLoaded) {
+    struct Case {
+        const char* what;
+        std::wstring skin;
+        bool defaultExists;
+        int imageSize;  // of the engine afterwards; 0 for no look
+    };
+    qxtest::WriteMenuSkin(folders.Skins() + L"Flat.ini", 0, 40);  // rows of no height
+    const Case cases[] = {
+        {"missing, the default stands in", L"Missing.ini", true, kDefaultSkinImageSize},
+        {"broken, the default stands in", L"Flat.ini", true, kDefaultSkinImageSize},
+        {"missing without a default", L"Missing.ini", false, 0},
+        {"the default itself is missing", L"QxSkinMenuAqua.ini", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.defaultExists) DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
+        WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"" + c.skin + L"\"",
+                                     L"Auto Open Delay (in 10ms) = 15", L"[Sounds]", L"Menu Opened = \"open.wav\""});
+        Touch(L"open.wav");
+        TQxMenus fresh(folders.Root());
+        try {
+            fresh.LoadSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const EQxSkinLoadError& error) {
+            if (c.skin == L"Missing.ini" || !c.defaultExists) {
+                EXPECT_EQ(error.Message(), "No such skin: " + WideToAnsi(folders.Skins() + c.skin));
+            }
+        }
+        EXPECT_EQ(fresh.SkinFileName, c.skin);  // the user's choice is kept
+        EXPECT_EQ(fresh.Engine().ImageSize, c.imageSize);
+        EXPECT_EQ(fresh.AutoOpenDelay, 15);
+        EXPECT_TRUE(fresh.SoundAvailable[SoundMenuOpened]);
+        if (!c.defaultExists) qxtest::WriteMenuSkin(folders.Skins() + L"QxSkinMenuAqua.ini", 24, kDefaultSkinImageSize);
+    }
+}
+
+TEST_F(Settings, ConfigurationLoadsTheMenusDespiteTheSkin) {
+    WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
+    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"a = \"S\"", L"[Other]"});
+    EXPECT_THROW(menus.LoadConfiguration(), EQxSkinLoadError);
+    EXPECT_EQ(menus.MenuCount(), 2);
+    EXPECT_EQ(menus.Engine().ImageSize, kDefaultSkinImageSize);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sounds, watched where they are handed to the system
+
+struct PlayedSound {
+    std::wstring path;
+    HMODULE module;
+    DWORD flags;
+};
+std::vector<PlayedSound> played;
+
+BOOL WINAPI RecordPlaySound(LPCWSTR path, HMODULE module, DWORD flags) {
+    played.push_back({path ? path : L"(null)", module, flags});
+    return TRUE;
+}
+
+class Sounds : public Settings {
+protected:
+    Sounds() { played.clear(); }
+    std::vector<std::wstring> PlayAll() {
+        played.clear();
+        menus.PlayMenuOpened();
+        menus.PlaySubmenuOpened();
+        menus.PlayCommandExecuted();
+        menus.PlayCommandFailed();
+        menus.PlayItemSelected();
+        std::vector<std::wstring> paths;
+        for (const auto& sound : played) {
+            EXPECT_EQ(sound.flags, static_cast<DWORD>(SND_FILENAME | SND_NODEFAULT));  // synchronous, never the beep
+            EXPECT_EQ(sound.module, nullptr);
+            paths.push_back(sound.path.substr(folders.Docklet().size()));
+        }
+        return paths;
+    }
+    qxtest::ImportPatch patch{"winmm.dll", "PlaySoundW", reinterpret_cast<void*>(&RecordPlaySound)};
+};
+
+TEST_F(Sounds, EachPlaysItsFileWhenItWasThereAtTheLastLoad) {
+    ASSERT_TRUE(patch.Patched());
+    Touch(L"SoundMenuOpened.wav");
+    Touch(L"SoundCommandFailed.wav");
+    menus.LoadSettings();
+    EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundCommandFailed.wav"}));
+
+    // Files are looked for at load time only.
+    Touch(L"SoundSubmenuOpened.wav");
+    DeleteFileW((folders.Docklet() + L"SoundMenuOpened.wav").c_str());
+    EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundCommandFailed.wav"}));
+    menus.LoadSettings();
+    EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundSubmenuOpened.wav", L"SoundCommandFailed.wav"}));
+
+    // Item Selected plays once it names a file that exists, whatever its name's script.
+    WriteUtf16Lines(FilePath(), {L"[Sounds]", L"Item Selected = \"选择 ε.wav\"", L"Command Failed = \"\""});
+    Touch(L"选择 ε.wav");
+    menus.LoadSettings();
+    EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundSubmenuOpened.wav", L"选择 ε.wav"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// The menu root
+
+TEST_F(Settings, RootWithABrokenSkinStillComesUpAndReportsOnce) {
+    WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
+    DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
+    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"[Other]"});
+    TQxMenuRootWindow root(folders.Root());
+    EXPECT_EQ(root.Menus().MenuCount(), 2);
+    EXPECT_EQ(root.TakeLoadError(), "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
+    EXPECT_EQ(root.TakeLoadError(), std::nullopt);
+    EXPECT_NO_THROW(root.Popup(1, POINT{10, 10}));
+}
+
+TEST(MenuRoot, FailsWhenTheMenusCannotBeWrittenBack) {
+    qxtest::TempFolder empty;  // no docklet folder below it
+    EXPECT_THROW(TQxMenuRootWindow root(empty.Path()), EQxFileError);
+}
+
+TEST_F(Settings, PopupChecksTheIndexAndCloseDropsFolderMenus) {
+    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"Disk = \"F\",,\"C:\\windows\"", L"[Other]"});
+    TQxMenuRootWindow root(folders.Root());
+    EXPECT_EQ(root.TakeLoadError(), std::nullopt);
+    for (int index : {2, -1}) {
+        try {
+            root.Popup(index, POINT{0, 0});
+            ADD_FAILURE() << index;
+        } catch (const EQxError& error) {
+            EXPECT_EQ(error.Message(), "Invalid menu index");
+        }
+    }
+    TQxMenus& configuration = root.Menus();
+    ASSERT_NE(configuration.FolderMenuFor(*configuration.Menus(0)->Items(0)), nullptr);
+    EXPECT_EQ(configuration.MenuCount(), 3);
+    EXPECT_NO_THROW(root.Popup(2, POINT{0, 0}));  // folder menus count until the cascade closes
+    root.CloseMenus();
+    EXPECT_EQ(configuration.MenuCount(), 2);
+}
+
+}  // namespace
