@@ -1,0 +1,84 @@
+#include "QxDockBoxes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "QxDockGdiPlus.h"
+#include "QxDockLog.h"
+
+namespace qxdock {
+
+namespace {
+
+thread_local TMessageBoxCloser* Closer = nullptr;
+
+// Long enough for the box to have painted itself when it is photographed.
+constexpr UINT CloseDelay = 250;
+// The static control that holds a message box's text.
+constexpr int MessageBoxTextId = 0xFFFF;
+
+std::wstring ClassOf(HWND window) {
+    std::array<wchar_t, 64> name{};
+    GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    return name.data();
+}
+
+std::wstring TextOf(HWND window) {
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+bool IsMessageBox(HWND window) {
+    return ClassOf(window) == L"#32770" && GetDlgItem(window, MessageBoxTextId) != nullptr;
+}
+
+}  // namespace
+
+TMessageBoxCloser::TMessageBoxCloser() {
+    Closer = this;
+    hook_.Reset(SetWindowsHookExW(WH_CBT, HookProc, nullptr, GetCurrentThreadId()));
+}
+
+TMessageBoxCloser::~TMessageBoxCloser() {
+    hook_.Reset();
+    for (const auto& [timer, box] : pending_) KillTimer(nullptr, timer);
+    Closer = nullptr;
+}
+
+LRESULT CALLBACK TMessageBoxCloser::HookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && Closer != nullptr) Closer->Shown(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CALLBACK TMessageBoxCloser::CloseTimerProc(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (Closer != nullptr) Closer->Close(timer);
+}
+
+void TMessageBoxCloser::Shown(HWND box) {
+    if (!IsMessageBox(box)) return;
+    bool known = std::any_of(pending_.begin(), pending_.end(), [box](const auto& entry) { return entry.second == box; });
+    if (known) return;
+    Log("message box [" + Utf8(TextOf(box)) + "]: " + Utf8(TextOf(GetDlgItem(box, MessageBoxTextId))));
+    UINT_PTR timer = SetTimer(nullptr, 0, CloseDelay, CloseTimerProc);
+    if (timer != 0) pending_[timer] = box;
+}
+
+void TMessageBoxCloser::Close(UINT_PTR timer) {
+    KillTimer(nullptr, timer);
+    auto found = pending_.find(timer);
+    if (found == pending_.end()) return;
+    HWND box = found->second;
+    pending_.erase(found);
+    if (!IsWindow(box)) return;
+    if (!nextShot_.empty()) {
+        std::wstring path = std::exchange(nextShot_, std::wstring());
+        Log((SaveScreenshot(path) ? "screenshot " : "cannot save a screenshot to ") + Utf8(path));
+    }
+    LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
+    WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
+
+}  // namespace qxdock

@@ -1,0 +1,37 @@
+#pragma once
+// Scripted runs must never wait for a user: every message box that shows on the dock's
+// thread (the docklets' included) is written to the log and closed with its default button
+// a moment later, after a screenshot when one was asked for.
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "QxDockWin.h"
+
+namespace qxdock {
+
+class TMessageBoxCloser {
+public:
+    // Watches the calling thread's windows from now on.
+    TMessageBoxCloser();
+    ~TMessageBoxCloser();
+    TMessageBoxCloser(const TMessageBoxCloser&) = delete;
+    TMessageBoxCloser& operator=(const TMessageBoxCloser&) = delete;
+
+    // The next message box is saved to this PNG file before it is closed.
+    void ShotNextTo(const std::wstring& path) { nextShot_ = path; }
+
+private:
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK CloseTimerProc(HWND, UINT, UINT_PTR timer, DWORD);
+    void Shown(HWND box);
+    void Close(UINT_PTR timer);
+
+    THook hook_;
+    // Boxes waiting to be closed, by the thread timer that will close them.
+    std::map<UINT_PTR, HWND> pending_;
+    std::wstring nextShot_;
+};
+
+}  // namespace qxdock

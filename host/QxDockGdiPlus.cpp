@@ -1,0 +1,70 @@
+#include "QxDockGdiPlus.h"
+
+#include <vector>
+
+#include "QxDockWin.h"
+
+namespace qxdock {
+
+namespace {
+
+bool PngEncoder(CLSID& encoder) {
+    UINT count = 0;
+    UINT bytes = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
+    std::vector<BYTE> buffer(bytes);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(codecs[i].MimeType) == L"image/png") {
+            encoder = codecs[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TGdiPlusSession::TGdiPlusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
+}
+
+TGdiPlusSession::~TGdiPlusSession() {
+    if (token_ != 0) Gdiplus::GdiplusShutdown(token_);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const std::wstring& path) {
+    Gdiplus::Bitmap file(path.c_str());
+    if (file.GetLastStatus() != Gdiplus::Ok || file.GetWidth() == 0 || file.GetHeight() == 0) return nullptr;
+    auto width = static_cast<INT>(file.GetWidth());
+    auto height = static_cast<INT>(file.GetHeight());
+    auto copy = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+    if (copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Graphics graphics(copy.get());
+    if (graphics.DrawImage(&file, 0, 0, width, height) != Gdiplus::Ok) return nullptr;
+    return copy;
+}
+
+bool SavePng(Gdiplus::Image& image, const std::wstring& path) {
+    CLSID encoder{};
+    return PngEncoder(encoder) && image.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+}
+
+bool SaveScreenshot(const std::wstring& path) {
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    TWindowDc screen(nullptr);
+    TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    TGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+    if (!memory || !bitmap) return false;
+    {
+        TSelection selected(memory.Get(), bitmap.Get());
+        if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY | CAPTUREBLT)) return false;
+    }
+    Gdiplus::Bitmap shot(static_cast<HBITMAP>(bitmap.Get()), nullptr);
+    return shot.GetLastStatus() == Gdiplus::Ok && SavePng(shot, path);
+}
+
+}  // namespace qxdock
