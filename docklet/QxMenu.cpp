@@ -1,0 +1,180 @@
+// The docklet library: the six entry points the dock host calls, and what happens when the
+// host loads and unloads the library.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QxError.h"
+#include "QxMenuSodPlugin.h"
+
+namespace {
+
+// What the host asks for when it lists its docklets.
+struct TQxDockletInformation {
+    std::string Name;
+    std::string Author;
+    int Version = 0;
+    std::string Notes;
+};
+
+// The host sees -1 for true: the value its own BOOL results carry.
+constexpr BOOL QxTrue = -1;
+
+TQxDockletInformation Information;
+// Every icon the host created and has not destroyed yet. The host hands the pointers back;
+// a pointer that is not in here is not ours to touch.
+std::vector<std::unique_ptr<TQxMenuSodPlugin>> Instances;
+bool Initialized = false;
+bool Finalized = false;
+
+void InitializeLibrary() {
+    if (Initialized) return;
+    Initialized = true;
+    Information.Name = QxDockletName;
+    Information.Author = "Qiao Lin";
+    Information.Version = 30;
+    Information.Notes =
+        "Qx Menu 3.0 is a beta release: please report problems and find updates on the support page at "
+        "http://qxmenu.example.org/support";
+}
+
+void FinalizeLibrary() {
+    if (!Initialized || Finalized) return;
+    Finalized = true;
+    QxDestroyMenuRoot();
+    Instances.clear();
+    Information = TQxDockletInformation{};
+}
+
+TQxMenuSodPlugin* Find(void* instance) {
+    auto found = std::find_if(Instances.begin(), Instances.end(),
+                              [instance](const auto& plugin) { return plugin.get() == instance; });
+    return found == Instances.end() ? nullptr : found->get();
+}
+
+TQxMenuSodPlugin* Keep(std::unique_ptr<TQxMenuSodPlugin> plugin) {
+    Instances.push_back(std::move(plugin));
+    return Instances.back().get();
+}
+
+void Forget(void* instance) {
+    Instances.erase(std::remove_if(Instances.begin(), Instances.end(),
+                                   [instance](const auto& plugin) { return plugin.get() == instance; }),
+                    Instances.end());
+}
+
+void CopyText(char* buffer, const std::string& text) {
+    if (buffer != nullptr) std::memcpy(buffer, text.c_str(), text.size() + 1);
+}
+
+std::string TextOrEmpty(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
+SIZE SizeOrEmpty(const SIZE* size) { return size != nullptr ? *size : SIZE{}; }
+
+// Runs an entry point's body: whatever error it raises is shown to the user and the host
+// gets the neutral result. Nothing may unwind into the host's frames.
+template <typename TResult, typename TBody>
+TResult Guarded(TResult neutral, TBody body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        QxShowError(error.what());
+    } catch (...) {
+        QxShowError("Unexpected error");
+    }
+    return neutral;
+}
+
+template <typename TBody>
+void Guarded(TBody body) noexcept {
+    Guarded(0, [&body] {
+        body();
+        return 0;
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        DisableThreadLibraryCalls(module);
+        InitializeLibrary();
+        break;
+    case DLL_PROCESS_DETACH:
+        // At process exit the system takes everything back and the host's other threads are
+        // already gone: tearing windows down or stopping GDI+ then could only hang the exit.
+        if (reserved == nullptr) FinalizeLibrary();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+void __stdcall OnGetInformation(char* name, char* author, int* version, char* notes) {
+    Guarded([&] {
+        CopyText(name, Information.Name);
+        CopyText(author, Information.Author);
+        if (version != nullptr) *version = Information.Version;
+        CopyText(notes, Information.Notes);
+    });
+}
+
+void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hostIniFile, char* hostIniGroup) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        bool restored = hostIniFile != nullptr;
+        auto plugin = std::make_unique<TQxMenuSodPlugin>(dockletWindow, moduleInstance, TextOrEmpty(hostIniFile),
+                                                         TextOrEmpty(hostIniGroup));
+        QxEnsureMenuRoot(plugin->GetRootFolder());
+        TQxMenuSodPlugin* kept = Keep(std::move(plugin));
+        try {
+            if (restored)
+                kept->LoadFromHostIni();
+            else
+                kept->InitializeNewIcon();
+        } catch (...) {
+            Forget(kept);
+            throw;
+        }
+        return kept;
+    });
+}
+
+void __stdcall OnDestroy(void* instance, HWND /*dockletWindow*/) {
+    Guarded([&] { Forget(instance); });
+}
+
+BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSize) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        TQxMenuSodPlugin* plugin = Find(instance);
+        if (plugin == nullptr) return FALSE;
+        plugin->PopupMenu(SizeOrEmpty(iconSize));
+        return QxTrue;
+    });
+}
+
+BOOL __stdcall OnRightButtonClick(void* instance, POINT* /*cursor*/, SIZE* /*iconSize*/) {
+    return Guarded<BOOL>(QxTrue, [&]() -> BOOL {
+        if (TQxMenuSodPlugin* plugin = Find(instance)) plugin->RunSetup();
+        return QxTrue;
+    });
+}
+
+void __stdcall OnSave(void* instance, char* hostIniFile, char* hostIniGroup, BOOL /*forExport*/) {
+    Guarded([&] {
+        if (TQxMenuSodPlugin* plugin = Find(instance))
+            plugin->SaveToHostIni(TextOrEmpty(hostIniFile), TextOrEmpty(hostIniGroup));
+    });
+}
+
+}  // extern "C"

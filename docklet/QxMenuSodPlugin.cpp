@@ -1,0 +1,137 @@
+#include "QxMenuSodPlugin.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "QxError.h"
+#include "QxMenuRootWindow.h"
+#include "QxWin32.h"
+#include "SodPluginSdk.h"
+
+namespace {
+
+std::unique_ptr<TQxMenuRootWindow> MenuRoot;
+
+// Host coordinates plus half a size, kept inside what a LONG holds.
+LONG Centre(LONG origin, LONG extent) {
+    long long centre = static_cast<long long>(origin) + extent / 2;
+    if (centre > LONG_MAX) return LONG_MAX;
+    if (centre < LONG_MIN) return LONG_MIN;
+    return static_cast<LONG>(centre);
+}
+
+}  // namespace
+
+void QxShowError(const char* message) noexcept {
+    MessageBoxA(nullptr, message, QxDockletName, MB_OK | MB_ICONERROR);
+}
+
+TQxMenuRootWindow* QxMenuRoot() { return MenuRoot.get(); }
+
+TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder) {
+    if (MenuRoot) return *MenuRoot;
+    MenuRoot = std::make_unique<TQxMenuRootWindow>(AnsiToWide(hostRootFolder));
+    // A skin that would not load leaves the menus usable with another look; the user learns
+    // why the menus look different, and can pick a skin in the setup.
+    if (std::optional<std::string> skinError = MenuRoot->TakeLoadError()) QxShowError(skinError->c_str());
+    return *MenuRoot;
+}
+
+void QxDestroyMenuRoot() noexcept {
+    try {
+        MenuRoot.reset();
+    } catch (...) {
+        // Unloading goes on whatever the menu root says on its way out.
+    }
+}
+
+int QxParseMenuIndex(const std::string& text) {
+    const char* begin = text.c_str();
+    if (*begin == '\0' || isspace(static_cast<unsigned char>(*begin))) return 0;
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(begin, &end, 10);
+    bool whole = *end == '\0';
+    bool fits = errno == 0 && value >= INT_MIN && value <= INT_MAX;
+    return whole && fits ? static_cast<int>(value) : 0;
+}
+
+TQxMenuSodPlugin::TQxMenuSodPlugin(HWND dockletWindow, HINSTANCE moduleInstance, std::string hostIniFile,
+                                   std::string hostIniGroup)
+    : dockletWindow_(dockletWindow),
+      moduleInstance_(moduleInstance),
+      hostIniFile_(std::move(hostIniFile)),
+      hostIniGroup_(std::move(hostIniGroup)) {}
+
+void TQxMenuSodPlugin::InitializeNewIcon() {
+    menuIndex_ = 0;
+    SetLabel(QxNewIconLabel);
+    SetImageFile(GetRootFolder() + QxNewIconImage);
+    RunSetup();
+}
+
+void TQxMenuSodPlugin::LoadFromHostIni() {
+    char value[1024] = "";
+    GetPrivateProfileStringA(hostIniGroup_.c_str(), QxMenuIndexKey, "", value, sizeof value, hostIniFile_.c_str());
+    menuIndex_ = QxParseMenuIndex(value);
+}
+
+void TQxMenuSodPlugin::SaveToHostIni(const std::string& hostIniFile, const std::string& hostIniGroup) {
+    hostIniFile_ = hostIniFile;
+    hostIniGroup_ = hostIniGroup;
+    WritePrivateProfileStringA(hostIniGroup_.c_str(), QxMenuIndexKey, std::to_string(menuIndex_).c_str(),
+                               hostIniFile_.c_str());
+}
+
+POINT TQxMenuSodPlugin::MenuAnchor(SIZE iconSize) const {
+    // A host without DockletGetRect leaves the rectangle as it is: start from the one whose
+    // centre is the pointer, so the menu then opens where the user clicked.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT rect{cursor.x - iconSize.cx / 2, cursor.y - iconSize.cy / 2, cursor.x, cursor.y};
+    GetRect(rect);
+    return POINT{Centre(rect.left, iconSize.cx), Centre(rect.top, iconSize.cy)};
+}
+
+void TQxMenuSodPlugin::PopupMenu(SIZE iconSize) const {
+    // Every icon is created through the menu root, so an icon without one never reaches here;
+    // should it, there is no menu to open.
+    TQxMenuRootWindow* root = QxMenuRoot();
+    if (root == nullptr) throw EQxError("Invalid menu index");
+    root->Popup(menuIndex_, MenuAnchor(iconSize));
+}
+
+void TQxMenuSodPlugin::RunSetup() {
+    if (TQxMenuRootWindow* root = QxMenuRoot()) root->CloseMenus();
+    try {
+        RunSetupDialog();
+    } catch (const std::exception& error) {
+        QxShowError(error.what());
+    }
+}
+
+// The icon-and-menus setup dialog (TFormQxMenuSetup) runs here, modally, for this icon; it
+// saves and reloads the configuration itself when it closes after a change. Until the
+// dialog exists a right click (and a new icon) only closes the open menus.
+void TQxMenuSodPlugin::RunSetupDialog() {}
+
+std::string TQxMenuSodPlugin::GetLabel() const { return SodPluginSdk::GetLabel(dockletWindow_); }
+
+void TQxMenuSodPlugin::SetLabel(const std::string& label) const { SodPluginSdk::SetLabel(dockletWindow_, label); }
+
+void TQxMenuSodPlugin::SetImageFile(const std::string& imagePath) const {
+    SodPluginSdk::SetImageFile(dockletWindow_, imagePath);
+}
+
+bool TQxMenuSodPlugin::BrowseForImage(HWND parent, std::string& imagePath) const {
+    return SodPluginSdk::BrowseForImage(parent, imagePath);
+}
+
+bool TQxMenuSodPlugin::GetRect(RECT& rect) const { return SodPluginSdk::GetRect(dockletWindow_, rect); }
+
+std::string TQxMenuSodPlugin::GetRootFolder() const { return SodPluginSdk::GetRootFolder(dockletWindow_); }

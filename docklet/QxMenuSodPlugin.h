@@ -1,0 +1,83 @@
+#pragma once
+// One dock icon that hosts the docklet, and the state every icon of the library shares:
+// the menu root (one menus configuration for all icons) and the way errors reach the user.
+#include <windows.h>
+
+#include <string>
+
+class TQxMenuRootWindow;
+
+// The docklet's name, also the caption of every error box it shows.
+inline constexpr const char* QxDockletName = "Qx Menu";
+
+// The label a new icon gets: "新 Qx Menu 图标" and two blanks, 17 bytes in code page 936.
+// The host receives these bytes whatever the system's code page.
+inline constexpr char QxNewIconLabel[] = "\xD0\xC2 Qx Menu \xCD\xBC\xB1\xEA  ";
+// The image of a new icon, below the host's root folder.
+inline constexpr const char* QxNewIconImage = "\\default.png";
+// The key under which the host's INI file keeps an icon's menu index.
+inline constexpr const char* QxMenuIndexKey = "QxMenuIndex";
+
+// Shows an error as every entry point reports one: no owner window, the docklet's name as
+// caption, an OK button and the error icon.
+void QxShowError(const char* message) noexcept;
+
+// The library's one menu root; null until the first icon is created and after unload.
+TQxMenuRootWindow* QxMenuRoot();
+// Creates the menu root for the host's root folder (8-bit, system code page) unless there is
+// one. When creating it fails the error reaches the caller and there is still no menu root.
+TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder);
+// Destroys the menu root at library unload; an error raised while doing so is swallowed.
+void QxDestroyMenuRoot() noexcept;
+
+// The text of a stored menu index as the number it names; 0 when it is not a signed
+// 32-bit decimal number.
+int QxParseMenuIndex(const std::string& text);
+
+class TQxMenuSodPlugin {
+public:
+    // `hostIniFile` and `hostIniGroup` are empty for an icon the user just added.
+    TQxMenuSodPlugin(HWND dockletWindow, HINSTANCE moduleInstance, std::string hostIniFile,
+                     std::string hostIniGroup);
+    TQxMenuSodPlugin(const TQxMenuSodPlugin&) = delete;
+    TQxMenuSodPlugin& operator=(const TQxMenuSodPlugin&) = delete;
+
+    HWND DockletWindow() const { return dockletWindow_; }
+    HINSTANCE ModuleInstance() const { return moduleInstance_; }
+    const std::string& HostIniFile() const { return hostIniFile_; }
+    const std::string& HostIniGroup() const { return hostIniGroup_; }
+    int MenuIndex() const { return menuIndex_; }
+    void SetMenuIndex(int menuIndex) { menuIndex_ = menuIndex; }
+
+    // A freshly added icon: menu 0, the new-icon label and image, then the setup dialog.
+    void InitializeNewIcon();
+    // A restored icon: the menu index the host's INI file keeps for it.
+    void LoadFromHostIni();
+    // Remembers the file and group for later saves and writes the menu index there.
+    void SaveToHostIni(const std::string& hostIniFile, const std::string& hostIniGroup);
+
+    // Where the menu of this icon opens: the centre of the icon, from the rectangle's left and
+    // top and the size the host passed with the click.
+    POINT MenuAnchor(SIZE iconSize) const;
+    // Opens this icon's menu at its anchor; an index outside the menus is an error.
+    void PopupMenu(SIZE iconSize) const;
+    // What a right click does: close the open menus, then the setup dialog for this icon.
+    void RunSetup();
+
+    // The host functions, called on behalf of this icon.
+    std::string GetLabel() const;
+    void SetLabel(const std::string& label) const;
+    void SetImageFile(const std::string& imagePath) const;
+    bool BrowseForImage(HWND parent, std::string& imagePath) const;
+    bool GetRect(RECT& rect) const;
+    std::string GetRootFolder() const;
+
+private:
+    void RunSetupDialog();
+
+    HWND dockletWindow_;
+    HINSTANCE moduleInstance_;
+    std::string hostIniFile_;
+    std::string hostIniGroup_;
+    int menuIndex_ = 0;
+};

@@ -1,0 +1,553 @@
+// QxMenu.dll as the dock uses it: this program is the dock. It exports the six functions a
+// dock offers its docklets, installs the docklet below a root folder of its own, loads it
+// with LoadLibrary and calls its entry points, then looks at what a user would see.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "QxMenuSodPlugin.h"
+#include "QxTestSupport.h"
+#include "QxWin32.h"
+#include "SodPluginSdk.h"
+
+namespace {
+
+// ---- The dock this program plays ----
+
+// What the docklet told the dock, and what the dock answers.
+struct FakeDock {
+    std::string rootFolder;
+    RECT iconRect{};
+    int rectRequests = 0;
+    std::map<HWND, std::string> labels;
+    std::map<HWND, std::string> images;
+    std::string browseReceived;
+    std::string browseAnswer;
+    BOOL browseResult = FALSE;
+};
+FakeDock Dock;
+
+void CopyOut(char* buffer, const std::string& text) { std::memcpy(buffer, text.c_str(), text.size() + 1); }
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) void __stdcall DockletGetLabel(HWND docklet, char* label) { CopyOut(label, Dock.labels[docklet]); }
+__declspec(dllexport) void __stdcall DockletSetLabel(HWND docklet, char* label) { Dock.labels[docklet] = label; }
+__declspec(dllexport) void __stdcall DockletSetImageFile(HWND docklet, char* image) { Dock.images[docklet] = image; }
+__declspec(dllexport) BOOL __stdcall DockletBrowseForImage(HWND, char* imagePath, char* alternativeRoot) {
+    Dock.browseReceived = imagePath;
+    EXPECT_STREQ(alternativeRoot, "");
+    CopyOut(imagePath, Dock.browseAnswer);
+    return Dock.browseResult;
+}
+__declspec(dllexport) BOOL __stdcall DockletGetRect(HWND, RECT* rect) {
+    ++Dock.rectRequests;
+    *rect = Dock.iconRect;
+    return TRUE;
+}
+__declspec(dllexport) void __stdcall DockletGetRootFolder(HWND, char* rootFolder) { CopyOut(rootFolder, Dock.rootFolder); }
+
+}  // extern "C"
+
+namespace {
+
+using qxtest::CaughtMessageBox;
+
+// "新 Qx Menu 图标" and two blanks in code page 936.
+const std::string NewIconLabel("\xD0\xC2 Qx Menu \xCD\xBC\xB1\xEA  ", 17);
+constexpr BOOL DockletTrue = -1;
+
+// A window of the dock's: the docklet window of one icon.
+class IconWindow {
+public:
+    IconWindow() : window_(CreateWindowExW(0, L"STATIC", L"icon", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr)) {}
+    ~IconWindow() { DestroyWindow(window_); }
+    IconWindow(const IconWindow&) = delete;
+    IconWindow& operator=(const IconWindow&) = delete;
+    operator HWND() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+std::string ReadHostIni(const std::string& file, const std::string& group, const std::string& key) {
+    char value[1024] = "";
+    GetPrivateProfileStringA(group.c_str(), key.c_str(), "<none>", value, sizeof value, file.c_str());
+    return value;
+}
+
+// The menus file with one empty menu per name.
+void WriteMenus(const std::wstring& dockletFolder, int count) {
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(L"[Menu " + std::to_wstring(i + 1) + L"]");
+    qxtest::WriteUtf16Lines(dockletFolder + L"QxMenus.ini", lines);
+}
+
+void WriteDefaultSkin(const qxtest::DockletFolders& folders) {
+    qxtest::WriteMenuSkin(folders.Skins() + L"QxSkinMenuAqua.ini", 20, 16);
+}
+
+// The process's message-only windows (the docklet's menu root is one).
+size_t MessageOnlyWindowCount() {
+    size_t count = 0;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) ++count;
+    }
+    return count;
+}
+
+// The docklet installed below a root folder of its own, loaded as the dock loads it.
+class Docklet {
+public:
+    explicit Docklet(const qxtest::DockletFolders& folders) : path_(folders.Docklet() + L"QxMenu.dll") {
+        CopyFileW((qxtest::ExeFolder() + L"\\QxMenu.dll").c_str(), path_.c_str(), FALSE);
+    }
+    ~Docklet() { Unload(); }
+
+    void Load() {
+        module_ = LoadLibraryW(path_.c_str());
+        ASSERT_NE(module_, nullptr);
+        Bind(OnGetInformation, "OnGetInformation");
+        Bind(OnCreate, "OnCreate");
+        Bind(OnDestroy, "OnDestroy");
+        Bind(OnLeftButtonClick, "OnLeftButtonClick");
+        Bind(OnRightButtonClick, "OnRightButtonClick");
+        Bind(OnSave, "OnSave");
+    }
+    void Unload() {
+        if (module_) FreeLibrary(module_);
+        module_ = nullptr;
+    }
+    HMODULE Module() const { return module_; }
+    const std::wstring& Path() const { return path_; }
+
+    void* NewIcon(HWND window) { return OnCreate(window, module_, nullptr, nullptr); }
+    void* RestoredIcon(HWND window, const std::string& file, const std::string& group) {
+        std::string f = file, g = group;
+        return OnCreate(window, module_, f.data(), g.data());
+    }
+    BOOL LeftClick(void* instance) {
+        POINT cursor{10, 10};
+        SIZE size{64, 48};
+        return OnLeftButtonClick(instance, &cursor, &size);
+    }
+    BOOL RightClick(void* instance) {
+        POINT cursor{10, 10};
+        SIZE size{64, 48};
+        return OnRightButtonClick(instance, &cursor, &size);
+    }
+    void Save(void* instance, const std::string& file, const std::string& group) {
+        std::string f = file, g = group;
+        OnSave(instance, f.data(), g.data(), FALSE);
+    }
+
+    void(__stdcall* OnGetInformation)(char*, char*, int*, char*) = nullptr;
+    void*(__stdcall* OnCreate)(HWND, HINSTANCE, char*, char*) = nullptr;
+    void(__stdcall* OnDestroy)(void*, HWND) = nullptr;
+    BOOL(__stdcall* OnLeftButtonClick)(void*, POINT*, SIZE*) = nullptr;
+    BOOL(__stdcall* OnRightButtonClick)(void*, POINT*, SIZE*) = nullptr;
+    void(__stdcall* OnSave)(void*, char*, char*, BOOL) = nullptr;
+
+private:
+    template <typename TFunction>
+    void Bind(TFunction& function, const char* name) {
+        function = reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        ASSERT_NE(function, nullptr) << name;
+    }
+
+    std::wstring path_;
+    HMODULE module_ = nullptr;
+};
+
+class DockletDll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dock = FakeDock{};
+        Dock.rootFolder = WideToAnsi(folders.Root());
+        WriteDefaultSkin(folders);
+        docklet.Load();
+    }
+
+    // A fresh library (and with it a fresh menu root) over the current files.
+    void Reload() {
+        docklet.Unload();
+        docklet.Load();
+    }
+    std::string HostIni(const char* name) const { return WideToAnsi(folders.Root()) + "\\" + name; }
+
+    qxtest::DockletFolders folders;
+    qxtest::MessageBoxCatcher boxes;
+    Docklet docklet{folders};
+    IconWindow icon;
+};
+
+void ExpectErrorBox(const std::vector<CaughtMessageBox>& caught, const std::wstring& text) {
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_EQ(caught[0].caption, L"Qx Menu");
+    EXPECT_EQ(caught[0].text, text);
+    EXPECT_TRUE(caught[0].errorIcon);
+    EXPECT_EQ(caught[0].buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(caught[0].owner, nullptr);
+}
+
+// ---- Information ----
+
+TEST_F(DockletDll, TellsTheDockItsNameVersionAuthorAndNotes) {
+    char name[1025], author[1025], notes[1025];
+    std::memset(name, 'x', sizeof name);
+    std::memset(author, 'x', sizeof author);
+    std::memset(notes, 'x', sizeof notes);
+    int version = 0;
+    docklet.OnGetInformation(name, author, &version, notes);
+    EXPECT_STREQ(name, "Qx Menu");
+    EXPECT_EQ(version, 30);
+    EXPECT_GT(std::strlen(author), 0u);
+    EXPECT_LT(std::strlen(author), 64u);
+    std::string note = notes;
+    EXPECT_NE(note.find("beta"), std::string::npos) << note;
+    EXPECT_NE(note.find("http"), std::string::npos) << note;
+    EXPECT_LT(note.size(), 200u);
+}
+
+// ---- Creating icons ----
+
+TEST_F(DockletDll, NewIconGetsTheNewIconLabelAndTheDefaultImage) {
+    void* instance = docklet.NewIcon(icon);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Dock.labels[icon], NewIconLabel);
+    EXPECT_EQ(Dock.images[icon], Dock.rootFolder + "\\default.png");
+    EXPECT_TRUE(boxes.Caught().empty());
+    // The bytes read as the Chinese label whatever this system's code page is.
+    wchar_t label[32] = L"";
+    MultiByteToWideChar(936, 0, Dock.labels[icon].c_str(), -1, label, 32);
+    EXPECT_STREQ(label, L"\u65B0 Qx Menu \u56FE\u6807  ");
+    docklet.OnDestroy(instance, icon);
+}
+
+TEST_F(DockletDll, RestoredIconReadsItsMenuIndexAndLeavesLabelAndImageToTheDock) {
+    struct Case {
+        const char* stored;  // null: no key
+        const char* index;   // what the next save writes
+    };
+    const Case cases[] = {
+        {nullptr, "0"},       {"2", "2"},           {"-1", "-1"},         {"2147483647", "2147483647"},
+        {"abc", "0"},         {"3x", "0"},          {"4294967296", "0"},  {"\"5\"", "5"},
+        {"", "0"},            {"-2147483648", "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(no key)");
+        std::string file = HostIni("restored.ini");
+        DeleteFileA(file.c_str());
+        WritePrivateProfileStringA("Icon 7", "Label", "Mine", file.c_str());
+        if (c.stored) WritePrivateProfileStringA("Icon 7", "QxMenuIndex", c.stored, file.c_str());
+        Dock.labels.clear();
+        Dock.images.clear();
+        void* instance = docklet.RestoredIcon(icon, file, "Icon 7");
+        ASSERT_NE(instance, nullptr);
+        EXPECT_TRUE(Dock.labels.empty());
+        EXPECT_TRUE(Dock.images.empty());
+        docklet.Save(instance, HostIni("saved.ini"), "Saved");
+        EXPECT_EQ(ReadHostIni(HostIni("saved.ini"), "Saved", "QxMenuIndex"), c.index);
+        docklet.OnDestroy(instance, icon);
+    }
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(DockletDll, SaveWritesTheIndexIntoTheFileAndGroupTheDockNames) {
+    void* instance = docklet.NewIcon(icon);
+    std::string first = HostIni("first.ini");
+    WritePrivateProfileStringA("Dock group", "Label", "kept", first.c_str());
+    docklet.Save(instance, first, "Dock group");
+    EXPECT_EQ(ReadHostIni(first, "Dock group", "QxMenuIndex"), "0");
+    EXPECT_EQ(ReadHostIni(first, "Dock group", "Label"), "kept");
+
+    // A later save goes where the dock now says, and the old file stays as it was.
+    WritePrivateProfileStringA("Dock group", "QxMenuIndex", "9", first.c_str());
+    std::string second = HostIni("second.ini");
+    docklet.Save(instance, second, "Other");
+    EXPECT_EQ(ReadHostIni(second, "Other", "QxMenuIndex"), "0");
+    EXPECT_EQ(ReadHostIni(first, "Dock group", "QxMenuIndex"), "9");
+    docklet.OnDestroy(instance, icon);
+}
+
+TEST_F(DockletDll, MissingSkinIsReportedOnceAndTheIconStillComes) {
+    DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
+    Reload();
+    void* first = docklet.NewIcon(icon);
+    IconWindow other;
+    void* second = docklet.NewIcon(other);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(second, nullptr);
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"No such skin", 0), 0u) << qxtest::Utf8(boxes.Caught()[0].text);
+    docklet.OnDestroy(first, icon);
+    docklet.OnDestroy(second, other);
+}
+
+// ---- Clicks ----
+
+TEST_F(DockletDll, LeftClickOpensOnlyAMenuThatExists) {
+    struct Case {
+        int menus;
+        const char* index;
+        BOOL result;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {0, "0", FALSE, true},  {3, "3", FALSE, true}, {3, "-1", FALSE, true},
+        {3, "2", DockletTrue, false}, {3, "0", DockletTrue, false}, {1, "junk", DockletTrue, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.menus) + " menus, index " + c.index);
+        WriteMenus(folders.Docklet(), c.menus);
+        Reload();
+        boxes.Clear();
+        std::string file = HostIni("click.ini");
+        WritePrivateProfileStringA("Icon", "QxMenuIndex", c.index, file.c_str());
+        void* instance = docklet.RestoredIcon(icon, file, "Icon");
+        ASSERT_NE(instance, nullptr);
+        Dock.rectRequests = 0;
+        EXPECT_EQ(docklet.LeftClick(instance), c.result);
+        EXPECT_EQ(Dock.rectRequests, 1);
+        if (c.invalid)
+            ExpectErrorBox(boxes.Caught(), L"Invalid menu index");
+        else
+            EXPECT_TRUE(boxes.Caught().empty());
+        docklet.OnDestroy(instance, icon);
+    }
+}
+
+TEST_F(DockletDll, NewIconWithoutMenusReportsInvalidMenuIndexOnLeftClick) {
+    void* instance = docklet.NewIcon(icon);
+    EXPECT_EQ(docklet.LeftClick(instance), FALSE);
+    ExpectErrorBox(boxes.Caught(), L"Invalid menu index");
+    docklet.OnDestroy(instance, icon);
+}
+
+TEST_F(DockletDll, RightClickAnswersTrue) {
+    void* instance = docklet.NewIcon(icon);
+    EXPECT_EQ(docklet.RightClick(instance), DockletTrue);
+    EXPECT_TRUE(boxes.Caught().empty());
+    docklet.OnDestroy(instance, icon);
+}
+
+TEST_F(DockletDll, CallsForIconsItDoesNotKnowDoNothing) {
+    void* instance = docklet.NewIcon(icon);
+    docklet.OnDestroy(instance, icon);
+    int stranger = 0;
+    for (void* unknown : {instance, static_cast<void*>(nullptr), static_cast<void*>(&stranger)}) {
+        EXPECT_EQ(docklet.LeftClick(unknown), FALSE);
+        EXPECT_EQ(docklet.RightClick(unknown), DockletTrue);
+        docklet.Save(unknown, HostIni("nobody.ini"), "Nobody");
+        docklet.OnDestroy(unknown, icon);
+    }
+    EXPECT_EQ(GetFileAttributesA(HostIni("nobody.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(DockletDll, NullArgumentsFromTheDockAreSurvived) {
+    docklet.OnGetInformation(nullptr, nullptr, nullptr, nullptr);
+    void* instance = docklet.NewIcon(icon);
+    EXPECT_EQ(docklet.OnLeftButtonClick(instance, nullptr, nullptr), FALSE);
+    EXPECT_EQ(docklet.OnRightButtonClick(instance, nullptr, nullptr), DockletTrue);
+    void* restored = docklet.OnCreate(icon, docklet.Module(), const_cast<char*>(HostIni("x.ini").c_str()), nullptr);
+    EXPECT_NE(restored, nullptr);
+    docklet.OnDestroy(restored, icon);
+    docklet.OnDestroy(instance, icon);
+}
+
+// ---- The menu root and the library's lifetime ----
+
+TEST_F(DockletDll, OneMenuRootServesEveryIconUntilUnload) {
+    WriteMenus(folders.Docklet(), 2);
+    Reload();
+    void* first = docklet.NewIcon(icon);
+    docklet.OnDestroy(first, icon);
+
+    // Every icon is gone, and the next one names another root folder: the menus stay those
+    // loaded for the first icon.
+    qxtest::DockletFolders elsewhere;
+    Dock.rootFolder = WideToAnsi(elsewhere.Root());
+    std::string file = HostIni("second.ini");
+    WritePrivateProfileStringA("Icon", "QxMenuIndex", "1", file.c_str());
+    void* second = docklet.RestoredIcon(icon, file, "Icon");
+    EXPECT_EQ(docklet.LeftClick(second), DockletTrue);
+    EXPECT_EQ(GetFileAttributesW((elsewhere.Docklet() + L"QxMenus.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    docklet.OnDestroy(second, icon);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(DockletDll, UnloadingLeavesNothingBehindAndTheLibraryLoadsAgain) {
+    WriteMenus(folders.Docklet(), 1);
+    docklet.Unload();
+    size_t gdiBefore = qxtest::GdiObjectCount();
+    size_t userBefore = qxtest::UserObjectCount();
+    size_t hiddenBefore = MessageOnlyWindowCount();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        docklet.Load();
+        IconWindow other;
+        void* first = docklet.NewIcon(icon);
+        void* second = docklet.NewIcon(other);
+        EXPECT_EQ(docklet.LeftClick(first), DockletTrue);
+        docklet.RightClick(second);
+        docklet.OnDestroy(first, icon);  // the second icon is left to the unload
+        docklet.Unload();
+        EXPECT_EQ(GetModuleHandleW(docklet.Path().c_str()), nullptr);
+        EXPECT_EQ(MessageOnlyWindowCount(), hiddenBefore);
+        EXPECT_EQ(qxtest::UserObjectCount(), userBefore + 1);  // the icon window `other`, still ours
+    }
+    EXPECT_EQ(qxtest::GdiObjectCount(), gdiBefore);
+    EXPECT_TRUE(DeleteFileW(docklet.Path().c_str()));
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// ---- The plug-in instance and the dock's functions, called from inside ----
+
+TEST(MenuAnchor, IsTheIconCentreFromTheDockRectangleAndTheClickSize) {
+    struct Case {
+        RECT rect;
+        SIZE size;
+        POINT anchor;
+    };
+    const Case cases[] = {
+        {{100, 700, 164, 764}, {64, 48}, {132, 724}},
+        {{100, 700, 101, 701}, {64, 48}, {132, 724}},  // the rectangle's own size does not count
+        {{-101, -51, 0, 0}, {63, 47}, {-70, -28}},
+        {{0, 0, 0, 0}, {1, 1}, {0, 0}},
+        {{LONG_MAX - 10, 0, 0, 0}, {64, 64}, {LONG_MAX, 32}},
+    };
+    IconWindow icon;
+    TQxMenuSodPlugin plugin(icon, nullptr, "", "");
+    SetCursorPos(7, 9);  // wherever the pointer is
+    for (const Case& c : cases) {
+        Dock.iconRect = c.rect;
+        POINT anchor = plugin.MenuAnchor(c.size);
+        EXPECT_EQ(anchor.x, c.anchor.x) << c.rect.left;
+        EXPECT_EQ(anchor.y, c.anchor.y) << c.rect.top;
+    }
+}
+
+TEST(DockFunctions, PassTextsBothWaysInBuffersOf1025Bytes) {
+    IconWindow icon;
+    TQxMenuSodPlugin plugin(icon, nullptr, "", "");
+    const std::string longest(1024, 'L');
+    plugin.SetLabel(longest);
+    EXPECT_EQ(plugin.GetLabel(), longest);
+    plugin.SetLabel(NewIconLabel);
+    EXPECT_EQ(Dock.labels[icon], NewIconLabel);
+    EXPECT_EQ(plugin.GetLabel(), NewIconLabel);
+
+    Dock.rootFolder = "C:\\Dock root";
+    EXPECT_EQ(plugin.GetRootFolder(), "C:\\Dock root");
+    plugin.SetImageFile("C:\\pictures\\a b.png");
+    EXPECT_EQ(Dock.images[icon], "C:\\pictures\\a b.png");
+
+    struct Case {
+        std::string given;
+        BOOL result;
+        std::string answer;
+        std::string received;  // what the dock found in the buffer
+        bool chosen;
+        std::string path;      // what the caller has after the call
+    };
+    const Case cases[] = {
+        {"", TRUE, "\\Images\\x.png", "", true, "\\Images\\x.png"},
+        {"old.png", FALSE, "old.png", "old.png", false, "old.png"},
+        {std::string(1500, 'p'), FALSE, "", std::string(1024, 'p'), false, ""},
+        {"", DockletTrue, "C:\\elsewhere\\y.png", "", true, "C:\\elsewhere\\y.png"},
+    };
+    for (const Case& c : cases) {
+        Dock.browseResult = c.result;
+        Dock.browseAnswer = c.answer;
+        std::string path = c.given;
+        EXPECT_EQ(plugin.BrowseForImage(icon, path), c.chosen);
+        EXPECT_EQ(Dock.browseReceived, c.received);
+        EXPECT_EQ(path, c.path);
+    }
+}
+
+// ---- The stand-in dock, scripted ----
+
+struct DockRun {
+    DWORD exitCode = STILL_ACTIVE;
+    std::string log;
+};
+
+// Runs qxdock.exe from the root folder with a script and its output in a file.
+DockRun RunDock(const std::wstring& root, const std::wstring& script) {
+    DockRun run;
+    std::wstring logPath = root + L"\\dock.log";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE log = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = log;
+    startup.hStdError = log;
+    std::wstring command = L"\"" + root + L"\\qxdock.exe\" /script \"" + script + L"\"";
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, root.c_str(), &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(log);
+    run.log = qxtest::ReadBytes(logPath);
+    return run;
+}
+
+class StandInDock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const wchar_t* file : {L"qxdock.exe", L"default.png"})
+            ASSERT_TRUE(CopyFileW((qxtest::ExeFolder() + L"\\" + file).c_str(), (folders.Root() + L"\\" + file).c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((qxtest::ExeFolder() + L"\\QxMenu.dll").c_str(),
+                              (folders.Docklet() + L"QxMenu.dll").c_str(), FALSE));
+        WriteDefaultSkin(folders);
+    }
+    std::string IconIni() const { return WideToAnsi(folders.Root()) + "\\Icons\\Icon1.ini"; }
+
+    qxtest::DockletFolders folders;
+};
+
+TEST_F(StandInDock, AddsAnIconSavesItAndRestoresIt) {
+    DockRun added = RunDock(folders.Root(), L"add QxMenu; click 1; exit");
+    EXPECT_EQ(added.exitCode, 0u) << added.log;
+    EXPECT_NE(added.log.find("message box [Qx Menu]: Invalid menu index"), std::string::npos) << added.log;
+    EXPECT_EQ(ReadHostIni(IconIni(), "Docklet", "QxMenuIndex"), "0");
+    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Docklet"), "QxMenu");
+    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Label"), NewIconLabel);
+    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Image"), WideToAnsi(folders.Root()) + "\\default.png");
+
+    // The next run restores the icon with its index; with that menu present a click opens it.
+    WritePrivateProfileStringA("Docklet", "QxMenuIndex", "4", IconIni().c_str());
+    WriteMenus(folders.Docklet(), 5);
+    DockRun restored = RunDock(folders.Root(), L"click 1; exit");
+    EXPECT_EQ(restored.exitCode, 0u) << restored.log;
+    EXPECT_NE(restored.log.find("restored from Icons\\Icon1.ini"), std::string::npos) << restored.log;
+    EXPECT_NE(restored.log.find("left click on icon 1 (QxMenu): -1"), std::string::npos) << restored.log;
+    EXPECT_EQ(restored.log.find("message box"), std::string::npos) << restored.log;
+    EXPECT_EQ(ReadHostIni(IconIni(), "Docklet", "QxMenuIndex"), "4");
+    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Label"), NewIconLabel);
+}
+
+TEST_F(StandInDock, ScriptErrorsEndTheRunWithCodeTwo) {
+    for (const wchar_t* script : {L"click 1", L"add NoSuchDocklet", L"frobnicate"}) {
+        DockRun run = RunDock(folders.Root(), script);
+        EXPECT_EQ(run.exitCode, 2u) << run.log;
+        EXPECT_NE(run.log.find("script error"), std::string::npos) << run.log;
+    }
+}
+
+}  // namespace
