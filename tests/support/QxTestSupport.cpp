@@ -173,6 +173,22 @@ std::vector<std::wstring> ReadUtf16Lines(const std::wstring& path) {
 
 DockletFolders::DockletFolders() { MakeFolders(Skins().substr(0, Skins().size() - 1)); }
 
+void CopyTree(const std::wstring& from, const std::wstring& to) {
+    MakeFolders(to);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyTree(from + L"\\" + name, to + L"\\" + name);
+        else
+            CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
 void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize) {
     WriteUtf16Lines(path, {
                               L"[Menu Metrics]",

@@ -69,6 +69,9 @@ private:
     TempFolder root_;
 };
 
+// Copies a folder with everything in it; `to` and its parents are created.
+void CopyTree(const std::wstring& from, const std::wstring& to);
+
 // A skin file without a skin image: its rows `itemHeight` high, its entry images
 // `imageSize` square, every other number 0.
 void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize);
