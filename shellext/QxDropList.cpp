@@ -12,6 +12,11 @@ namespace {
 constexpr UINT kNameBuffer = 2600;
 
 template <typename Char>
+bool ListStartsWithTerminator(const BYTE* begin) {
+    return *reinterpret_cast<const Char*>(begin) == 0;
+}
+
+template <typename Char>
 bool ListTerminatedWithin(const BYTE* begin, const BYTE* end) {
     // A list is names each ended by a NUL, and one more NUL after the last.
     const size_t count = static_cast<size_t>(end - begin) / sizeof(Char);
@@ -25,6 +30,12 @@ bool ListTerminatedWithin(const BYTE* begin, const BYTE* end) {
 }
 
 }  // namespace
+
+bool DropListIsEmpty(const void* block) {
+    const auto* header = static_cast<const DROPFILES*>(block);
+    const BYTE* begin = static_cast<const BYTE*>(block) + header->pFiles;
+    return header->fWide ? ListStartsWithTerminator<wchar_t>(begin) : ListStartsWithTerminator<char>(begin);
+}
 
 bool DropListFitsBlock(const void* block, SIZE_T size) {
     if (!block || size < sizeof(DROPFILES)) return false;
@@ -47,6 +58,8 @@ std::wstring LastDroppedFile(IDataObject* data) {
     HGLOBAL memory = medium.Get().hGlobal;
     GlobalLockGuard lock(memory);
     if (!lock.Data() || !DropListFitsBlock(lock.Data(), GlobalSize(memory))) return {};
+    // Some DragQueryFileW implementations read past an empty list's terminator.
+    if (DropListIsEmpty(lock.Data())) return {};
     HDROP drop = static_cast<HDROP>(memory);
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return {};

@@ -13,5 +13,7 @@ std::wstring LastDroppedFile(IDataObject* data);
 
 // Whether a DROPFILES block of `size` bytes holds its whole list, terminator included.
 bool DropListFitsBlock(const void* block, SIZE_T size);
+// Whether a block that fits holds no names at all.
+bool DropListIsEmpty(const void* block);
 
 }  // namespace qxshell

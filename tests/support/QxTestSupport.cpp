@@ -472,6 +472,31 @@ std::vector<unsigned> BitmapPixels(HBITMAP bitmap, int& width, int& height) {
     return pixels;
 }
 
+// ---- Menus ----
+
+std::vector<MenuItemView> ReadMenuItems(HMENU menu) {
+    std::vector<MenuItemView> items;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[1024] = L"";
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING | MIIM_CHECKMARKS | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = 1024;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        MenuItemView item;
+        item.separator = (info.fType & MFT_SEPARATOR) != 0;
+        item.id = info.wID;
+        item.text = item.separator ? std::wstring() : std::wstring(text, info.cch);
+        item.uncheckedBitmap = info.hbmpUnchecked;
+        item.checkedBitmap = info.hbmpChecked;
+        item.submenu = info.hSubMenu;
+        items.push_back(item);
+    }
+    return items;
+}
+
 // ---- Data objects ----
 
 std::string DropFilesBlock(const std::vector<std::wstring>& names) {
@@ -512,8 +537,10 @@ public:
         if (FAILED(hr)) return hr;
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, block_.size());
         if (!memory) return E_OUTOFMEMORY;
-        memcpy(GlobalLock(memory), block_.data(), block_.size());
-        GlobalUnlock(memory);
+        if (!block_.empty()) {
+            memcpy(GlobalLock(memory), block_.data(), block_.size());
+            GlobalUnlock(memory);
+        }
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = memory;
         medium->pUnkForRelease = nullptr;
@@ -636,6 +663,61 @@ void MessageBoxCatcher::Catch(HWND box) {
     LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
     WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
+
+}  // namespace qxtest
+
+// ---- GDI+ pictures ----
+#include <gdiplus.h>
+
+#include <memory>
+
+namespace qxtest {
+
+ArgbPixels PremultipliedPixels(Gdiplus::GpBitmap* bitmap) {
+    using namespace Gdiplus;
+    using namespace Gdiplus::DllExports;
+    ArgbPixels pixels;
+    UINT width = 0;
+    UINT height = 0;
+    if (!bitmap || GdipGetImageWidth(bitmap, &width) != Ok || GdipGetImageHeight(bitmap, &height) != Ok)
+        return pixels;
+    Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    BitmapData data = {};
+    if (GdipBitmapLockBits(bitmap, &rect, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return pixels;
+    pixels.width = static_cast<int>(width);
+    pixels.height = static_cast<int>(height);
+    pixels.argb.resize(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(&pixels.argb[static_cast<size_t>(y) * width],
+                    static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, width * 4);
+    GdipBitmapUnlockBits(bitmap, &data);
+    return pixels;
+}
+
+void WriteArgbPng(const std::wstring& path, const ArgbPixels& pixels) {
+    using namespace Gdiplus;
+    using namespace Gdiplus::DllExports;
+    struct DisposeImage {
+        void operator()(GpBitmap* bitmap) const { GdipDisposeImage(bitmap); }
+    };
+    std::vector<unsigned> buffer = pixels.argb;
+    GpBitmap* made = nullptr;
+    GpStatus status = GdipCreateBitmapFromScan0(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppARGB,
+                                                reinterpret_cast<BYTE*>(buffer.data()), &made);
+    std::unique_ptr<GpBitmap, DisposeImage> bitmap(made);
+    if (status != Ok) throw std::runtime_error("cannot make a test picture");
+    UINT count = 0;
+    UINT size = 0;
+    GdipGetImageEncodersSize(&count, &size);
+    std::vector<BYTE> codecBytes(size);
+    auto* codecs = reinterpret_cast<ImageCodecInfo*>(codecBytes.data());
+    status = GenericError;
+    if (size > 0 && GdipGetImageEncoders(count, size, codecs) == Ok)
+        for (UINT i = 0; i < count; ++i)
+            if (std::wstring(codecs[i].MimeType) == L"image/png")
+                status = GdipSaveImageToFile(bitmap.get(), path.c_str(), &codecs[i].Clsid, nullptr);
+    if (status != Ok) throw std::runtime_error("cannot write a test picture");
 }
 
 }  // namespace qxtest

@@ -100,6 +100,7 @@ private:
 }  // namespace qxtest
 
 // ---- Processes, objects and the system's own code, as a host sees them ----
+#include <objbase.h>
 #include <objidl.h>
 
 #include <map>
@@ -153,6 +154,32 @@ std::string BitmapFileBytes(int width, int height, unsigned rgb);
 // The pixels of a bitmap as 0xRRGGBB, row 0 at the top; empty when it cannot be read.
 std::vector<unsigned> BitmapPixels(HBITMAP bitmap, int& width, int& height);
 
+// A single-threaded COM apartment for the calling thread, for the test's scope.
+class ComApartment {
+public:
+    ComApartment() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (initialized_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialized_;
+};
+
+// ---- Menus ----
+// One item of a menu as a user (and GetMenuItemInfo) sees it.
+struct MenuItemView {
+    bool separator = false;
+    UINT id = 0;
+    std::wstring text;
+    HBITMAP uncheckedBitmap = nullptr;  // the check-mark bitmap shown beside an unchecked item
+    HBITMAP checkedBitmap = nullptr;
+    HMENU submenu = nullptr;
+};
+std::vector<MenuItemView> ReadMenuItems(HMENU menu);
+
 // ---- Data objects as Explorer hands them to shell extensions ----
 // A DROPFILES block (wide names) listing `names`.
 std::string DropFilesBlock(const std::vector<std::wstring>& names);
@@ -200,5 +227,26 @@ private:
     MessageBoxCatcher* outer_ = nullptr;
     std::vector<CaughtMessageBox> caught_;
 };
+
+}  // namespace qxtest
+
+// ---- GDI+ pictures (the caller has GDI+ running) ----
+namespace Gdiplus {
+class GpBitmap;
+}
+
+namespace qxtest {
+
+// Pixels as 0xAARRGGBB, row 0 at the top.
+struct ArgbPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned> argb;
+    unsigned At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+// A bitmap's pixels as premultiplied ARGB, the form the docklet's surfaces hold them in.
+ArgbPixels PremultipliedPixels(Gdiplus::GpBitmap* bitmap);
+// A PNG file of straight (not premultiplied) ARGB pixels.
+void WriteArgbPng(const std::wstring& path, const ArgbPixels& pixels);
 
 }  // namespace qxtest

@@ -1,0 +1,299 @@
+// Plays Explorer's part for the context-menu handlers registered on this machine, for demos
+// and trying the extension by hand. It shows one file (or folder) in a window; a right click
+// builds the item's context menu as Explorer does: every handler registered under
+// HKCR\*\shellex\ContextMenuHandlers (for folders: Directory and Folder) is created through
+// COM, gets IShellExtInit::Initialize with the shell's own data object for the item and
+// IContextMenu::QueryContextMenu on a real popup menu; TrackPopupMenu shows it, and a choice
+// goes to the owning handler's InvokeCommand.
+//
+//   qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>
+//
+// --open-submenu opens the menu at once and opens the first submenu a handler added, with
+// the keyboard as a user would; --ready-file is created once that submenu shows (for a
+// screenshot); --close-after closes the menu and the program that many ms later.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <windowsx.h>
+
+#include "QxShellHandles.h"
+#include "QxTestSupport.h"
+
+#include <string>
+#include <vector>
+
+using qxshell::ComPtr;
+
+namespace {
+
+constexpr UINT kFirstHandlerCommand = 100;
+constexpr UINT kLastHandlerCommand = 0x7FFF;
+constexpr UINT kOpenCommand = 1;
+constexpr UINT_PTR kDriveTimer = 1;
+constexpr UINT kOpenMenuMessage = WM_APP + 1;
+
+const wchar_t kWindowClass[] = L"QxExplorerStandIn";
+
+struct Options {
+    bool openSubmenu = false;
+    std::wstring readyFile;
+    DWORD closeAfter = 0;
+    std::wstring path;
+};
+
+struct Handler {
+    ComPtr<IContextMenu> menu;
+    UINT first = 0;
+    UINT count = 0;
+};
+
+Options g_options;
+HWND g_window = nullptr;
+HICON g_icon = nullptr;
+
+Options ParseOptions() {
+    Options options;
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; arguments && i < count; ++i) {
+        std::wstring argument = arguments[i];
+        if (argument == L"--open-submenu")
+            options.openSubmenu = true;
+        else if (argument == L"--ready-file" && i + 1 < count)
+            options.readyFile = arguments[++i];
+        else if (argument == L"--close-after" && i + 1 < count)
+            options.closeAfter = static_cast<DWORD>(_wtoi(arguments[++i]));
+        else
+            options.path = argument;
+    }
+    LocalFree(arguments);
+    return options;
+}
+
+// The class ids of the handlers registered for the item's kind, in registry order.
+std::vector<CLSID> RegisteredHandlers(bool folder) {
+    std::vector<CLSID> handlers;
+    const wchar_t* kinds[] = {L"*", L"Directory", L"Folder"};
+    for (const wchar_t* kind : kinds) {
+        if (folder == (std::wstring(kind) == L"*")) continue;
+        qxshell::UniqueRegKey key;
+        std::wstring path = std::wstring(kind) + L"\\shellex\\ContextMenuHandlers";
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) continue;
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            DWORD length = 256;
+            if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            wchar_t value[256] = L"";
+            DWORD size = sizeof value;
+            RegGetValueW(key.Get(), name, nullptr, RRF_RT_REG_SZ, nullptr, value, &size);
+            CLSID id;
+            if (SUCCEEDED(CLSIDFromString(value, &id)) || SUCCEEDED(CLSIDFromString(name, &id)))
+                handlers.push_back(id);
+        }
+    }
+    return handlers;
+}
+
+// Adds every handler's items at `index` of `menu`, each handler with its own command range.
+std::vector<Handler> AddHandlerItems(HMENU menu, UINT index, IDataObject* data, bool folder) {
+    std::vector<Handler> handlers;
+    UINT next = kFirstHandlerCommand;
+    for (const CLSID& id : RegisteredHandlers(folder)) {
+        ComPtr<IShellExtInit> init;
+        if (FAILED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit, init.PutVoid()))) continue;
+        if (FAILED(init->Initialize(nullptr, data, nullptr))) continue;
+        Handler handler;
+        if (FAILED(init->QueryInterface(IID_IContextMenu, handler.menu.PutVoid()))) continue;
+        HRESULT hr = handler.menu->QueryContextMenu(menu, index, next, kLastHandlerCommand, CMF_NORMAL);
+        if (FAILED(hr)) continue;
+        handler.first = next;
+        handler.count = HRESULT_CODE(hr);
+        next += handler.count;
+        handlers.push_back(std::move(handler));
+    }
+    return handlers;
+}
+
+// Down-arrow presses that select the item at `position`: separators are skipped.
+int PressesToReach(HMENU menu, int position) {
+    int presses = 0;
+    for (int i = 0; i <= position; ++i)
+        if (!(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) ++presses;
+    return presses;
+}
+
+int FirstHandlerSubmenu(HMENU menu) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (GetSubMenu(menu, i)) return i;
+    return -1;
+}
+
+struct MenuWindows {
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectMenuWindow(HWND window, LPARAM found) {
+    wchar_t name[32];
+    if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"#32768") == 0)
+        reinterpret_cast<MenuWindows*>(found)->windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> OpenMenuWindows() {
+    MenuWindows found;
+    EnumWindows(CollectMenuWindow, reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+
+// Drives the open menu from inside TrackPopupMenu's loop: opens the submenu with the keys a
+// user would press, tells the demo it shows, and closes it all when the time is up.
+struct Drive {
+    HMENU menu = nullptr;
+    DWORD started = 0;
+    int stage = 0;
+} g_drive;
+
+void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) {
+    std::vector<HWND> menus = OpenMenuWindows();
+    if (g_drive.stage == 0 && !menus.empty()) {
+        int target = FirstHandlerSubmenu(g_drive.menu);
+        if (target >= 0) {
+            for (int i = PressesToReach(g_drive.menu, target); i > 0; --i)
+                PostMessageW(menus.front(), WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(menus.front(), WM_KEYDOWN, VK_RIGHT, 0);
+        }
+        g_drive.stage = 1;
+    } else if (g_drive.stage == 1 && menus.size() >= 2) {
+        if (!g_options.readyFile.empty())
+            qxshell::UniqueFile(CreateFileW(g_options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        g_drive.stage = 2;
+    }
+    if (g_options.closeAfter && GetTickCount() - g_drive.started > g_options.closeAfter) EndMenu();
+}
+
+void InvokeChoice(const std::vector<Handler>& handlers, UINT command, HWND window) {
+    for (const Handler& handler : handlers) {
+        if (command < handler.first || command >= handler.first + handler.count) continue;
+        CMINVOKECOMMANDINFO info = {};
+        info.cbSize = sizeof info;
+        info.hwnd = window;
+        info.lpVerb = MAKEINTRESOURCEA(command - handler.first);
+        info.nShow = SW_SHOWNORMAL;
+        handler.menu->InvokeCommand(&info);
+    }
+}
+
+void ShowContextMenu(HWND window, POINT at) {
+    const bool folder = PathIsDirectoryW(g_options.path.c_str()) != FALSE;
+    ComPtr<IDataObject> data;
+    *data.Put() = qxtest::ShellDataObject({g_options.path});
+    qxshell::UniqueMenu menu(CreatePopupMenu());
+    AppendMenuW(menu.Get(), MF_STRING, kOpenCommand, L"\u6253\u5F00(&O)");      // 打开(&O)
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    const UINT handlersAt = 2;
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 2, L"\u590D\u5236(&C)");     // 复制(&C)
+    AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 3, L"\u5220\u9664(&D)");     // 删除(&D)
+    AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 4, L"\u5C5E\u6027(&R)");     // 属性(&R)
+    std::vector<Handler> handlers = AddHandlerItems(menu.Get(), handlersAt, data.Get(), folder);
+
+    if (g_options.openSubmenu) {
+        g_drive.menu = menu.Get();
+        g_drive.started = GetTickCount();
+        SetTimer(nullptr, kDriveTimer, 150, DriveMenu);
+    }
+    SetForegroundWindow(window);
+    UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, window, nullptr));
+    if (command == kOpenCommand)
+        ShellExecuteW(window, nullptr, g_options.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else if (command >= kFirstHandlerCommand)
+        InvokeChoice(handlers, command, window);
+}
+
+RECT IconArea() { return RECT{40, 30, 200, 130}; }
+
+void Paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT area = IconArea();
+    if (g_icon) DrawIconEx(dc, (area.left + area.right) / 2 - 16, area.top + 8, g_icon, 32, 32, 0, nullptr, DI_NORMAL);
+    RECT text = {area.left, area.top + 48, area.right, area.bottom};
+    SetBkMode(dc, TRANSPARENT);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ previous = SelectObject(dc, font);
+    DrawTextW(dc, PathFindFileNameW(g_options.path.c_str()), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint(window);
+        return 0;
+    case WM_CONTEXTMENU: {
+        POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1) {
+            RECT area = IconArea();
+            at = {area.left + 60, area.top + 40};
+            ClientToScreen(window, &at);
+        }
+        ShowContextMenu(window, at);
+        return 0;
+    }
+    case kOpenMenuMessage: {
+        RECT area = IconArea();
+        POINT at = {area.left + 60, area.top + 40};
+        ClientToScreen(window, &at);
+        ShowContextMenu(window, at);
+        if (g_options.openSubmenu) DestroyWindow(window);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    g_options = ParseOptions();
+    if (g_options.path.empty()) {
+        MessageBoxW(nullptr, L"qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>",
+                    L"Explorer stand-in", MB_OK);
+        return 2;
+    }
+    if (FAILED(OleInitialize(nullptr))) return 1;
+    SHFILEINFOW info = {};
+    qxshell::UniqueIcon icon;
+    if (SHGetFileInfoW(g_options.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_LARGEICON)) icon.Reset(info.hIcon);
+    g_icon = icon.Get();
+
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassW(&windowClass);
+    std::wstring title = L"Explorer stand-in - " + g_options.path;
+    g_window = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 20, 20, 640, 420, nullptr,
+                               nullptr, instance, nullptr);
+    if (!g_window) return 1;
+    ShowWindow(g_window, show);
+    UpdateWindow(g_window);
+    if (g_options.openSubmenu) PostMessageW(g_window, kOpenMenuMessage, 0, 0);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    OleUninitialize();
+    return 0;
+}

@@ -1,0 +1,368 @@
+// The context-menu handler as Explorer drives it: the item and its submenu, the pictures,
+// the switches in the registry, the selection, the caches, GetCommandString, and what it
+// leaves behind.
+#include <gtest/gtest.h>
+
+#include "QxShellextSandbox.h"
+
+using namespace qxtest;
+
+namespace {
+
+const std::wstring kItem = L"Dova万能打开器";
+const std::wstring kChoose = L"选择程序(&S)...";
+const std::wstring kOptionsKey = L"software\\dova\\qx\\options";
+const std::wstring kRecordKey = L"SOFTWARE\\dova\\record";
+
+HRESULT Used(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, 0, count); }
+
+// 16 x 16: the left half opaque red, the right half fully transparent.
+std::string HalfRedIcon() {
+    std::vector<unsigned> pixels(256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels[static_cast<size_t>(y * 16 + x)] = x < 8 ? 0xFFFF0000u : 0x00000000u;
+    return IconFileBytes(pixels);
+}
+
+class QxMenuHandler : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRecordKey.c_str());
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRecordKey.c_str());
+    }
+
+    // A catalogue listing `names` (ids 1, 2, ...) for ".txt", every one ready.
+    void Catalogue(const std::vector<std::wstring>& names, const std::wstring& extension = L".txt") {
+        std::wstring ids = L"0";
+        std::wstring apps;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::wstring id = std::to_wstring(i + 1);
+            const std::wstring key = sandbox.AppKey(id);
+            ids += L"," + id;
+            apps += L"app" + id + L"=" + key + L"\r\nappname" + id + L"=" + names[i] + L"\r\nappcmd" + id + L"=\r\n";
+            sandbox.AddApp(key, L"1");
+        }
+        sandbox.WriteCatalogue(L"[extinfo]\r\n" + extension + L"=" + ids + L"\r\n[appinfo]\r\n" + apps);
+    }
+
+    ShellextSandbox sandbox;
+    TempFolder files;
+};
+
+}  // namespace
+
+TEST_F(QxMenuHandler, InsertsItsItemAtTheIndexWithSubmenuBitmapAndCommandIds) {
+    Catalogue({L"记事本", L"写字板", L"画图"});
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+
+    EXPECT_EQ(Used(5), menu.result);
+    ASSERT_EQ(4u, menu.hostItems.size());
+    EXPECT_EQ(L"Open", menu.hostItems[0].text);
+    const MenuItemView& item = menu.hostItems[1];
+    EXPECT_EQ(kItem, item.text);
+    ASSERT_NE(nullptr, item.submenu);
+    EXPECT_EQ(nullptr, item.checkedBitmap);
+    int width = 0, height = 0;
+    std::vector<unsigned> picture = BitmapPixels(item.uncheckedBitmap, width, height);
+    ASSERT_EQ(16, width);
+    ASSERT_EQ(16, height);
+    EXPECT_EQ(0x2B6CD8u, picture[1 * 16 + 1]) << "the tile of the DLL's bitmap 203";
+    EXPECT_TRUE(menu.hostItems[2].separator);
+
+    const UINT ids[] = {1000, 1001, 1002, 1003, 1004};
+    ASSERT_EQ(5u, menu.submenuItems.size());
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ids[i], menu.submenuItems[i].id) << i;
+    EXPECT_TRUE(menu.submenuItems[3].separator);
+    EXPECT_EQ(nullptr, menu.submenuItems[4].uncheckedBitmap) << "no picture beside the choice";
+}
+
+TEST_F(QxMenuHandler, WithoutApplicationsTheChoiceHasOffsetZero) {
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});  // no catalogue at all
+    EXPECT_EQ(Used(1), menu.result);
+    ASSERT_EQ(1u, menu.submenuItems.size());
+    EXPECT_EQ(kChoose, menu.submenuItems[0].text);
+    EXPECT_EQ(1000u, menu.submenuItems[0].id);
+}
+
+TEST_F(QxMenuHandler, EntryPicturesComeFromTheApplicationsIconFiles) {
+    struct Case {
+        const char* title;
+        std::wstring appcmd;
+        std::wstring iconFile;
+        std::string iconBytes;
+        unsigned left;   // pixel (2, 8); 0xFFFFFFFF for no picture at all
+        unsigned right;  // pixel (12, 8)
+    } cases[] = {
+        {"an icon, drawn over white", L"", L"appicon.ico", HalfRedIcon(), 0xFF0000, 0xFFFFFF},
+        {"an icon named by appcmd", L"tool", L"tool.ico", HalfRedIcon(), 0xFF0000, 0xFFFFFF},
+        {"a bitmap in an .ico file", L"", L"appicon.ico", BitmapFileBytes(16, 16, 0x0000FF), 0x0000FF, 0x0000FF},
+        {"a bitmap of another size is fitted", L"", L"appicon.ico", BitmapFileBytes(40, 8, 0x00FF00), 0x00FF00, 0x00FF00},
+        {"appcmd names a file that is not there", L"tool", L"appicon.ico", HalfRedIcon(), 0xFFFFFFFF, 0},
+        {"no icon file", L"", L"", "", 0xFFFFFFFF, 0},
+        {"a file that is no picture", L"", L"appicon.ico", "not a picture at all", 0xFFFFFFFF, 0},
+        {"an empty file", L"", L"appicon.ico", "", 0xFFFFFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::wstring key = sandbox.AppKey(L"pictured");
+        DeleteTree(sandbox.AppFolder(key));
+        sandbox.AddApp(key, L"1", c.iconFile, c.iconBytes);
+        sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=0,1\r\n[appinfo]\r\napp1=" + key + L"\r\nappname1=Pictured\r\nappcmd1=" +
+                               c.appcmd + L"\r\n");
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+        ASSERT_EQ(3u, menu.submenuItems.size());
+        HBITMAP picture = menu.submenuItems[0].uncheckedBitmap;
+        if (c.left == 0xFFFFFFFF) {
+            EXPECT_EQ(nullptr, picture);
+            continue;
+        }
+        int width = 0, height = 0;
+        std::vector<unsigned> pixels = BitmapPixels(picture, width, height);
+        ASSERT_EQ(16, width);
+        ASSERT_EQ(16, height);
+        EXPECT_EQ(c.left, pixels[8 * 16 + 2]);
+        EXPECT_EQ(c.right, pixels[8 * 16 + 12]);
+    }
+}
+
+TEST_F(QxMenuHandler, PopMenuZeroAsNumberHidesTheItem) {
+    struct Case {
+        const char* title;
+        DWORD type;  // REG_NONE: no value
+        std::wstring text;
+        DWORD number;
+        bool shown;
+    } cases[] = {
+        {"no value", REG_NONE, L"", 0, true},
+        {"REG_DWORD 0", REG_DWORD, L"", 0, false},
+        {"REG_DWORD 1", REG_DWORD, L"", 1, true},
+        {"REG_DWORD 2", REG_DWORD, L"", 2, true},
+        {"REG_SZ 0", REG_SZ, L"0", 0, true},
+    };
+    Catalogue({L"Editor"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
+        if (c.type == REG_DWORD) WriteRegistryDword(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.number);
+        if (c.type == REG_SZ) WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.text);
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+        EXPECT_EQ(c.shown ? Used(3) : Used(0), menu.result);
+        EXPECT_EQ(c.shown ? 4u : 3u, menu.hostItems.size());
+    }
+}
+
+TEST_F(QxMenuHandler, DefaultOnlyMenusGetNothingAndNothingIsRead) {
+    Catalogue({L"Editor"});
+    WriteRegistryDword(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", 1);
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    for (UINT flags : {CMF_DEFAULTONLY, CMF_DEFAULTONLY | CMF_EXPLORE | CMF_CANRENAME}) {
+        BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"}, flags);
+        EXPECT_EQ(Used(0), menu.result);
+        EXPECT_EQ(3u, menu.hostItems.size());
+    }
+    RegistryValue signal;
+    ASSERT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", signal));
+    EXPECT_EQ(1u, *reinterpret_cast<const DWORD*>(signal.data.data())) << "the update signal was not even read";
+
+    EXPECT_EQ(Used(3), sandbox.BuildFor(handler.Get(), {files / L"a.txt"}, CMF_EXPLORE).result);
+}
+
+TEST_F(QxMenuHandler, UpdateSignalMakesALiveObjectReadTheCatalogueAgain) {
+    Catalogue({L"Old name"});
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    ASSERT_EQ(L"Old name", sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts().front());
+    Catalogue({L"New name"});
+    EXPECT_EQ(L"Old name", sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts().front())
+        << "a live object keeps what it has read";
+
+    struct Case {
+        const char* title;
+        DWORD type;
+        DWORD number;
+    } ignored[] = {{"REG_SZ 1", REG_SZ, 1}, {"REG_DWORD 2", REG_DWORD, 2}, {"REG_DWORD 0", REG_DWORD, 0}};
+    for (const Case& c : ignored) {
+        SCOPED_TRACE(c.title);
+        if (c.type == REG_SZ)
+            WriteRegistryString(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", L"1");
+        else
+            WriteRegistryDword(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", c.number);
+        const auto before = RegistrySnapshot(HKEY_CURRENT_USER, kRecordKey);
+        EXPECT_EQ(L"Old name", sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts().front());
+        EXPECT_EQ(before, RegistrySnapshot(HKEY_CURRENT_USER, kRecordKey)) << "the registry is left untouched";
+    }
+
+    WriteRegistryDword(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", 1);
+    EXPECT_EQ(L"New name", sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts().front());
+    RegistryValue signal;
+    ASSERT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", signal));
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), signal.type);
+    EXPECT_EQ(0u, *reinterpret_cast<const DWORD*>(signal.data.data()));
+}
+
+TEST_F(QxMenuHandler, CataloguedListsAreCachedPerObjectWithDroppedIdsLeftOut) {
+    const std::wstring five = sandbox.AppKey(L"5"), six = sandbox.AppKey(L"6"), seven = sandbox.AppKey(L"7");
+    for (const std::wstring& key : {five, six, seven}) sandbox.AddApp(key, L"1");
+    const std::wstring head = L"[extinfo]\r\n.txt=1,5,6,7\r\n[appinfo]\r\napp5=" + five + L"\r\nappname5=Five\r\napp6=" +
+                              six + L"\r\napp7=" + seven + L"\r\nappname7=Seven\r\n";
+    sandbox.WriteCatalogue(head);
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    EXPECT_EQ((std::vector<std::wstring>{L"Five", L"Seven", L"-", kChoose}),
+              sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts());
+
+    sandbox.WriteCatalogue(head + L"appname6=Six\r\n");
+    EXPECT_EQ((std::vector<std::wstring>{L"Five", L"Seven", L"-", kChoose}),
+              sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts())
+        << "the dropped id is no longer in the cached list";
+    ComPtr<IContextMenu> fresh = sandbox.NewHandler();
+    EXPECT_EQ((std::vector<std::wstring>{L"Five", L"Six", L"Seven", L"-", kChoose}),
+              sandbox.BuildFor(fresh.Get(), {files / L"a.txt"}).SubmenuTexts());
+
+    // An extension without an entry is not cached: it is read again at the next build.
+    EXPECT_EQ(std::vector<std::wstring>{kChoose}, sandbox.BuildFor(handler.Get(), {files / L"a.log"}).SubmenuTexts());
+    sandbox.WriteCatalogue(L"[extinfo]\r\n.log=1,5\r\n" + head.substr(head.find(L".txt")) + L"appname6=Six\r\n");
+    EXPECT_EQ((std::vector<std::wstring>{L"Five", L"-", kChoose}),
+              sandbox.BuildFor(handler.Get(), {files / L"a.log"}).SubmenuTexts());
+}
+
+TEST_F(QxMenuHandler, ASecondBuildOnTheSameObjectShowsNoEarlierEntries) {
+    Catalogue({L"One", L"Two"});
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    BuiltMenu first = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+    BuiltMenu second = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+    EXPECT_EQ(first.SubmenuTexts(), second.SubmenuTexts());
+    EXPECT_EQ(Used(4), second.result);
+    BuiltMenu other = sandbox.BuildFor(handler.Get(), {files / L"a.doc"});
+    EXPECT_EQ(std::vector<std::wstring>{kChoose}, other.SubmenuTexts());
+    EXPECT_EQ(Used(1), other.result);
+}
+
+TEST_F(QxMenuHandler, SelectionsWithoutAnExtensionGetNothing) {
+    Catalogue({L"Editor"});
+    struct Case {
+        const char* title;
+        IDataObject* data;
+    } cases[] = {
+        {"no data object (a folder background)", nullptr},
+        {"a data object without a drop-file list", MakeEmptyDataObject()},
+        {"an empty list", MakeDropDataObject(DropFilesBlock({}))},
+        {"a drive root", MakeDropDataObject(DropFilesBlock({L"C:\\"}))},
+        {"a file without a dot", MakeDropDataObject(DropFilesBlock({files / L"README"}))},
+        {"a dot only in a parent folder", MakeDropDataObject(DropFilesBlock({files / L"my.txt\\README"}))},
+        {"the last file has no extension", MakeDropDataObject(DropFilesBlock({files / L"a.txt", files / L"Makefile"}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ComPtr<IDataObject> data;
+        *data.Put() = c.data;
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
+        EXPECT_EQ(Used(0), menu.result);
+        EXPECT_EQ(3u, menu.hostItems.size());
+    }
+}
+
+TEST_F(QxMenuHandler, TheLastItemOfTheShellsSelectionDecides) {
+    ComApartment apartment;
+    const std::wstring txtKey = sandbox.AppKey(L"1"), docKey = sandbox.AppKey(L"2");
+    sandbox.AddApp(txtKey, L"1");
+    sandbox.AddApp(docKey, L"1");
+    sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=0,1\r\n.doc=0,2\r\n.docs=0,1,2\r\n[appinfo]\r\napp1=" + txtKey +
+                           L"\r\nappname1=Text\r\napp2=" + docKey + L"\r\nappname2=Document\r\n");
+    const std::wstring text = MakeFile(files, L"a.txt"), document = MakeFile(files, L"b.doc");
+    MakeFolders(files / L"my.docs");
+    MakeFolders(files / L"plain");
+    struct Case {
+        const char* title;
+        std::vector<std::wstring> selection;
+        std::vector<std::wstring> expected;  // empty: no item
+    } cases[] = {
+        {"a text file", {text}, {L"Text", L"-", kChoose}},
+        {"a text file, then a document", {text, document}, {L"Document", L"-", kChoose}},
+        {"a document, then a text file", {document, text}, {L"Text", L"-", kChoose}},
+        {"a folder with a dot", {files / L"my.docs"}, {L"Text", L"Document", L"-", kChoose}},
+        {"a folder without one", {files / L"plain"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ComPtr<IDataObject> data;
+        *data.Put() = ShellDataObject(c.selection);
+        ASSERT_TRUE(data);
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
+        EXPECT_EQ(c.expected, menu.SubmenuTexts());
+        EXPECT_EQ(c.expected.empty() ? 3u : 4u, menu.hostItems.size());
+    }
+}
+
+TEST_F(QxMenuHandler, CommandStringsAreTheWordQxmenuForBothOffsets) {
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    struct Case {
+        const char* title;
+        UINT_PTR offset;
+        UINT type;
+        UINT size;
+        HRESULT result;
+        std::wstring text;
+    } cases[] = {
+        {"Unicode verb, offset 0", 0, GCS_VERBW, 64, S_OK, L"qxmenu"},
+        {"Unicode verb, offset 1", 1, GCS_VERBW, 64, S_OK, L"qxmenu"},
+        {"Unicode help text", 1, GCS_HELPTEXTW, 64, S_OK, L"qxmenu"},
+        {"ANSI help text", 0, GCS_HELPTEXTA, 64, S_OK, L"qxmenu"},
+        {"Unicode validation", 0, GCS_VALIDATEW, 64, S_OK, L"qxmenu"},
+        {"a short buffer", 0, GCS_VERBW, 3, S_OK, L"qx"},
+        {"ANSI verb", 0, GCS_VERBA, 64, E_INVALIDARG, L""},
+        {"ANSI validation", 1, GCS_VALIDATEA, 64, E_INVALIDARG, L""},
+        {"offset 2", 2, GCS_VERBW, 64, E_INVALIDARG, L""},
+        {"a large offset", 0x10000, GCS_HELPTEXTW, 64, E_INVALIDARG, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        wchar_t buffer[64] = {};
+        EXPECT_EQ(c.result, handler->GetCommandString(c.offset, c.type, nullptr, reinterpret_cast<CHAR*>(buffer), c.size));
+        std::wstring text = (c.type & GCS_UNICODE) ? std::wstring(buffer)
+                                                   : [&] {
+                                                         std::string narrow(reinterpret_cast<const char*>(buffer));
+                                                         return std::wstring(narrow.begin(), narrow.end());
+                                                     }();
+        EXPECT_EQ(c.text, text);
+    }
+    EXPECT_EQ(S_OK, handler->GetCommandString(0, GCS_VALIDATEW, nullptr, nullptr, 0)) << "no buffer to fill";
+}
+
+// Explorer makes an object for every context menu: each must give back every bitmap, icon,
+// menu and reference it made, or Explorer runs out of GDI objects.
+TEST_F(QxMenuHandler, AThousandMenusWithIconsLeaveNoObjectsBehind) {
+    std::vector<std::wstring> names = {L"One", L"Two", L"Three"};
+    Catalogue(names);
+    sandbox.AddApp(sandbox.AppKey(L"1"), L"1", L"appicon.ico", HalfRedIcon());
+    sandbox.AddApp(sandbox.AppKey(L"2"), L"1", L"appicon.ico", HalfRedIcon());
+    sandbox.AddApp(sandbox.AppKey(L"3"), L"1", L"appicon.ico", BitmapFileBytes(16, 16, 0x0000FF));
+    ComPtr<IDataObject> data;
+    *data.Put() = MakeDropDataObject(DropFilesBlock({files / L"a.txt"}));
+    auto buildOnce = [&] {
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
+        ASSERT_EQ(Used(5), menu.result);
+        for (size_t i = 0; i < 3; ++i) ASSERT_NE(nullptr, menu.submenuItems[i].uncheckedBitmap);
+        BuiltMenu again = sandbox.Build(handler.Get(), data.Get());  // a second build on the same object
+        ASSERT_EQ(Used(5), again.result);
+    };
+    buildOnce();  // the system's own caches fill on first use
+    const size_t gdi = GdiObjectCount(), user = UserObjectCount();
+    ASSERT_GT(gdi, 0u);
+    for (int i = 0; i < 1000; ++i) {
+        buildOnce();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(gdi, GdiObjectCount());
+    EXPECT_EQ(user, UserObjectCount());
+    EXPECT_EQ(S_OK, sandbox.CanUnloadNow());
+}

@@ -1,0 +1,170 @@
+// InvokeCommand: what the companion opener is started with, seen through the stand-in
+// qxfile.exe's own record of its command line and working folder.
+#include <gtest/gtest.h>
+
+#include "QxShellextSandbox.h"
+
+using namespace qxtest;
+
+namespace {
+
+const std::wstring kNoApplication = L"F6FA6218-B2E8-4706-BFB7-7793366AA074";
+const std::wstring kNothing = L"(nothing started)";
+
+class QxMenuInvoke : public ::testing::Test {
+protected:
+    explicit QxMenuInvoke(ShellextSandbox::Options options = {}) : sandbox(options) {
+        // The selected file lies in a folder with spaces, away from the opener's folder.
+        MakeFolders(files / L"My Documents");
+        selected = files / L"My Documents\\季度 报告.txt";
+    }
+
+    // A catalogue with `count` ready applications for ".txt", keys "<sandbox>-app<i>".
+    void Catalogue(int count) {
+        std::wstring ids = L"0";
+        std::wstring apps;
+        for (int i = 0; i < count; ++i) {
+            const std::wstring id = std::to_wstring(i + 1);
+            const std::wstring key = sandbox.AppKey(L"app" + id);
+            ids += L"," + id;
+            apps += L"app" + id + L"=" + key + L"\r\nappname" + id + L"=App " + id + L"\r\n";
+            sandbox.AddApp(key, L"1");
+        }
+        sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=" + ids + L"\r\n[appinfo]\r\n" + apps);
+    }
+
+    // What the opener was asked for by the command at `offset`, or kNothing.
+    std::wstring RequestFor(IContextMenu* handler, UINT offset, HRESULT& result) {
+        const int startsBefore = sandbox.StartsAttempted();
+        result = sandbox.Invoke(handler, offset);
+        if (sandbox.StartsAttempted() == startsBefore) return kNothing;
+        OpenerRecord record;
+        if (!sandbox.TakeOpenerRecord(record)) return L"(started, but no record)";
+        CheckCommandLine(record);
+        return record.arguments.size() > 1 ? record.arguments[1] : L"(too few arguments)";
+    }
+
+    // Everything of the command line but the request.
+    void CheckCommandLine(const OpenerRecord& record) {
+        const std::wstring opener = sandbox.Folder() + L"\\qxfile.exe";
+        ASSERT_EQ(4u, record.arguments.size());
+        EXPECT_EQ(opener, record.arguments[0]);
+        EXPECT_EQ(selected, record.arguments[2]) << "a path with spaces arrives as one argument";
+        EXPECT_EQ(L"shellmenu", record.arguments[3]);
+        EXPECT_EQ(L"\"" + opener + L"\" \"" + record.arguments[1] + L"\" \"" + selected + L"\" shellmenu",
+                  record.commandLine);
+        EXPECT_EQ(0, _wcsicmp(sandbox.Folder().c_str(), record.folder.c_str()))
+            << "the opener's folder, not the selected file's";
+    }
+
+    ShellextSandbox sandbox;
+    TempFolder files;
+    std::wstring selected;
+};
+
+struct OffsetCase {
+    UINT offset;
+    HRESULT result;
+    std::wstring request;  // "app<i>" stands for the sandbox's key of application i
+};
+
+}  // namespace
+
+TEST_F(QxMenuInvoke, OffsetsWithThreeApplications) {
+    Catalogue(3);
+    const OffsetCase cases[] = {
+        {0, S_OK, L"app1"},
+        {1, S_OK, L"app2"},
+        {2, S_OK, L"app3"},
+        {3, S_OK, kNoApplication},  // the separator
+        {4, S_OK, L"/select"},
+        {5, E_INVALIDARG, kNothing},
+        {0xFFFF, E_INVALIDARG, kNothing},
+    };
+    for (const OffsetCase& c : cases) {
+        SCOPED_TRACE(c.offset);
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 5), sandbox.BuildFor(handler.Get(), {selected}).result);
+        HRESULT result = E_FAIL;
+        std::wstring request = RequestFor(handler.Get(), c.offset, result);
+        EXPECT_EQ(c.result, result);
+        const std::wstring expected = c.request.rfind(L"app", 0) == 0 ? sandbox.AppKey(c.request) : c.request;
+        EXPECT_EQ(Utf8(expected), Utf8(request));
+    }
+}
+
+TEST_F(QxMenuInvoke, OffsetsWithoutApplications) {
+    const OffsetCase cases[] = {
+        {0, S_OK, L"/select"},
+        {1, S_OK, kNothing},
+        {2, E_INVALIDARG, kNothing},
+    };
+    for (const OffsetCase& c : cases) {
+        SCOPED_TRACE(c.offset);
+        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 1), sandbox.BuildFor(handler.Get(), {selected}).result);
+        HRESULT result = E_FAIL;
+        EXPECT_EQ(c.request, RequestFor(handler.Get(), c.offset, result));
+        EXPECT_EQ(c.result, result);
+    }
+}
+
+TEST_F(QxMenuInvoke, AnInvokedMenuHasNoEntriesLeft) {
+    Catalogue(3);
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    sandbox.BuildFor(handler.Get(), {selected});
+    HRESULT result = E_FAIL;
+    EXPECT_EQ(sandbox.AppKey(L"app2"), RequestFor(handler.Get(), 1, result));
+    // The entries are gone: the offsets are those of a menu without applications.
+    EXPECT_EQ(kNothing, RequestFor(handler.Get(), 4, result));
+    EXPECT_EQ(E_INVALIDARG, result);
+    EXPECT_EQ(L"/select", RequestFor(handler.Get(), 0, result));
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(kNothing, RequestFor(handler.Get(), 1, result)) << "the selected path stays, but offset 1 starts nothing";
+}
+
+TEST_F(QxMenuInvoke, VerbStringsAndMissingInformationAreRefused) {
+    Catalogue(1);
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    sandbox.BuildFor(handler.Get(), {selected});
+    CMINVOKECOMMANDINFO info = {};
+    info.cbSize = sizeof info;
+    info.lpVerb = "open";
+    EXPECT_EQ(E_INVALIDARG, handler->InvokeCommand(&info));
+    info.lpVerb = "qxmenu";
+    EXPECT_EQ(E_INVALIDARG, handler->InvokeCommand(&info));
+    EXPECT_EQ(E_INVALIDARG, handler->InvokeCommand(nullptr));
+    EXPECT_EQ(0, sandbox.StartsAttempted());
+    HRESULT result = E_FAIL;
+    EXPECT_EQ(sandbox.AppKey(L"app1"), RequestFor(handler.Get(), 0, result)) << "the entries are still there";
+}
+
+TEST_F(QxMenuInvoke, NothingStartsWithoutASelectedPath) {
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    HRESULT result = E_FAIL;
+    EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result)) << "no menu was built";
+    EXPECT_EQ(S_OK, result);
+    ComPtr<IDataObject> none;
+    *none.Put() = MakeEmptyDataObject();
+    ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0), sandbox.Build(handler.Get(), none.Get()).result);
+    EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result));
+    EXPECT_EQ(S_OK, result);
+}
+
+namespace {
+
+class QxMenuInvokeWithoutOpener : public QxMenuInvoke {
+protected:
+    QxMenuInvokeWithoutOpener() : QxMenuInvoke(ShellextSandbox::Options{false, true}) {}
+};
+
+}  // namespace
+
+TEST_F(QxMenuInvokeWithoutOpener, NothingStartsWhenQxfileIsNotBesideTheDll) {
+    Catalogue(2);
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    sandbox.BuildFor(handler.Get(), {selected});
+    HRESULT result = E_FAIL;
+    EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result));
+    EXPECT_EQ(S_OK, result);
+}

@@ -1,0 +1,197 @@
+#include "QxShellextSandbox.h"
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace qxtest {
+
+namespace {
+
+using CreateProcessFunction = BOOL(WINAPI*)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
+                                            LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);
+
+std::atomic<int> g_starts{0};
+std::atomic<bool> g_forwardStarts{true};
+CreateProcessFunction g_realCreateProcess = nullptr;
+
+BOOL WINAPI CountingCreateProcess(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES process,
+                                  LPSECURITY_ATTRIBUTES thread, BOOL inherit, DWORD flags, LPVOID environment,
+                                  LPCWSTR folder, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
+    ++g_starts;
+    if (!g_forwardStarts) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return g_realCreateProcess(application, commandLine, process, thread, inherit, flags, environment, folder, startup,
+                               information);
+}
+
+template <typename Function>
+Function Export(HMODULE module, const char* name) {
+    auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    if (!function) throw std::runtime_error(std::string("qxmenu.dll does not export ") + name);
+    return function;
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    if (text.empty()) return {};
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::wstring> BuiltMenu::SubmenuTexts() const {
+    std::vector<std::wstring> texts;
+    for (const MenuItemView& item : submenuItems) texts.push_back(item.separator ? L"-" : item.text);
+    return texts;
+}
+
+ShellextSandbox::ShellextSandbox() : ShellextSandbox(Options()) {}
+
+ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(temp_ / L"qx ext's") {
+    MakeFolders(folder_);
+    if (!CopyFileW((ExeFolder() + L"\\qxmenu.dll").c_str(), DllPath().c_str(), FALSE))
+        throw std::runtime_error("cannot copy qxmenu.dll");
+    if (options.withOpener &&
+        !CopyFileW((ExeFolder() + L"\\qxfile.exe").c_str(), (folder_ + L"\\qxfile.exe").c_str(), FALSE))
+        throw std::runtime_error("cannot copy the stand-in qxfile.exe");
+    wchar_t common[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common)))
+        throw std::runtime_error("no all-users application data folder");
+    commonAppData_ = std::wstring(common) + L"\\";
+    module_ = LoadLibraryW(DllPath().c_str());
+    if (!module_) throw std::runtime_error("cannot load qxmenu.dll");
+    g_starts = 0;
+    g_forwardStarts = options.forwardStarts;
+    startSpy_ = std::make_unique<ImportPatch>(module_, "kernel32.dll", "CreateProcessW",
+                                              reinterpret_cast<void*>(&CountingCreateProcess));
+    g_realCreateProcess = reinterpret_cast<CreateProcessFunction>(startSpy_->Original());
+}
+
+ShellextSandbox::~ShellextSandbox() {
+    startSpy_.reset();
+    // A module that still has objects must stay: unloading it would pull code from under them.
+    if (module_ && CanUnloadNow() == S_OK) FreeLibrary(module_);
+    for (const std::wstring& key : appKeys_) DeleteTree(AppFolder(key));
+}
+
+HRESULT ShellextSandbox::GetClassObject(REFCLSID classId, REFIID interfaceId, void** result) const {
+    return Export<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(module_, "DllGetClassObject")(classId, interfaceId,
+                                                                                            result);
+}
+
+HRESULT ShellextSandbox::CanUnloadNow() const { return Export<HRESULT(WINAPI*)()>(module_, "DllCanUnloadNow")(); }
+
+HRESULT ShellextSandbox::RegisterServer() const { return Export<HRESULT(WINAPI*)()>(module_, "DllRegisterServer")(); }
+
+HRESULT ShellextSandbox::UnregisterServer() const {
+    return Export<HRESULT(WINAPI*)()>(module_, "DllUnregisterServer")();
+}
+
+ComPtr<IContextMenu> ShellextSandbox::NewHandler() const {
+    ComPtr<IClassFactory> factory;
+    ComPtr<IContextMenu> handler;
+    if (FAILED(GetClassObject(CLSID_QXMenuShell, IID_IClassFactory, factory.PutVoid())) ||
+        FAILED(factory->CreateInstance(nullptr, IID_IContextMenu, handler.PutVoid())))
+        throw std::runtime_error("cannot create a QXMenuShell object");
+    return handler;
+}
+
+void ShellextSandbox::WriteCatalogue(const std::wstring& text) const {
+    WriteBytes(folder_ + L"\\qxfile.ini", Utf16Le(text, true));
+}
+
+std::wstring ShellextSandbox::AppKey(const std::wstring& name) const {
+    return L"qxt" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+}
+
+std::wstring ShellextSandbox::AppFolder(const std::wstring& key) const {
+    return commonAppData_ + L"Dova\\QX\\apps\\" + key;
+}
+
+void ShellextSandbox::AddApp(const std::wstring& key, const std::wstring& initialized, const std::wstring& iconFile,
+                             const std::string& iconBytes) {
+    const std::wstring folder = AppFolder(key);
+    MakeFolders(folder);
+    appKeys_.push_back(key);
+    std::wstring status = L"[Status]\r\n";
+    if (!initialized.empty()) status += L"Initialized=" + initialized + L"\r\n";
+    WriteBytes(folder + L"\\status.ini", Utf16Le(status, true));
+    if (!iconFile.empty()) WriteBytes(folder + L"\\" + iconFile, iconBytes);
+}
+
+BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT flags, UINT idCmdFirst) const {
+    BuiltMenu built;
+    ComPtr<IShellExtInit> init;
+    if (FAILED(handler->QueryInterface(IID_IShellExtInit, init.PutVoid())) ||
+        FAILED(init->Initialize(nullptr, data, nullptr)))
+        return built;
+    built.hostMenu.Reset(CreatePopupMenu());
+    AppendMenuW(built.hostMenu.Get(), MF_STRING, 1, L"Open");
+    AppendMenuW(built.hostMenu.Get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(built.hostMenu.Get(), MF_STRING, 2, L"Properties");
+    built.result = handler->QueryContextMenu(built.hostMenu.Get(), 1, idCmdFirst, idCmdFirst + 0x1000, flags);
+    built.hostItems = ReadMenuItems(built.hostMenu.Get());
+    for (const MenuItemView& item : built.hostItems)
+        if (item.submenu) {
+            built.submenuItems = ReadMenuItems(item.submenu);
+            break;
+        }
+    return built;
+}
+
+BuiltMenu ShellextSandbox::BuildFor(IContextMenu* handler, const std::vector<std::wstring>& files, UINT flags) const {
+    ComPtr<IDataObject> data;
+    *data.Put() = MakeDropDataObject(DropFilesBlock(files));
+    return Build(handler, data.Get(), flags);
+}
+
+HRESULT ShellextSandbox::Invoke(IContextMenu* handler, UINT offset) const {
+    CMINVOKECOMMANDINFO info = {};
+    info.cbSize = sizeof info;
+    info.lpVerb = MAKEINTRESOURCEA(offset);
+    info.nShow = SW_SHOWNORMAL;
+    return handler->InvokeCommand(&info);
+}
+
+int ShellextSandbox::StartsAttempted() const { return g_starts; }
+
+bool ShellextSandbox::OpenerRecordExists() const {
+    return GetFileAttributesW((folder_ + L"\\qxfile-record.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool ShellextSandbox::TakeOpenerRecord(OpenerRecord& record, DWORD timeoutMilliseconds) const {
+    const std::wstring path = folder_ + L"\\qxfile-record.txt";
+    if (!WaitForFile(path, timeoutMilliseconds)) return false;
+    std::string text = ReadBytes(path);
+    DeleteFileW(path.c_str());
+    record = OpenerRecord();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::wstring line = FromUtf8(text.substr(start, end - start));
+        start = end + 1;
+        size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos) continue;
+        std::wstring name = line.substr(0, equals);
+        std::wstring value = line.substr(equals + 1);
+        if (name == L"commandline") record.commandLine = value;
+        if (name == L"folder") record.folder = value;
+        if (name == L"arg") record.arguments.push_back(value);
+    }
+    return true;
+}
+
+std::wstring MakeFile(const TempFolder& folder, const std::wstring& name) {
+    std::wstring path = folder / name;
+    WriteBytes(path, "x");
+    return path;
+}
+
+}  // namespace qxtest

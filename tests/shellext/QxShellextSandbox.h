@@ -1,0 +1,103 @@
+#pragma once
+// The shell extension as a test meets it: qxmenu.dll copied into a folder of its own (whose
+// name has a space and a quote), so that the catalogue "qxfile.ini" and the opener
+// "qxfile.exe" beside it belong to this test alone; loaded as Explorer loads it; with the
+// applications folder under the all-users application data folder laid out on request and
+// removed afterwards. A sandbox holds a lock that every shell-extension test process
+// shares: registration, "PopMenu", the update signal and the applications folder are
+// machine-wide, so these tests run one at a time.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "QXMenu_h.h"
+#include "QxShellHandles.h"
+#include "QxTestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+using qxshell::ComPtr;
+
+// What the stand-in opener recorded about its start.
+struct OpenerRecord {
+    std::wstring commandLine;
+    std::wstring folder;
+    std::vector<std::wstring> arguments;  // argv as the program's runtime splits it
+};
+
+// A built context menu: the host's menu with the handler's item in it.
+struct BuiltMenu {
+    HRESULT result = E_FAIL;
+    qxshell::UniqueMenu hostMenu;
+    std::vector<MenuItemView> hostItems;
+    std::vector<MenuItemView> submenuItems;  // of the first item with a submenu
+    std::vector<std::wstring> SubmenuTexts() const;
+};
+
+class ShellextSandbox {
+public:
+    struct Options {
+        bool withOpener = true;    // copy the stand-in qxfile.exe beside the DLL
+        bool forwardStarts = true;  // let CreateProcessW calls of the DLL through
+    };
+    ShellextSandbox();
+    explicit ShellextSandbox(Options options);
+    ~ShellextSandbox();
+    ShellextSandbox(const ShellextSandbox&) = delete;
+    ShellextSandbox& operator=(const ShellextSandbox&) = delete;
+
+    const std::wstring& Folder() const { return folder_; }  // no trailing backslash
+    std::wstring DllPath() const { return folder_ + L"\\qxmenu.dll"; }
+    HMODULE Module() const { return module_; }
+
+    // The exports.
+    HRESULT GetClassObject(REFCLSID classId, REFIID interfaceId, void** result) const;
+    HRESULT CanUnloadNow() const;
+    HRESULT RegisterServer() const;
+    HRESULT UnregisterServer() const;
+
+    // A new QXMenuShell object through the class factory, as Explorer makes one.
+    ComPtr<IContextMenu> NewHandler() const;
+
+    // "qxfile.ini" beside the DLL, written in UTF-16 (the catalogue holds Chinese names).
+    void WriteCatalogue(const std::wstring& text) const;
+    // An application key unique to this sandbox, and its folder under the applications folder.
+    std::wstring AppKey(const std::wstring& name) const;
+    std::wstring AppFolder(const std::wstring& key) const;
+    // Lays out an application's folder: status.ini with "Initialized" (none when empty)
+    // and, when given, an icon file of that name with those bytes.
+    void AddApp(const std::wstring& key, const std::wstring& initialized, const std::wstring& iconFile = L"",
+                const std::string& iconBytes = std::string());
+
+    // Initialize with `data` (may be null), then QueryContextMenu on a host menu of three
+    // items at index 1.
+    BuiltMenu Build(IContextMenu* handler, IDataObject* data, UINT flags = CMF_NORMAL, UINT idCmdFirst = 1000) const;
+    // The same for a selection of files, through a drop-file data object.
+    BuiltMenu BuildFor(IContextMenu* handler, const std::vector<std::wstring>& files, UINT flags = CMF_NORMAL) const;
+
+    HRESULT Invoke(IContextMenu* handler, UINT offset) const;
+    // Opener starts through CreateProcessW since the sandbox was made.
+    int StartsAttempted() const;
+    // Waits for the stand-in opener's record (and removes it, for the next start).
+    bool TakeOpenerRecord(OpenerRecord& record, DWORD timeoutMilliseconds = 30000) const;
+    bool OpenerRecordExists() const;
+
+    std::wstring CommonAppData() const { return commonAppData_; }  // with trailing backslash
+
+private:
+    NamedLock lock_;
+    TempFolder temp_;
+    std::wstring folder_;
+    std::wstring commonAppData_;
+    HMODULE module_ = nullptr;
+    std::unique_ptr<ImportPatch> startSpy_;
+    std::vector<std::wstring> appKeys_;
+};
+
+// A file (created empty) in a temporary folder.
+std::wstring MakeFile(const TempFolder& folder, const std::wstring& name);
+
+}  // namespace qxtest
