@@ -1,0 +1,109 @@
+// Frame painting: where each element of a frame lies in a target rectangle, how it paints
+// its area there, and the sizes a frame allows.
+#include "QxSkinEngine.h"
+
+#include "QxError.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// Arithmetic on skin numbers runs in 64 bits and wraps back to 32 like the stored fields,
+// so no file value can overflow a signed computation.
+int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+
+// The coordinate an anchor code with its offset gives on an axis with inclusive ends.
+int64_t EdgePosition(uint8_t anchor, int32_t offset, int64_t start, int64_t end) {
+    switch (anchor) {
+        case QxAnchorStart: return start + offset;
+        case QxAnchorCentre: return (start + end) / 2 + offset;
+        case QxAnchorEnd: return end + offset;
+        default: return 0;
+    }
+}
+
+void PlaceElement(const TQxSkinElement& element, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+    int64_t left0 = x;
+    int64_t right0 = left0 + width - 1;
+    int64_t top0 = y;
+    int64_t bottom0 = top0 + height - 1;
+    int64_t left = EdgePosition(element.LeftAnchor, element.LeftOffset, left0, right0);
+    int64_t right = EdgePosition(element.RightAnchor, element.RightOffset, left0, right0);
+    int64_t top = EdgePosition(element.TopAnchor, element.TopOffset, top0, bottom0);
+    int64_t bottom = EdgePosition(element.BottomAnchor, element.BottomOffset, top0, bottom0);
+    x = Wrap32(left);
+    y = Wrap32(top);
+    width = Wrap32(right - left + 1);
+    height = Wrap32(bottom - top + 1);
+}
+
+// The smallest multiple of step not below size; sizes past the 32-bit range stay at its top.
+int32_t RoundUpToStep(int32_t size, int32_t step) {
+    if (step < 1) return size;
+    int64_t q = size / step;
+    int64_t result = q * step;
+    if (result < size) result += step;
+    return static_cast<int32_t>(std::min<int64_t>(result, INT32_MAX));
+}
+
+}  // namespace
+
+void TQxSkinEngine::ElementRect(int frameIndex, int elementIndex, int32_t& x, int32_t& y, int32_t& width,
+                                int32_t& height) const {
+    const TQxSkinFrame& frame = FrameAt(frameIndex);
+    if (elementIndex < 0 || elementIndex >= static_cast<int>(frame.Elements.size()))
+        throw EQxListIndexError(elementIndex);
+    PlaceElement(frame.Elements[static_cast<size_t>(elementIndex)], x, y, width, height);
+}
+
+void TQxSkinEngine::PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
+                               GpGraphics* graphics) const {
+    if (frameIndex < 0 || frameIndex >= FrameCount() || !graphics) return;
+    for (const TQxSkinElement& element : Frames[static_cast<size_t>(frameIndex)].Elements)
+        PaintElement(element, x, y, width, height, graphics);
+}
+
+void TQxSkinEngine::PaintElement(const TQxSkinElement& element, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, GpGraphics* graphics) const {
+    if (element.Area < 0 || element.Area >= AreaCount()) return;
+    const TQxSkinArea& area = Areas[static_cast<size_t>(element.Area)];
+    PlaceElement(element, x, y, width, height);
+    switch (element.Mode) {
+        case QxModeNatural:
+            if (area.Bitmap)
+                GdipDrawImageRectRect(graphics, area.Bitmap.Get(), static_cast<REAL>(x), static_cast<REAL>(y),
+                                      static_cast<REAL>(area.Width), static_cast<REAL>(area.Height), 0, 0,
+                                      static_cast<REAL>(area.Width), static_cast<REAL>(area.Height), UnitPixel,
+                                      nullptr, nullptr, nullptr);
+            break;
+        case QxModeTile:
+            if (area.Brush) {
+                GdipResetTextureTransform(area.Brush.Get());
+                GdipTranslateTextureTransform(area.Brush.Get(), static_cast<REAL>(x), static_cast<REAL>(y),
+                                              MatrixOrderPrepend);
+                GdipFillRectangleI(graphics, area.Brush.Get(), x, y, width, height);
+            }
+            break;
+        case QxModeStretch:
+            if (area.Bitmap) {
+                GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
+                GdipSetInterpolationMode(graphics, InterpolationModeNearestNeighbor);
+                GdipDrawImageRectRectI(graphics, area.Bitmap.Get(), x, y, width, height, 0, 0, area.Width,
+                                       area.Height, UnitPixel, nullptr, nullptr, nullptr);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TQxSkinEngine::FitFrameSize(int frameIndex, int32_t& width, int32_t& height) const {
+    if (frameIndex < 0 || frameIndex >= FrameCount()) return;
+    const TQxSkinFrame& frame = Frames[static_cast<size_t>(frameIndex)];
+    width = RoundUpToStep(std::max(width, frame.MinWidth), frame.WidthStep);
+    height = RoundUpToStep(std::max(height, frame.MinHeight), frame.HeightStep);
+}

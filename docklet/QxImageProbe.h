@@ -1,0 +1,26 @@
+#pragma once
+// The pixel size an image file declares, read from its header without decoding it, so that
+// a tiny file announcing an enormous picture can be refused before GDI+ decodes it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct TQxImageSize {
+    int64_t Width = 0;
+    int64_t Height = 0;
+};
+
+enum class TQxImageKind { Unknown, Declared, Broken };
+
+struct TQxImageProbe {
+    // Unknown: not one of the formats read here (PNG, BMP, GIF, JPEG, TIFF) or unreadable;
+    // Broken: one of them, but its header gives no size.
+    TQxImageKind Kind = TQxImageKind::Unknown;
+    TQxImageSize Size;
+};
+
+TQxImageProbe QxProbeImage(const std::wstring& path);
+
+// False when the file is one of the formats above and its header is broken or declares more
+// than maxPixels; true otherwise (formats not read here are left to the decoder).
+bool QxImageWithinPixels(const std::wstring& path, int64_t maxPixels);

@@ -1,0 +1,109 @@
+#pragma once
+// The menu engine: a skin plus the look of the menus (row height, transparency, the nine
+// backgrounds, the frames of items, separators and scroll rows, the caption font, colours
+// and shadow) and the drawing objects the menu painting uses.
+#include "QxSkinEngine.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Background indices: where the menu opens relative to its dock icon; submenus use Normal.
+enum : int {
+    QxBackgroundLeftTop = 0,
+    QxBackgroundLeftBottom = 1,
+    QxBackgroundRightTop = 2,
+    QxBackgroundRightBottom = 3,
+    QxBackgroundTopLeft = 4,
+    QxBackgroundTopRight = 5,
+    QxBackgroundBottomLeft = 6,
+    QxBackgroundBottomRight = 7,
+    QxBackgroundNormal = 8,
+    QxBackgroundCount = 9
+};
+
+// Font style bits.
+enum : int { QxFontBold = 1, QxFontItalic = 2 };
+
+struct TQxMenuBackground {
+    int32_t MarginLeft = 0;
+    int32_t MarginTop = 0;
+    int32_t MarginRight = 0;
+    int32_t MarginBottom = 0;
+    int32_t Frame = 0;
+    // Which corner of the menu the hot spot is measured from (0 to 7).
+    uint8_t Corner = 0;
+    int32_t HotSpotX = 0;
+    int32_t HotSpotY = 0;
+};
+
+class TQxMenuEngine : public TQxSkinEngine {
+public:
+    TQxMenuEngine();
+    ~TQxMenuEngine() override;
+
+    // Remade after every load; empty after Clear.
+    TQxGpFontFamily FontFamily;
+    TQxGpFont Font;
+    TQxGpStringFormat StringFormat;
+    TQxGpSolidBrush NormalTextBrush;
+    TQxGpSolidBrush HighlightedTextBrush;
+    TQxGpPen NormalShadowPen;
+    TQxGpPen HighlightedShadowPen;
+
+    int32_t ItemHeight = 0;
+    // Rows of items a menu shows before it scrolls, from the screen height at library load.
+    int32_t MaxVisibleItems = 0;
+    int32_t Transparency = 0;
+    int32_t ImageBorderLeft = 0;
+    int32_t ImageSize = 0;
+    std::wstring FontName;
+    int32_t FontSize = 0;
+    int32_t FontStyle = 0;
+    ARGB NormalTextColor = 0xFF000000;
+    ARGB HighlightedTextColor = 0xFFFFFFFF;
+    int32_t TextShadowWidth = 0;
+    ARGB NormalTextShadowColor = 0;
+    ARGB HighlightedTextShadowColor = 0;
+    int32_t TextShadowOffsetX = 0;
+    int32_t TextShadowOffsetY = 0;
+    int32_t TextBorderLeft = 0;
+    int32_t TextBorderRight = 0;
+    int32_t FrameNormalItem = 0;
+    int32_t FrameNormalSubItem = 0;
+    int32_t FrameHighlightedItem = 0;
+    int32_t FrameHighlightedSubItem = 0;
+    int32_t FrameSeparator = 0;
+    int32_t FrameNormalScrollUp = 0;
+    int32_t FrameNormalScrollDown = 0;
+    int32_t FrameHighlightedScrollUp = 0;
+    int32_t FrameHighlightedScrollDown = 0;
+    std::array<TQxMenuBackground, QxBackgroundCount> Backgrounds{};
+
+    // Raises an error, and so fails the load, when "Item Height" is 0.
+    void LoadFromIni(TQxIni& ini) override;
+    void SaveToIni(TQxIni& ini) override;
+    // Releases the drawing objects, then the skin. The numbers, colours and names stay.
+    void Clear() override;
+
+    // Remakes the fonts, string format, brushes and pens from the fields. Missing families
+    // fall back to the generic sans-serif family, the FontFamily as well as the Font, so
+    // that captions drawn through either still show.
+    void CreateDrawingObjects();
+
+    // "B" anywhere makes bold, "I" anywhere italic; nothing else counts, case-sensitive.
+    static int32_t ParseFontStyle(const std::wstring& letters);
+    static std::wstring FontStyleLetters(int32_t style);
+    // The rows a screen of that height shows before a menu scrolls; 0 rows of height raise.
+    static int32_t VisibleItemsFor(int32_t screenHeight, int32_t itemHeight);
+
+    // The key names of the nine backgrounds, "Background " + name.
+    static const wchar_t* BackgroundName(int index);
+
+private:
+    void ReleaseDrawingObjects();
+    void LoadMetrics(TQxIni& ini);
+    void LoadBackgrounds(TQxIni& ini);
+    void LoadSharedFrames(TQxIni& ini);
+    void LoadText(TQxIni& ini);
+};

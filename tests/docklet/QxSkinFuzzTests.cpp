@@ -1,0 +1,240 @@
+// Damaged and hostile skin files: mutated copies of the shipped skins, broken skin images and
+// random bytes are loaded and every frame they define is painted. Nothing may crash or raise
+// anything but the docklet's own error; the slowest case is printed for the curious.
+#include "QxError.h"
+#include "QxGdiPlus.h"
+#include "QxMenuEngine.h"
+#include "QxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+using qxtest::TempFolder;
+
+namespace {
+
+const int32_t kExtremes[] = {0, -1, 1, 2, 3, 7, 255, 256, 4096, 65535, 100000, -100000, INT32_MIN, INT32_MAX, 999999999};
+
+const wchar_t* const kVocabulary[] = {
+    L"[Strings]", L"[Skin Image]", L"[Areas]", L"[Frames]", L"[Frame 1]", L"[Frame 2]", L"[Menu Metrics]",
+    L"[Menu Backgrounds]", L"[Menu Shared Frames]", L"[Menu Text]", L"Number Of Strings", L"String 1",
+    L"File Name", L"Number Of Areas", L"Area 1", L"Area 2", L"Number Of Frames", L"Frame Limits",
+    L"Number Of Elements", L"Element 1", L"Element 2", L"Item Height", L"Transparency", L"Background Normal",
+    L"Background Left Top", L"Frame Separator", L"Font", L"Normal Text Color RGBA", L"Text Shadow Width",
+    L"Image Size", L"=", L",", L"\"", L" ", L"\x5B8B\x4F53", L"-", L"\t", L"%22"};
+
+class Fuzzer {
+public:
+    explicit Fuzzer(unsigned seed) : random_(seed) {}
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    std::wstring Number() {
+        if (Below(3) == 0) return std::to_wstring(Below(40) - 5);
+        return std::to_wstring(kExtremes[Below(static_cast<int>(std::size(kExtremes)))]);
+    }
+
+    // Replaces one number of the line, or appends one when it has none.
+    void ChangeNumber(std::wstring& line) {
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < line.size(); ++i)
+            if (iswdigit(line[i]) && (i == 0 || !iswdigit(line[i - 1]))) starts.push_back(i);
+        if (starts.empty()) {
+            line += L"," + Number();
+            return;
+        }
+        size_t start = starts[static_cast<size_t>(Below(static_cast<int>(starts.size())))];
+        if (start > 0 && line[start - 1] == L'-') --start;
+        size_t end = line.find_first_not_of(L"-0123456789", start);
+        line.replace(start, end == std::wstring::npos ? std::wstring::npos : end - start, Number());
+    }
+
+    std::wstring Garbage() {
+        std::wstring text;
+        int length = 1 + Below(12);
+        for (int i = 0; i < length; ++i) {
+            if (Below(4) == 0)
+                text += kVocabulary[Below(static_cast<int>(std::size(kVocabulary)))];
+            else
+                text += static_cast<wchar_t>(Below(4) == 0 ? 1 + Below(0xD7FF) : 32 + Below(95));
+        }
+        return text;
+    }
+
+    void Mutate(std::vector<std::wstring>& lines) {
+        int mutations = 1 + Below(8);
+        for (int m = 0; m < mutations && !lines.empty(); ++m) {
+            size_t i = static_cast<size_t>(Below(static_cast<int>(lines.size())));
+            switch (Below(7)) {
+                case 0: case 1: case 2: ChangeNumber(lines[i]); break;
+                case 3: lines.erase(lines.begin() + static_cast<ptrdiff_t>(i)); break;
+                case 4: lines.insert(lines.begin() + static_cast<ptrdiff_t>(i), lines[i]); break;
+                case 5: lines[i].insert(static_cast<size_t>(Below(static_cast<int>(lines[i].size()) + 1)), Garbage()); break;
+                case 6: lines.resize(i); break;
+            }
+        }
+    }
+
+    std::vector<std::wstring> RandomSkin() {
+        std::vector<std::wstring> lines;
+        // Half of them get a row height, so that their loads go past the menu metrics.
+        if (Below(2) == 0) lines = {L"[Menu Metrics]", L"Item Height = " + std::to_wstring(1 + Below(40))};
+        int count = Below(60);
+        for (int i = 0; i < count; ++i) {
+            std::wstring line = kVocabulary[Below(static_cast<int>(std::size(kVocabulary)))];
+            if (line[0] != L'[') {
+                line += L" = " + Number();
+                for (int v = Below(10); v > 0; --v) line += L"," + (Below(8) == 0 ? Garbage() : Number());
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string RandomBytes(int maxLength) {
+        std::string bytes(static_cast<size_t>(Below(maxLength)), '\0');
+        for (char& c : bytes) c = static_cast<char>(Below(256));
+        return bytes;
+    }
+
+    void Damage(std::string& bytes) {
+        if (bytes.empty()) return;
+        switch (Below(3)) {
+            case 0: bytes.resize(static_cast<size_t>(Below(static_cast<int>(bytes.size())))); break;
+            case 1:
+                for (int n = 1 + Below(20); n > 0; --n)
+                    bytes[static_cast<size_t>(Below(static_cast<int>(bytes.size())))] = static_cast<char>(Below(256));
+                break;
+            default: bytes = RandomBytes(2048); break;
+        }
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+// Everything a menu does with a skin's frames, on a small canvas.
+void PaintEverything(TQxMenuEngine& engine) {
+    TQxGpBitmap canvas = QxCreateSurfaceBitmap(64, 48);
+    TQxGpGraphics graphics = QxGraphicsOf(canvas.Get());
+    const int32_t targets[][4] = {{0, 0, 64, 48}, {-5, 7, 30, 26}, {3, 3, 0, 0}, {10, 10, -40, -20},
+                                  {INT32_MAX - 5, 0, 10, 10}, {0, 0, 70000, 3}};
+    for (int f = -1; f <= engine.FrameCount(); ++f) {
+        for (const auto& t : targets) engine.PaintFrame(f, t[0], t[1], t[2], t[3], graphics.Get());
+        int32_t w = 40, h = 30;
+        engine.FitFrameSize(f, w, h);
+        if (f >= 0 && f < engine.FrameCount())
+            for (int e = 0; e < engine.ElementCount(f); ++e) {
+                int32_t x = 0, y = 0, ew = w, eh = h;
+                engine.ElementRect(f, e, x, y, ew, eh);
+            }
+    }
+}
+
+struct FuzzRun {
+    int cases = 0;
+    int failedLoads = 0;
+    double slowestMs = 0;
+};
+
+class SkinFuzzTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QxGdiPlusEnsureStarted();
+        QueryPerformanceFrequency(&frequency_);
+    }
+
+    void TearDown() override {
+        std::printf("%d skins, %d refused, slowest load and paint %.1f ms\n", run_.cases, run_.failedLoads,
+                    run_.slowestMs);
+    }
+
+    // Loads the skin file at path, which may fail only with the docklet's error, and paints it.
+    void Try(const std::wstring& path) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        TQxMenuEngine engine;
+        try {
+            engine.LoadSkin(path);
+        } catch (const EQxError&) {
+            ++run_.failedLoads;
+            EXPECT_EQ(engine.AreaCount() + engine.FrameCount() + engine.SkinStringCount(), 0);
+        }
+        PaintEverything(engine);
+        QueryPerformanceCounter(&end);
+        run_.slowestMs = std::max(run_.slowestMs, 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                                                      static_cast<double>(frequency_.QuadPart));
+        ++run_.cases;
+    }
+
+    TempFolder folder;
+    FuzzRun run_;
+    LARGE_INTEGER frequency_{};
+};
+
+std::wstring ShippedSkins() { return qxtest::ExeFolder() + L"\\SKINS\\"; }
+
+}  // namespace
+
+TEST_F(SkinFuzzTest, MutatedShippedSkinsLoadOrFailCleanly) {
+    for (const wchar_t* skin : {L"QxSkinMenuAqua.ini", L"QxSkinMenuDark.ini"}) {
+        std::vector<std::wstring> original = qxtest::ReadUtf16Lines(ShippedSkins() + skin);
+        ASSERT_GT(original.size(), 50u);
+        std::string image;
+        for (const std::wstring& line : original)
+            if (line.rfind(L"File Name", 0) == 0) {
+                std::wstring name = line.substr(line.find(L'"') + 1);
+                name.erase(name.find(L'"'));
+                image = qxtest::ReadBytes(ShippedSkins() + name);
+                qxtest::WriteBytes(folder / name, image);
+            }
+        ASSERT_FALSE(image.empty());
+        Fuzzer fuzzer(20240611u);
+        for (int i = 0; i < 120; ++i) {
+            SCOPED_TRACE(i);
+            std::vector<std::wstring> lines = original;
+            fuzzer.Mutate(lines);
+            std::wstring path = folder / L"mutated.ini";
+            qxtest::WriteUtf16Lines(path, lines);
+            Try(path);
+        }
+    }
+}
+
+TEST_F(SkinFuzzTest, DamagedSkinImagesLoadWithoutPictures) {
+    std::vector<std::wstring> lines = qxtest::ReadUtf16Lines(ShippedSkins() + L"QxSkinMenuAqua.ini");
+    std::string image = qxtest::ReadBytes(ShippedSkins() + L"QxSkinMenuAqua.png");
+    for (std::wstring& line : lines)
+        if (line.rfind(L"File Name", 0) == 0) line = L"File Name = \"damaged.png\"";
+    std::wstring path = folder / L"damaged.ini";
+    qxtest::WriteUtf16Lines(path, lines);
+    Fuzzer fuzzer(77u);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        std::string bytes = image;
+        fuzzer.Damage(bytes);
+        qxtest::WriteBytes(folder / L"damaged.png", bytes);
+        Try(path);
+    }
+}
+
+TEST_F(SkinFuzzTest, RandomSkinsAndRandomBytes) {
+    Fuzzer fuzzer(4242u);
+    std::wstring path = folder / L"random.ini";
+    for (int i = 0; i < 80; ++i) {
+        SCOPED_TRACE(i);
+        qxtest::WriteUtf16Lines(path, fuzzer.RandomSkin());
+        Try(path);
+    }
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        qxtest::WriteBytes(path, fuzzer.RandomBytes(8192));
+        Try(path);
+    }
+}
