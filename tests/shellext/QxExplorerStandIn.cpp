@@ -10,7 +10,8 @@
 //
 // --open-submenu opens the menu at once and opens the first submenu a handler added, with
 // the keyboard as a user would; --ready-file is created once that submenu shows (for a
-// screenshot); --close-after closes the menu and the program that many ms later.
+// screenshot) and the menu closes when that file is deleted; --close-after closes the menu
+// and the program that many ms later.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -168,6 +169,9 @@ void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) {
         if (!g_options.readyFile.empty())
             qxshell::UniqueFile(CreateFileW(g_options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         g_drive.stage = 2;
+    } else if (g_drive.stage == 2 && !g_options.readyFile.empty() &&
+               GetFileAttributesW(g_options.readyFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        EndMenu();  // the demo has its picture and took the file away
     }
     if (g_options.closeAfter && GetTickCount() - g_drive.started > g_options.closeAfter) EndMenu();
 }
