@@ -2,6 +2,7 @@
 // image, element rectangles, frame painting pixel by pixel and frame sizes.
 #include "QxError.h"
 #include "QxGdiPlus.h"
+#include "QxImageProbe.h"
 #include "QxIni.h"
 #include "QxSkinEngine.h"
 #include "QxTestSupport.h"
@@ -551,4 +552,51 @@ TEST(GdiPlusSession, StartsOnceAndObjectsOutlivingShutdownAreForgotten) {
     EXPECT_TRUE(QxGdiPlusRunning());
     EXPECT_NE(QxGdiPlusSession(), session);
     EXPECT_NE(QxSansSerifFamily(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// The sizes image files declare
+
+TEST(ImageProbe, ReadsTheDeclaredSizeWithoutDecoding) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TQxImageKind kind;
+        int64_t width, height;
+    };
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x02\0\0\0\x30\x08\x06\0\0\0", 29);
+    std::string gif("GIF89a\x40\x01\xF0\x00", 10);
+    std::string bmp = "BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x10\0\0\0\xF0\xFF\xFF\xFF", 12);
+    std::string oldBmp = "BM" + std::string(12, '\0') + std::string("\x0C\0\0\0\x20\0\x08\0", 8) + std::string(4, '\0');
+    // A JPEG with an APP0 segment, then a baseline frame of 640 x 480.
+    std::string jpeg("\xFF\xD8\xFF\xE0\0\x06JFIF\xFF\xFF\xC0\0\x11\x08\x01\xE0\x02\x80\x03", 20);
+    std::string tiffLittle("II*\0\x08\0\0\0\x02\0\x00\x01\x03\0\x01\0\0\0\x20\x03\0\0\x01\x01\x04\0\x01\0\0\0\x58\x02\0\0", 34);
+    std::string tiffBig("MM\0*\0\0\0\x08\0\x01\x01\x01\0\x03\0\0\0\x01\0\x07\0\0", 22);
+    const Case cases[] = {
+        {"png", png, TQxImageKind::Declared, 258, 48},
+        {"gif", gif, TQxImageKind::Declared, 320, 240},
+        {"bmp, top-down", bmp, TQxImageKind::Declared, 16, 16},
+        {"bmp, OS/2 header", oldBmp, TQxImageKind::Declared, 32, 8},
+        {"jpeg", jpeg, TQxImageKind::Declared, 640, 480},
+        {"tiff, little-endian", tiffLittle, TQxImageKind::Declared, 800, 600},
+        {"tiff without a width", tiffBig, TQxImageKind::Broken, 0, 0},
+        {"jpeg without a frame", std::string("\xFF\xD8\xFF\xE0\0\x04\0\0", 8), TQxImageKind::Broken, 0, 0},
+        {"png cut short", png.substr(0, 12), TQxImageKind::Broken, 0, 0},
+        {"something else", "<svg></svg>", TQxImageKind::Unknown, 0, 0},
+        {"empty", "", TQxImageKind::Unknown, 0, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = folder / L"picture";
+        qxtest::WriteBytes(path, c.bytes);
+        TQxImageProbe probe = QxProbeImage(path);
+        EXPECT_EQ(static_cast<int>(probe.Kind), static_cast<int>(c.kind));
+        EXPECT_EQ(probe.Size.Width, c.width);
+        EXPECT_EQ(probe.Size.Height, c.height);
+    }
+    EXPECT_EQ(static_cast<int>(QxProbeImage(folder / L"missing").Kind), static_cast<int>(TQxImageKind::Unknown));
+    qxtest::WriteBytes(folder / L"big.png", png);
+    EXPECT_TRUE(QxImageWithinPixels(folder / L"big.png", 258 * 48));
+    EXPECT_FALSE(QxImageWithinPixels(folder / L"big.png", 258 * 48 - 1));
 }
