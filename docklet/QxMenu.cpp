@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QxError.h"
+#include "QxGdiPlus.h"
 #include "QxMenuSodPlugin.h"
 
 namespace {
@@ -47,6 +48,7 @@ void FinalizeLibrary() {
     if (!Initialized || Finalized) return;
     Finalized = true;
     QxDestroyMenuRoot();
+    QxGdiPlusShutdown();
     Instances.clear();
     Information = TQxDockletInformation{};
 }
