@@ -225,12 +225,14 @@ TEST_F(SkinEngineTest, NaturalSizePaintsTheWholeAreaPastTheRectangle) {
 
 TEST_F(SkinEngineTest, TilesStartAtTheElementCorner) {
     LoadTileSkin();
-    AddElement(1, QxModeTile, 3, 2, 9, 6);  // (3, 2) to (9, 6): 7 x 5, the area 3 x 2
+    // (4, 3) to (10, 7): 7 x 5, the area 3 x 2. Neither corner coordinate is a multiple of
+    // the area's size, so tiles aligned to the graphics' origin would show other pixels.
+    AddElement(1, QxModeTile, 4, 3, 10, 7);
     ArgbPixels out = Paint(0, 0, 0, 16, 12);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) {
-            bool inside = x >= 3 && x <= 9 && y >= 2 && y <= 6;
-            unsigned expected = inside ? ImagePixel(2 + (x - 3) % 3, 1 + (y - 2) % 2) : 0u;
+            bool inside = x >= 4 && x <= 10 && y >= 3 && y <= 7;
+            unsigned expected = inside ? ImagePixel(2 + (x - 4) % 3, 1 + (y - 3) % 2) : 0u;
             EXPECT_EQ(out.At(x, y), expected) << x << "," << y;
         }
 }
