@@ -106,16 +106,14 @@ extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         DisableThreadLibraryCalls(module);
         InitializeLibrary();
         break;
     case DLL_PROCESS_DETACH:
-        // At process exit the system takes everything back and the host's other threads are
-        // already gone: tearing windows down or stopping GDI+ then could only hang the exit.
-        if (reserved == nullptr) FinalizeLibrary();
+        FinalizeLibrary();
         break;
     default:
         break;

@@ -10,9 +10,9 @@ namespace qxdock {
 struct TDockIcon;
 
 // One icon cell: the picture, and the label below it.
-constexpr int CellWidth = 96;
+constexpr int CellWidth = 112;
 constexpr int CellHeight = 100;
-constexpr int PictureLeft = 16;
+constexpr int PictureLeft = (CellWidth - 64) / 2;
 constexpr int PictureTop = 8;
 constexpr int LabelTop = 76;
 constexpr int BarPadding = 6;
