@@ -63,14 +63,20 @@ void TQxSkinEngine::ElementRect(int frameIndex, int elementIndex, int32_t& x, in
 void TQxSkinEngine::PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                                GpGraphics* graphics) const {
     if (frameIndex < 0 || frameIndex >= FrameCount() || !graphics) return;
-    for (const TQxSkinElement& element : Frames[static_cast<size_t>(frameIndex)].Elements)
-        PaintElement(element, x, y, width, height, graphics);
+    int64_t budget = TQxSkinLimits::MaxPaintPixels;
+    for (const TQxSkinElement& element : Frames[static_cast<size_t>(frameIndex)].Elements) {
+        if (element.Area < 0 || element.Area >= AreaCount()) continue;
+        const TQxSkinArea& area = Areas[static_cast<size_t>(element.Area)];
+        if (!area.Bitmap) continue;
+        int64_t cost = static_cast<int64_t>(area.Width) * area.Height;
+        if (cost > budget) continue;
+        budget -= cost;
+        PaintElement(element, area, x, y, width, height, graphics);
+    }
 }
 
-void TQxSkinEngine::PaintElement(const TQxSkinElement& element, int32_t x, int32_t y, int32_t width,
-                                 int32_t height, GpGraphics* graphics) const {
-    if (element.Area < 0 || element.Area >= AreaCount()) return;
-    const TQxSkinArea& area = Areas[static_cast<size_t>(element.Area)];
+void TQxSkinEngine::PaintElement(const TQxSkinElement& element, const TQxSkinArea& area, int32_t x, int32_t y,
+                                 int32_t width, int32_t height, GpGraphics* graphics) const {
     PlaceElement(element, x, y, width, height);
     switch (element.Mode) {
         case QxModeNatural:

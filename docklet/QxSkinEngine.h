@@ -70,9 +70,13 @@ struct TQxSkinLimits {
     static constexpr int32_t MaxAreas = 1024;
     static constexpr int32_t MaxFrames = 1024;
     static constexpr int32_t MaxElementsPerFrame = 256;
-    // Pixels of all area bitmaps of one skin together: 32 MB of premultiplied ARGB, and as
+    // Pixels of all area bitmaps of one skin together: 16 MB of premultiplied ARGB, and as
     // much again for the tiling brushes' copies.
-    static constexpr int64_t MaxAreaPixels = 8 * 1024 * 1024;
+    static constexpr int64_t MaxAreaPixels = 4 * 1024 * 1024;
+    // Area pixels one PaintFrame draws from at most. Drawing costs time in proportion to the
+    // area's size, and a menu paints a frame for every row: elements past this are skipped,
+    // so a frame of hundreds of elements on a huge area cannot stall every repaint.
+    static constexpr int64_t MaxPaintPixels = 512 * 1024;
     // Pixels of the skin image as its header declares them; a larger image is not decoded.
     static constexpr int64_t MaxImagePixels = 4096 * 4096;
     // Larger skin files are refused: parsing one could keep the dock busy for seconds. A
@@ -119,7 +123,8 @@ public:
     void ElementRect(int frameIndex, int elementIndex, int32_t& x, int32_t& y, int32_t& width,
                      int32_t& height) const;
     // Paints the frame into the target rectangle. Mode-2 elements leave the graphics with
-    // pixel offset mode Half and interpolation NearestNeighbor.
+    // pixel offset mode Half and interpolation NearestNeighbor. Elements whose areas would
+    // take the frame past MaxPaintPixels are skipped.
     void PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                     Gdiplus::GpGraphics* graphics) const;
     // Raises a size to the frame's minimum and then to whole steps, in place. A step below 1
@@ -134,8 +139,8 @@ private:
     void LoadSkinImage(TQxIni& ini);
     void LoadAreas(TQxIni& ini);
     void LoadFrames(TQxIni& ini);
-    void PaintElement(const TQxSkinElement& element, int32_t x, int32_t y, int32_t width, int32_t height,
-                      Gdiplus::GpGraphics* graphics) const;
+    void PaintElement(const TQxSkinElement& element, const TQxSkinArea& area, int32_t x, int32_t y, int32_t width,
+                      int32_t height, Gdiplus::GpGraphics* graphics) const;
 
     int64_t areaPixels_ = 0;
 };

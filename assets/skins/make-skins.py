@@ -54,6 +54,11 @@ MARGIN = PAD + INSET
 # Text: a face with Chinese glyphs. Windows (Vista on) has Microsoft YaHei; Wine maps the
 # name to WenQuanYi Zen Hei.
 FONT = ("Microsoft YaHei", 14, "")
+# Captions are drawn as plain anti-aliased text. A width of 1 or 2 draws them instead as glyph
+# outlines with the shadow colours below stroked under them; those outlines are unhinted, so
+# Chinese captions at menu sizes come out softer (and under Wine some strokes merge and the
+# line sits a few pixels high), which is why the shipped skins keep the shadow off.
+TEXT_SHADOW_WIDTH = 0
 IMAGE_SIZE = 16
 IMAGE_BORDER_LEFT = 6
 TEXT_BORDERS = (8, 30)
@@ -588,7 +593,7 @@ def ini_text(name, palette, sheet, frames, hot_spots, shared_index):
     key("Highlighted Text Color RGBA", *palette["text_hot"])
     key("Normal Text Shadow Color RGBA", *palette["text_shadow"])
     key("Highlighted Text Shadow Color RGBA", *palette["text_shadow_hot"])
-    key("Text Shadow Width", 2)
+    key("Text Shadow Width", TEXT_SHADOW_WIDTH)
     key("Text Shadow Offset", 0, 1)
     key("Text Borders", *TEXT_BORDERS)
     key("Image Size", IMAGE_SIZE)

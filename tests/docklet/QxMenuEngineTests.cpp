@@ -293,7 +293,8 @@ TEST_P(ShippedSkinTest, LoadsWithEveryFrameItNames) {
     // Chinese captions are drawn with a font that has their glyphs.
     EXPECT_TRUE(QxFontFamilyFromName(engine.FontName)) << WideToUtf8(engine.FontName);
     EXPECT_TRUE(engine.Font);
-    EXPECT_GT(engine.TextShadowWidth, 0);
+    EXPECT_EQ(engine.NormalTextColor >> 24, 0xFFu);
+    EXPECT_EQ(engine.HighlightedTextColor >> 24, 0xFFu);
 }
 
 TEST_P(ShippedSkinTest, PointersEndAtTheHotSpot) {

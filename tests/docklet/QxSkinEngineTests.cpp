@@ -285,6 +285,21 @@ TEST_F(SkinEngineTest, ElementsAndFramesThatNameNothingPaintNothing) {
     engine.PaintFrame(0, 0, 0, 16, 12, nullptr);
 }
 
+TEST_F(SkinEngineTest, HeavyFramesPaintOnlyWithinTheirBudget) {
+    WriteSkinImage(folder / L"tiles.png");
+    // One area of exactly the paint budget: the picture in its corner, transparent beyond.
+    engine.LoadSkin(WriteSkin({L"[Skin Image]", L"File Name = \"tiles.png\"", L"[Areas]", L"Number Of Areas = 2",
+                               L"Area 1 = 0,0,1024,512", L"Area 2 = 0,0,1,1", L"[Frames]", L"Number Of Frames = 1"}));
+    ASSERT_EQ(int64_t{1024} * 512, TQxSkinLimits::MaxPaintPixels);
+    AddElement(0, QxModeTile, 0, 0, 7, 3);
+    AddElement(0, QxModeTile, 8, 0, 15, 3);  // past the budget: skipped
+    AddElement(1, QxModeTile, 8, 4, 9, 5);   // another area, but the budget is spent
+    ArgbPixels out = Paint(0, 0, 0, 16, 12);
+    EXPECT_EQ(out.At(0, 0), ImagePixel(0, 0));
+    EXPECT_EQ(out.At(8, 0), 0u);
+    EXPECT_EQ(out.At(8, 4), 0u);
+}
+
 TEST_F(SkinEngineTest, TargetRectangleMovesEveryElement) {
     LoadTileSkin();
     TQxSkinElement& e = AddElement(0, QxModeNatural, 0, 0, 0, 0);
@@ -424,7 +439,7 @@ TEST_F(SkinEngineTest, HostileNumbersStayWithinBounds) {
         L"[Strings]", L"Number Of Strings = 2147483647",
         L"[Skin Image]", L"File Name = \"tiles.png\"",
         L"[Areas]", L"Number Of Areas = 99999999", L"Area 1 = 0,0,30000,30000", L"Area 2 = 0,0,-5,4",
-        L"Area 3 = 0,0,4000,2000", L"Area 4 = 0,0,2,2",
+        L"Area 3 = 0,0,2000,2000", L"Area 4 = 0,0,2,2",
         L"[Frames]", L"Number Of Frames = -3",
     }));
     EXPECT_EQ(engine.SkinStringCount(), TQxSkinLimits::MaxStrings);

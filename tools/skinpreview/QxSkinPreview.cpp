@@ -31,7 +31,7 @@ struct Row {
 };
 
 const int kCanvasWidth = 1200;
-const int kCanvasHeight = 940;
+const int kCanvasHeight = 820;
 
 // ---------------------------------------------------------------------------------------
 // Drawing helpers
@@ -251,8 +251,8 @@ void Backdrop(GpGraphics* g) {
         FillRect(g, c, 0, static_cast<REAL>(y), kCanvasWidth, 2);
     }
     // A few shapes behind the menus.
-    FillRounded(g, 0x30FFFFFF, 40, 600, 260, 260, 130);
-    FillRounded(g, 0x22FFD080, 820, 520, 300, 300, 150);
+    FillRounded(g, 0x30FFFFFF, 300, 560, 240, 240, 120);
+    FillRounded(g, 0x22FFD080, 820, 500, 300, 300, 150);
 }
 
 void PointerGallery(GpGraphics* g, MenuPainter& painter) {
@@ -288,8 +288,8 @@ void CascadeAndScrolling(GpGraphics* g, MenuPainter& painter, const TQxMenuEngin
         {RowKind::Item, L"\x56DE\x6536\x7AD9  Recycle Bin", false, kImageColors[6]},
     };
     MenuPainter::Menu menu = painter.Paint(6, parent);
-    int iconX = 90, iconY = kCanvasHeight - 40;
-    int left = iconX - menu.hotSpot.x, menuTop = iconY - menu.hotSpot.y;
+    int left = 40, menuTop = top - 10;
+    int iconX = left + menu.hotSpot.x, iconY = menuTop + menu.hotSpot.y;
     DockIcon(g, static_cast<REAL>(iconX), static_cast<REAL>(iconY));
     Place(g, menu, left, menuTop);
     // The submenu opens at the middle of the highlighted row's right edge.
