@@ -67,15 +67,20 @@ TQxMenuImage* TQxMenus::ImageFromFile(const std::wstring& path) {
 }
 
 TQxMenuImage* TQxMenus::ImageFromShellIcon(const std::wstring& path, bool& hasTypeName) {
+    // The index and the type name first: most entries of a folder share an icon that is
+    // cached already, and only a new one needs the shell to make an icon handle.
     SHFILEINFOW info{};
-    DWORD_PTR found = SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_OPENICON | SHGFI_TYPENAME);
-    TQxIconHandle icon(info.hIcon);
+    DWORD_PTR found =
+        SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON | SHGFI_TYPENAME);
     hasTypeName = info.szTypeName[0] != L'\0';
     if (!found) return nullptr;
     for (int i = 0; i < ImageCount(); ++i) {
         TQxMenuImage* image = Images(i);
         if (image->Source == ImageSourceShellIcon && image->IconIndex == info.iIcon) return image;
     }
+    SHFILEINFOW iconInfo{};
+    SHGetFileInfoW(path.c_str(), 0, &iconInfo, sizeof iconInfo, SHGFI_ICON | SHGFI_OPENICON);
+    TQxIconHandle icon(iconInfo.hIcon);
     if (!icon.Get()) return nullptr;
     TQxGpBitmap iconBitmap = QxBitmapFromIcon(icon.Get());
     TQxGpBitmap square = ScaledSquare(iconBitmap.Get(), engine_->ImageSize, true);
