@@ -22,6 +22,11 @@ enum : int {
     QxBackgroundCount = 9
 };
 
+// What a point of a menu hits: an entry index (0 or more), or one of these.
+enum : int { QxHitNothing = -1, QxHitScrollUp = -2, QxHitScrollDown = -3 };
+
+class TQxMenu;
+
 // Font style bits.
 enum : int { QxFontBold = 1, QxFontItalic = 2 };
 
@@ -100,7 +105,25 @@ public:
     // The key names of the nine backgrounds, "Background " + name.
     static const wchar_t* BackgroundName(int index);
 
+    // Menu layout and painting (QxMenuLayout.cpp). The graphics of LayoutMenu only measures.
+    void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const;
+    // Draws a laid-out menu with its top-left corner at the origin; highlight is a hit code.
+    void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
+                   int32_t originX, int32_t originY) const;
+    void DrawItemText(Gdiplus::GpGraphics* graphics, const std::wstring& text, int length, bool highlighted,
+                      const Gdiplus::RectF& rect) const;
+    // The hit code of a point in menu coordinates.
+    int HitTest(int32_t x, int32_t y, const TQxMenu& menu) const;
+    // The point of the menu that goes where the menu opens; outputs untouched for a corner
+    // code outside 0 to 7.
+    void MenuHotSpot(int backgroundIndex, const TQxMenu& menu, int32_t& x, int32_t& y) const;
+    // Where an entry's submenu opens: the middle of its right edge as drawn.
+    POINT SubmenuAnchor(const TQxMenu& menu, int entryIndex) const;
+    // How far entry rows are drawn shifted up while the menu scrolls (0 when it does not).
+    int32_t ScrollShift(const TQxMenu& menu) const;
+
 private:
+    const TQxMenuBackground& BackgroundAt(int index) const;
     void ReleaseDrawingObjects();
     void LoadMetrics(TQxIni& ini);
     void LoadBackgrounds(TQxIni& ini);

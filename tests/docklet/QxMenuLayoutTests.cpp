@@ -1,0 +1,333 @@
+// Menu layout and painting on real GDI+: sizes and rows as numbers, hit codes, hot spots
+// and submenu anchors as tables, and painted rows checked by their pixels, against a small
+// synthetic skin whose frames are solid blocks of one colour each.
+#include "QxGdiPlus.h"
+#include "QxMenuEngine.h"
+#include "QxMenuImages.h"
+#include "QxMenus.h"
+#include "QxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+using qxtest::ArgbPixels;
+using qxtest::PremultipliedPixels;
+
+namespace {
+
+// One frame per colour, in this order; each frame stretches its 2 x 2 block over its target.
+enum Frame { Background, NormalItem, NormalSub, HighItem, HighSub, Separator, UpNormal, DownNormal, UpHigh, DownHigh, FrameCount };
+const unsigned kColours[FrameCount] = {0xFF202020, 0xFF0000C0, 0xFF00C000, 0xFFC00000, 0xFFC0C000,
+                                       0xFF00C0C0, 0xFF400040, 0xFF404000, 0xFF800080, 0xFF808000};
+const unsigned kImageColour = 0xFFFF8000;
+
+class MenuLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QxGdiPlusEnsureStarted();
+        LoadSolidSkin();
+        engine.ItemHeight = 24;
+        engine.MaxVisibleItems = 16;
+        engine.ImageBorderLeft = 3;
+        engine.ImageSize = 16;
+        engine.TextBorderLeft = 4;
+        engine.TextBorderRight = 6;
+        for (auto& bg : engine.Backgrounds) bg = TQxMenuBackground{5, 6, 7, 8, Background, 0, 0, 0};
+        engine.FrameNormalItem = NormalItem;
+        engine.FrameNormalSubItem = NormalSub;
+        engine.FrameHighlightedItem = HighItem;
+        engine.FrameHighlightedSubItem = HighSub;
+        engine.FrameSeparator = Separator;
+        engine.FrameNormalScrollUp = UpNormal;
+        engine.FrameNormalScrollDown = DownNormal;
+        engine.FrameHighlightedScrollUp = UpHigh;
+        engine.FrameHighlightedScrollDown = DownHigh;
+    }
+
+    // The skin image holds the colours side by side; the skin's own menu text is invisible
+    // (alpha 0), so painted rows show their frame colour alone.
+    void LoadSolidSkin() {
+        ArgbPixels image;
+        image.width = 2 * FrameCount;
+        image.height = 2;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < image.width; ++x) image.argb.push_back(kColours[x / 2]);
+        qxtest::WriteArgbPng(folder / L"solid.png", image);
+        std::vector<std::wstring> lines = {L"[Skin Image]", L"File Name = \"solid.png\"", L"[Areas]",
+                                           L"Number Of Areas = " + std::to_wstring(FrameCount)};
+        for (int i = 0; i < FrameCount; ++i) lines.push_back(L"Area " + std::to_wstring(i + 1) + L" = " + std::to_wstring(2 * i) + L",0,2,2");
+        lines.insert(lines.end(), {L"[Frames]", L"Number Of Frames = " + std::to_wstring(FrameCount), L"[Menu Metrics]",
+                                   L"Item Height = 24", L"[Menu Text]", L"Font = \"Tahoma\",12,\"\"",
+                                   L"Normal Text Color RGBA = 0,0,0,0", L"Highlighted Text Color RGBA = 0,0,0,0"});
+        qxtest::WriteUtf16Lines(folder / L"solid.ini", lines);
+        engine.LoadSkin(folder / L"solid.ini");
+        ASSERT_EQ(engine.FrameCount(), FrameCount);
+        for (int f = 0; f < FrameCount; ++f) {
+            TQxSkinFrame& frame = engine.Frames[static_cast<size_t>(f)];
+            frame.MinWidth = frame.MinHeight = 0;
+            TQxSkinElement& e = frame.Elements[static_cast<size_t>(engine.AddElement(f))];
+            e.Area = f;
+            e.Mode = QxModeStretch;
+            e.LeftAnchor = e.TopAnchor = QxAnchorStart;
+            e.RightAnchor = e.BottomAnchor = QxAnchorEnd;
+        }
+    }
+
+    // Kinds by letter: s shortcut, - separator, m submenu, f folder.
+    void Fill(const std::string& kinds) {
+        for (char k : kinds) {
+            auto* item = new TQxMenuItem(&menu);
+            item->Kind = k == 's' ? KindShortcut : k == 'm' ? KindSubmenu : k == 'f' ? KindFolder : KindSeparator;
+            item->Name = L"Entry";
+        }
+    }
+
+    void Layout(int background = QxBackgroundNormal) {
+        TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
+        TQxGpGraphics graphics = QxGraphicsOf(scratch.Get());
+        engine.LayoutMenu(graphics.Get(), background, menu);
+    }
+
+    ArgbPixels Paint(int highlight) {
+        TQxGpBitmap surface = QxCreateSurfaceBitmap(menu.Width, menu.Height);
+        {
+            TQxGpGraphics graphics = QxGraphicsOf(surface.Get());
+            engine.PaintMenu(graphics.Get(), QxBackgroundNormal, menu, highlight, 0, 0);
+        }
+        return PremultipliedPixels(surface.Get());
+    }
+
+    // The colour in the middle of a row's right part, where no caption or image reaches.
+    unsigned RowColour(const ArgbPixels& pixels, int row) const {
+        return pixels.At(menu.Width - 7 - 2, 6 + row * engine.ItemHeight + engine.ItemHeight / 2);
+    }
+
+    qxtest::TempFolder folder;
+    TQxMenuEngine engine;
+    TQxMenu menu{nullptr};
+};
+
+}  // namespace
+
+TEST_F(MenuLayoutTest, ShortMenuRowsFollowTheMargins) {
+    Fill("sss");
+    Layout();
+    EXPECT_EQ(menu.Height, 86);
+    EXPECT_FALSE(menu.HasScrollRows);
+    EXPECT_EQ(menu.VisibleCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        const TQxBounds& b = menu.Items(i)->Bounds;
+        EXPECT_EQ(b.Y, 6 + 24 * i);
+        EXPECT_EQ(b.X, 5);
+        EXPECT_EQ(b.Width, menu.Width - 12);
+        EXPECT_EQ(b.Height, 24);
+    }
+}
+
+TEST_F(MenuLayoutTest, LongMenuGetsScrollRows) {
+    Fill(std::string(20, 's'));
+    Layout();
+    EXPECT_TRUE(menu.HasScrollRows);
+    EXPECT_EQ(menu.VisibleCount, 16);
+    EXPECT_EQ(menu.Height, 6 + 8 + 18 * 24);
+    EXPECT_EQ(menu.ScrollUpBounds.Y, 6);
+    EXPECT_EQ(menu.ScrollDownBounds.Y, 6 + 17 * 24);
+    EXPECT_EQ(menu.Items(19)->Bounds.Y, 6 + 19 * 24) << "entries out of view get their rows too";
+}
+
+TEST_F(MenuLayoutTest, WidthCountsCaptionsButNotSeparators) {
+    Fill("---");
+    Layout();
+    const int32_t bare = 3 + 16 + 4 + 6 + 5 + 7;
+    EXPECT_EQ(menu.Width, bare);
+
+    menu.Items(1)->Name = L"A much longer caption than the others";
+    EXPECT_EQ((Layout(), menu.Width), bare) << "a separator's name is not measured";
+    menu.Items(1)->Kind = KindShortcut;
+    Layout();
+    EXPECT_GT(menu.Width, bare + 150);
+}
+
+TEST_F(MenuLayoutTest, BackgroundFrameRoundsTheSizeUp) {
+    engine.Frames[Background].MinWidth = 120;
+    engine.Frames[Background].HeightStep = 10;
+    Fill("s");
+    Layout();
+    EXPECT_EQ(menu.Width, 120);
+    EXPECT_EQ(menu.Height, 40) << "38 rounded up to whole steps of 10";
+    EXPECT_EQ(menu.Items(0)->Bounds.Width, 120 - 12) << "extra width widens the rows";
+}
+
+struct HitCase {
+    const char* name;
+    int firstVisible;
+    int row;      // row of the layout; -1 for a point left of the rows
+    int xFromRight;  // distance of the point from the rows' right end (0 = just past it)
+    int expected;
+};
+
+class MenuHitTest : public MenuLayoutTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(MenuHitTest, GivesItsCode) {
+    Fill("s-" + std::string(18, 's'));  // 20 entries, the second a separator
+    Layout();
+    menu.FirstVisible = GetParam().firstVisible;
+    int32_t x = GetParam().row < 0 ? 2 : menu.Width - 7 - GetParam().xFromRight;
+    int32_t y = 6 + std::max(GetParam().row, 0) * 24 + 12;
+    EXPECT_EQ(engine.HitTest(x, y, menu), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, MenuHitTest,
+    ::testing::Values(HitCase{"scroll_up_row", 0, 0, 1, QxHitScrollUp}, HitCase{"first_row_below_it", 0, 1, 1, 0},
+                      HitCase{"scrolled_by_four", 4, 1, 1, 4}, HitCase{"separator", 0, 2, 1, QxHitNothing},
+                      HitCase{"scroll_down_row", 0, 17, 1, QxHitScrollDown}, HitCase{"right_edge_is_outside", 0, 1, 0, QxHitNothing},
+                      HitCase{"margin", 0, -1, 0, QxHitNothing}),
+    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MenuLayoutTest, ShortMenuNeverHitsOldScrollRows) {
+    Fill(std::string(20, 's'));
+    Layout();
+    while (menu.ItemCount() > 3) delete menu.Items(3);
+    Layout();
+    EXPECT_EQ(engine.HitTest(10, 6 + 12, menu), 0);
+    EXPECT_EQ(engine.HitTest(10, 6 + 17 * 24 + 12, menu), QxHitNothing);
+}
+
+struct HotSpotCase {
+    int corner;
+    int32_t x;
+    int32_t y;
+};
+
+class MenuHotSpotTest : public MenuLayoutTest, public ::testing::WithParamInterface<HotSpotCase> {};
+
+TEST_P(MenuHotSpotTest, MeasuredFromItsCorner) {
+    menu.Width = 200;
+    menu.Height = 100;
+    engine.Backgrounds[QxBackgroundRightBottom].Corner = static_cast<uint8_t>(GetParam().corner);
+    engine.Backgrounds[QxBackgroundRightBottom].HotSpotX = 10;
+    engine.Backgrounds[QxBackgroundRightBottom].HotSpotY = 5;
+    int32_t x = -1, y = -1;
+    engine.MenuHotSpot(QxBackgroundRightBottom | 0x80, menu, x, y);  // the high bit is not part of the index
+    EXPECT_EQ(x, GetParam().x);
+    EXPECT_EQ(y, GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, MenuHotSpotTest,
+                         ::testing::Values(HotSpotCase{0, 10, 5}, HotSpotCase{4, 10, 5}, HotSpotCase{1, 10, 95},
+                                           HotSpotCase{6, 10, 95}, HotSpotCase{2, 190, 5}, HotSpotCase{5, 190, 5},
+                                           HotSpotCase{3, 190, 95}, HotSpotCase{7, 190, 95}, HotSpotCase{8, -1, -1}));
+
+TEST_F(MenuLayoutTest, HotSpotOfNoBackgroundLeavesThePointAlone) {
+    int32_t x = 7, y = 9;
+    engine.MenuHotSpot(QxBackgroundCount, menu, x, y);
+    engine.MenuHotSpot(0x7F, menu, x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+}
+
+TEST_F(MenuLayoutTest, SubmenuOpensAtTheMiddleOfTheRightEdgeAsDrawn) {
+    Fill(std::string(20, 'm'));
+    Layout();
+    menu.Items(1)->Bounds = TQxBounds{10, 30, 200, 24};
+    menu.HasScrollRows = false;
+    POINT anchor = engine.SubmenuAnchor(menu, 1);
+    EXPECT_EQ(anchor.x, 210);
+    EXPECT_EQ(anchor.y, 42);
+
+    Layout();
+    menu.FirstVisible = 4;
+    anchor = engine.SubmenuAnchor(menu, 5);  // drawn in row 2
+    EXPECT_EQ(anchor.y, 6 + 2 * 24 + 12);
+}
+
+TEST_F(MenuLayoutTest, RowsArePaintedWithTheirKindsFrames) {
+    Fill("s-mfs" + std::string(15, 's'));
+    Layout();
+    ArgbPixels pixels = Paint(2);
+    EXPECT_EQ(pixels.At(1, 1), kColours[Background]);
+    EXPECT_EQ(RowColour(pixels, 0), kColours[UpNormal]);
+    EXPECT_EQ(RowColour(pixels, 1), kColours[NormalItem]);
+    EXPECT_EQ(RowColour(pixels, 2), kColours[Separator]);
+    EXPECT_EQ(RowColour(pixels, 3), kColours[HighSub]);
+    EXPECT_EQ(RowColour(pixels, 4), kColours[NormalSub]);
+    EXPECT_EQ(RowColour(pixels, 5), kColours[NormalItem]);
+    EXPECT_EQ(RowColour(pixels, 17), kColours[DownNormal]);
+
+    pixels = Paint(0);
+    EXPECT_EQ(RowColour(pixels, 1), kColours[HighItem]);
+    EXPECT_EQ(RowColour(pixels, 3), kColours[NormalSub]);
+}
+
+TEST_F(MenuLayoutTest, HighlightedScrollRowsAndScrolledEntries) {
+    Fill("m" + std::string(19, 's'));
+    Layout();
+    ArgbPixels up = Paint(QxHitScrollUp);
+    EXPECT_EQ(RowColour(up, 0), kColours[UpHigh]);
+    EXPECT_EQ(RowColour(up, 1), kColours[NormalSub]);
+    EXPECT_EQ(RowColour(up, 17), kColours[DownNormal]);
+
+    menu.FirstVisible = 1;  // the submenu entry scrolls out of view; its row shows entry 1
+    ArgbPixels down = Paint(QxHitScrollDown);
+    EXPECT_EQ(RowColour(down, 0), kColours[UpNormal]);
+    EXPECT_EQ(RowColour(down, 1), kColours[NormalItem]);
+    EXPECT_EQ(RowColour(down, 17), kColours[DownHigh]);
+}
+
+TEST_F(MenuLayoutTest, EntryImageSitsHalfAPixelBelowTheCentreLine) {
+    engine.ItemHeight = 25;
+    TQxGpBitmap picture = QxCreateSurfaceBitmap(16, 16);
+    {
+        TQxGpGraphics graphics = QxGraphicsOf(picture.Get());
+        GdipGraphicsClear(graphics.Get(), kImageColour);
+    }
+    TQxMenuImage image(nullptr, ImageSourceFile, std::move(picture));
+    Fill("s");
+    menu.Items(0)->Image = &image;
+    Layout();
+    ArgbPixels pixels = Paint(QxHitNothing);
+
+    // The image starts 4.5 pixels below the row's top. With the graphics' default modes a
+    // half pixel goes to the next pixel centre, so the 16 rows of the picture land on rows 5 to
+    // 20; an offset cut to whole pixels (4) would leave row 20 to the frame.
+    const int x = 5 + 3 + 8;  // the image's middle column
+    const int top = 6;
+    EXPECT_EQ(pixels.At(x, top + 4), kColours[NormalItem]);
+    for (int y = top + 5; y <= top + 20; ++y) EXPECT_EQ(pixels.At(x, y), kImageColour) << "row " << y - top;
+    EXPECT_EQ(pixels.At(x, top + 21), kColours[NormalItem]);
+    EXPECT_EQ(pixels.At(5 + 2, top + 12), kColours[NormalItem]) << "left of the image";
+}
+
+TEST_F(MenuLayoutTest, ShadowedAndPlainCaptionsShowInTheirColours) {
+    engine.NormalTextColor = 0xFFFFFFFF;
+    engine.HighlightedTextColor = 0xFFFFFF00;
+    engine.NormalTextShadowColor = 0xFF000000;
+    engine.FontSize = 20;
+    engine.CreateDrawingObjects();
+    Fill("ss");
+    menu.Items(0)->Name = menu.Items(1)->Name = L"\x2588\x2588\x2588\x2588";  // full blocks: solid glyphs
+    Layout();
+    auto count = [&](const ArgbPixels& p, int row, unsigned colour) {
+        int n = 0;
+        for (int y = 6 + row * 24; y < 6 + (row + 1) * 24; ++y)
+            for (int x = 0; x < menu.Width; ++x) n += p.At(x, y) == colour;
+        return n;
+    };
+    ArgbPixels plain = Paint(1);
+    EXPECT_GT(count(plain, 0, 0xFFFFFFFF), 20) << "normal caption";
+    EXPECT_GT(count(plain, 1, 0xFFFFFF00), 20) << "highlighted caption";
+    EXPECT_EQ(count(plain, 0, 0xFF000000), 0) << "no shadow without a shadow width";
+
+    engine.TextShadowWidth = 2;
+    engine.TextShadowOffsetX = 2;
+    engine.TextShadowOffsetY = 2;
+    engine.CreateDrawingObjects();
+    ArgbPixels shadowed = Paint(QxHitNothing);
+    EXPECT_GT(count(shadowed, 0, 0xFFFFFFFF), 20) << "glyphs filled";
+    EXPECT_GT(count(shadowed, 0, 0xFF000000), 10) << "outline shadow";
+}
