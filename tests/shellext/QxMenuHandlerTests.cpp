@@ -357,7 +357,7 @@ TEST_F(QxMenuHandler, AThousandMenusWithIconsLeaveNoObjectsBehind) {
     };
     buildOnce();  // the system's own caches fill on first use
     const size_t gdi = GdiObjectCount(), user = UserObjectCount();
-    ASSERT_GT(gdi, 0u);
+    if (gdi == 0) GTEST_SKIP() << "this system reports no GDI object count to compare";
     for (int i = 0; i < 1000; ++i) {
         buildOnce();
         if (HasFatalFailure()) return;

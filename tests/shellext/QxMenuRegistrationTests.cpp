@@ -11,6 +11,7 @@ const std::wstring kClassId = L"{E759134B-7653-48AC-A4BF-035AE4CD42DD}";
 const std::wstring kLibraryId = L"{746D35D5-AA6C-4D5C-BDBA-8F24CF78F0B5}";
 const std::wstring kApproved = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 const std::wstring kClassKey = L"CLSID\\" + kClassId;
+const std::wstring kInterfaceKey = L"Interface\\{2E8B6EBA-DEEC-4F7F-AC2B-7074050F4DF6}";
 const std::wstring kDefaultUserKey = L".DEFAULT\\Software\\Calden\\QXMenu";
 const wchar_t* const kHandlerKinds[] = {L"*", L"Directory", L"Folder", L"Drive", L"Directory\\Background"};
 
@@ -77,6 +78,7 @@ protected:
             EXPECT_EQ((entry.data.size() + 1) * sizeof(wchar_t), value.data.size()) << "NUL counted in the size";
         }
         EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, kClassKey + L"\\Programmable"));
+        EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, kInterfaceKey + L"\\TypeLib")) << "the dual interface";
     }
 
     // Everything registration writes, for comparing two states.
@@ -154,7 +156,7 @@ TEST_F(QxMenuRegistration, UnregisteringRemovesItsKeysAndLeavesWhatOthersUse) {
                                      std::wstring(L"QXMenuShell.QXMenuShell\\CLSID"),
                                      std::wstring(L"QXMenuShell.QXMenuShell\\CurVer"), HandlerKey(L"Directory"),
                                      HandlerKey(L"Folder"), HandlerKey(L"Drive"), HandlerKey(L"Directory\\Background"),
-                                     TypeLibraryKey()})
+                                     TypeLibraryKey(), kInterfaceKey})
         EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, gone)) << Utf8(gone);
     for (const std::wstring kind : {L"Directory", L"Folder", L"Drive", L"Directory\\Background"}) {
         EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, kind + L"\\shellex\\ContextMenuHandlers")) << Utf8(kind);
