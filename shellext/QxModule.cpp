@@ -3,6 +3,7 @@
 #include "QXMenu_h.h"
 #include "QxClassFactory.h"
 
+#include <atomic>
 #include <new>
 
 namespace qxshell::module {
@@ -10,16 +11,19 @@ namespace qxshell::module {
 namespace {
 
 HINSTANCE g_instance = nullptr;
-volatile LONG g_locks = 0;
+volatile LONG g_locks = 0;  // changed with interlocked operations only
 CRITICAL_SECTION g_factoryLock;
-// Written once under g_factoryLock, read without it once set.
-QxClassFactory* volatile g_factory = nullptr;
+// Made once under g_factoryLock; once published it is read without the lock.
+std::atomic<QxClassFactory*> g_factory{nullptr};
 
 QxClassFactory* CachedFactory() {
-    if (QxClassFactory* factory = g_factory) return factory;
+    if (QxClassFactory* factory = g_factory.load(std::memory_order_acquire)) return factory;
     EnterCriticalSection(&g_factoryLock);
-    if (!g_factory) g_factory = new (std::nothrow) QxClassFactory();
-    QxClassFactory* factory = g_factory;
+    QxClassFactory* factory = g_factory.load(std::memory_order_relaxed);
+    if (!factory) {
+        factory = new (std::nothrow) QxClassFactory();
+        g_factory.store(factory, std::memory_order_release);
+    }
     LeaveCriticalSection(&g_factoryLock);
     return factory;
 }
@@ -32,10 +36,7 @@ void Attach(HINSTANCE instance) {
 }
 
 void Detach() {
-    if (QxClassFactory* factory = g_factory) {
-        g_factory = nullptr;
-        factory->ReleaseCachedReference();
-    }
+    if (QxClassFactory* factory = g_factory.exchange(nullptr)) factory->ReleaseCachedReference();
     DeleteCriticalSection(&g_factoryLock);
 }
 
