@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "QxShellHandles.h"
+
 #include <string>
 
 namespace {
@@ -44,11 +46,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
 
     const std::wstring folder = OwnFolder();
     const std::wstring temporary = folder + L"qxfile-record.tmp";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 1;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-    CloseHandle(file);
+    BOOL ok = FALSE;
+    {
+        qxshell::UniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        if (!file) return 1;
+        DWORD written = 0;
+        ok = WriteFile(file.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    }
     if (!ok || !MoveFileExW(temporary.c_str(), (folder + L"qxfile-record.txt").c_str(), MOVEFILE_REPLACE_EXISTING))
         return 1;
     return 0;

@@ -119,7 +119,6 @@ TEST_F(QxMenuFuzz, RandomAndMutatedCatalogues) {
         BuildAndInvoke(reused.Get(), data.Get());
         if (HasFatalFailure()) break;
     }
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\dova\\record");
 }
 
 TEST_F(QxMenuFuzz, OddDropLists) {

@@ -26,15 +26,6 @@ std::string HalfRedIcon() {
 
 class QxMenuHandler : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, kRecordKey.c_str());
-    }
-    void TearDown() override {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, kRecordKey.c_str());
-    }
-
     // A catalogue listing `names` (ids 1, 2, ...) for ".txt", every one ready.
     void Catalogue(const std::vector<std::wstring>& names, const std::wstring& extension = L".txt") {
         std::wstring ids = L"0";
@@ -140,7 +131,7 @@ TEST_F(QxMenuHandler, PopMenuZeroAsNumberHidesTheItem) {
         DWORD number;
         bool shown;
     } cases[] = {
-        {"no value", REG_NONE, L"", 0, true},
+        {"a key without the value", REG_NONE, L"", 0, true},
         {"REG_DWORD 0", REG_DWORD, L"", 0, false},
         {"REG_DWORD 1", REG_DWORD, L"", 1, true},
         {"REG_DWORD 2", REG_DWORD, L"", 2, true},
@@ -149,7 +140,8 @@ TEST_F(QxMenuHandler, PopMenuZeroAsNumberHidesTheItem) {
     Catalogue({L"Editor"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
+        WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"Other", L"the key without the value");
+        DeleteRegistryValue(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu");
         if (c.type == REG_DWORD) WriteRegistryDword(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.number);
         if (c.type == REG_SZ) WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.text);
         ComPtr<IContextMenu> handler = sandbox.NewHandler();
@@ -157,6 +149,9 @@ TEST_F(QxMenuHandler, PopMenuZeroAsNumberHidesTheItem) {
         EXPECT_EQ(c.shown ? Used(3) : Used(0), menu.result);
         EXPECT_EQ(c.shown ? 4u : 3u, menu.hostItems.size());
     }
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
+    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    EXPECT_EQ(Used(3), sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).result) << "no key at all";
 }
 
 TEST_F(QxMenuHandler, DefaultOnlyMenusGetNothingAndNothingIsRead) {

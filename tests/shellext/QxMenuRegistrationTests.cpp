@@ -39,11 +39,7 @@ protected:
         RegDeleteTreeW(HKEY_USERS, L".DEFAULT\\Software\\Calden");
         RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Directory\\shellex\\ContextMenuHandlers\\QxTestOtherHandler");
         RegDeleteTreeW(HKEY_CLASSES_ROOT, L"QXMenuShell.QXMenuShell");
-        HKEY approved = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApproved.c_str(), 0, KEY_SET_VALUE, &approved) == ERROR_SUCCESS) {
-            RegDeleteValueW(approved, kClassId.c_str());
-            RegCloseKey(approved);
-        }
+        DeleteRegistryValue(HKEY_LOCAL_MACHINE, kApproved, kClassId);
     }
 
     std::vector<Expected> RegisteredEntries() const {

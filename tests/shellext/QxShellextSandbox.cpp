@@ -51,9 +51,20 @@ std::vector<std::wstring> BuiltMenu::SubmenuTexts() const {
     return texts;
 }
 
+namespace {
+
+// The two switches the handler reads from the registry start and end unset in every test.
+void ClearSwitches() {
+    DeleteRegistryValue(HKEY_LOCAL_MACHINE, L"software\\dova\\qx\\options", L"PopMenu");
+    DeleteRegistryValue(HKEY_CURRENT_USER, L"SOFTWARE\\dova\\record", L"qxfileupdate");
+}
+
+}  // namespace
+
 ShellextSandbox::ShellextSandbox() : ShellextSandbox(Options()) {}
 
 ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(temp_ / L"qx ext's") {
+    ClearSwitches();
     MakeFolders(folder_);
     if (!CopyFileW((ExeFolder() + L"\\qxmenu.dll").c_str(), DllPath().c_str(), FALSE))
         throw std::runtime_error("cannot copy qxmenu.dll");
@@ -78,6 +89,7 @@ ShellextSandbox::~ShellextSandbox() {
     // A module that still has objects must stay: unloading it would pull code from under them.
     if (module_ && CanUnloadNow() == S_OK) FreeLibrary(module_);
     for (const std::wstring& key : appKeys_) DeleteTree(AppFolder(key));
+    ClearSwitches();
 }
 
 HRESULT ShellextSandbox::GetClassObject(REFCLSID classId, REFIID interfaceId, void** result) const {

@@ -380,6 +380,13 @@ void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstrin
     WriteRegistry(hive, subKey, name, REG_DWORD, &data, sizeof data);
 }
 
+void DeleteRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+}
+
 // ---- Pictures ----
 
 namespace {

@@ -145,6 +145,8 @@ bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring
 std::map<std::wstring, std::string> RegistrySnapshot(HKEY hive, const std::wstring& subKey);
 void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data);
 void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data);
+// Deletes one value; a missing key or value is fine.
+void DeleteRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name);
 
 // ---- Pictures ----
 // A .ico file with one 32-bit 16 x 16 image; pixels are 0xAARRGGBB, row 0 at the top.
