@@ -72,7 +72,8 @@ Options ParseOptions() {
     return options;
 }
 
-// The class ids of the handlers registered for the item's kind, in registry order.
+// The class ids of the handlers registered for the item's kind, in registry order, each
+// once (a folder's handler is often listed under both Directory and Folder).
 std::vector<CLSID> RegisteredHandlers(bool folder) {
     std::vector<CLSID> handlers;
     const wchar_t* kinds[] = {L"*", L"Directory", L"Folder"};
@@ -89,8 +90,10 @@ std::vector<CLSID> RegisteredHandlers(bool folder) {
             DWORD size = sizeof value;
             RegGetValueW(key.Get(), name, nullptr, RRF_RT_REG_SZ, nullptr, value, &size);
             CLSID id;
-            if (SUCCEEDED(CLSIDFromString(value, &id)) || SUCCEEDED(CLSIDFromString(name, &id)))
-                handlers.push_back(id);
+            if (FAILED(CLSIDFromString(value, &id)) && FAILED(CLSIDFromString(name, &id))) continue;
+            bool known = false;
+            for (const CLSID& handler : handlers) known = known || IsEqualCLSID(handler, id);
+            if (!known) handlers.push_back(id);
         }
     }
     return handlers;
