@@ -62,5 +62,19 @@ int main() {
                     GetPrivateProfileStringW(fixture.sections[s].c_str(), key.c_str(), L"", buffer, 1024, path.c_str());
         },
         5);
+
+    // A file no user writes but anyone can: one section of 50,000 distinct keys (about 1 MB).
+    std::wstring wide = folder / L"wide.ini";
+    {
+        TQxIni ini;
+        TQxIniSection* section = ini.Section(L"Menu");
+        for (int i = 0; i < 50000; ++i) section->Key(L"k" + std::to_wstring(i))->AddValue(L"v");
+        ini.SaveToFile(wide);
+    }
+    qxbench::Report("TQxIni load of one section with 50,000 keys",
+                    qxbench::MedianMicroseconds([&] {
+                        TQxIni ini;
+                        ini.LoadFromFile(wide);
+                    }, 3));
     return 0;
 }

@@ -334,7 +334,10 @@ int TQxIniSection::AddKey(const std::wstring& name) {
     return KeyCount() - 1;
 }
 
-TQxIniKey* TQxIniSection::Key(const std::wstring& name) { return keys_.At(AddKey(name)); }
+TQxIniKey* TQxIniSection::Key(const std::wstring& name) {
+    if (TQxIniKey* key = keys_.Find(name)) return key;
+    return new TQxIniKey(this, name);
+}
 
 // ---------------------------------------------------------------------------------------
 // TQxIni
@@ -352,7 +355,10 @@ int TQxIni::AddSection(const std::wstring& name) {
     return SectionCount() - 1;
 }
 
-TQxIniSection* TQxIni::Section(const std::wstring& name) { return sections_.At(AddSection(name)); }
+TQxIniSection* TQxIni::Section(const std::wstring& name) {
+    if (TQxIniSection* section = sections_.Find(name)) return section;
+    return new TQxIniSection(this, name);
+}
 
 void TQxIni::LoadFromFile(const std::wstring& path) {
     if (!FileExists(path)) return;

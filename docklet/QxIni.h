@@ -105,12 +105,12 @@ public:
     TQxIniKey* Key(const std::wstring& name);
 
     TQxIni* Document() const { return owner_; }
-    TQxOwnedList<TQxIniKey>& KeyList() { return keys_; }
+    TQxNamedOwnedList<TQxIniKey>& KeyList() { return keys_; }
 
 private:
     TQxIni* owner_;
     std::wstring name_;
-    TQxOwnedList<TQxIniKey> keys_;
+    TQxNamedOwnedList<TQxIniKey> keys_;
 };
 
 class TQxIni {
@@ -128,8 +128,8 @@ public:
     void SaveToStrings(TQxWideStringList& lines) const;
     void SaveToFile(const std::wstring& path) const;
 
-    TQxOwnedList<TQxIniSection>& SectionList() { return sections_; }
+    TQxNamedOwnedList<TQxIniSection>& SectionList() { return sections_; }
 
 private:
-    TQxOwnedList<TQxIniSection> sections_;
+    TQxNamedOwnedList<TQxIniSection> sections_;
 };

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
+#include <string>
+#include <unordered_map>
+#include <deque>
 
 template <class Child>
 class TQxOwnedList {
@@ -36,7 +38,7 @@ public:
 
     // Called by a child's constructor and destructor only.
     void Adopt(Child* child) {
-        if (!items_) items_ = std::make_unique<std::vector<Child*>>();
+        if (!items_) items_ = std::make_unique<std::deque<Child*>>();
         items_->push_back(child);
     }
     void Orphan(Child* child) {
@@ -56,5 +58,33 @@ public:
 
 private:
     // Created with the first child and discarded with the last, so an empty owner holds none.
-    std::unique_ptr<std::vector<Child*>> items_;
+    // A deque, because clearing takes children from the front.
+    std::unique_ptr<std::deque<Child*>> items_;
+};
+
+// An owned list whose children carry a fixed Name() that is unique in the list (every path
+// that makes a child looks for its name first): finding a child by name stays quick however
+// many there are, so a large or hostile file cannot make reading it quadratic.
+template <class Child>
+class TQxNamedOwnedList : public TQxOwnedList<Child> {
+public:
+    ~TQxNamedOwnedList() { this->Clear(); }
+
+    Child* Find(const std::wstring& name) const {
+        auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : it->second;
+    }
+
+    void Adopt(Child* child) {
+        TQxOwnedList<Child>::Adopt(child);
+        byName_.emplace(child->Name(), child);
+    }
+    void Orphan(Child* child) {
+        TQxOwnedList<Child>::Orphan(child);
+        auto it = byName_.find(child->Name());
+        if (it != byName_.end() && it->second == child) byName_.erase(it);
+    }
+
+private:
+    std::unordered_map<std::wstring, Child*> byName_;
 };
