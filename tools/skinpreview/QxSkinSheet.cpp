@@ -242,8 +242,10 @@ TQxGpBitmap QxDrawSkinSheet(const TQxMenuEngine& engine, const TQxPreviewSamples
     int rows = (kPointerBackgrounds + kColumns - 1) / kColumns;
     int gridWidth = kColumns * cell.Width + (kColumns - 1) * QxPanelGap;
     int bottomWidth = cascadePanel.Width + QxPanelGap + legendPanel.Width;
-    // The legend takes what the grid leaves over, so that both rows end at one edge.
-    legendPanel.Width += std::max(gridWidth - bottomWidth, 0);
+    // The two share what the grid leaves over, so that both rows end at one edge.
+    int spare = std::max(gridWidth - bottomWidth, 0);
+    cascadePanel.Width += spare / 2;
+    legendPanel.Width += spare - spare / 2;
     int width = 2 * QxSheetMargin + std::max(gridWidth, bottomWidth);
     int gridTop = QxSheetMargin + kTitle;
     int bottomTop = gridTop + rows * (QxHeadingHeight + cell.Height + QxPanelGap);
