@@ -14,6 +14,8 @@ namespace {
 
 // Larger than any screen a menu window is fitted to.
 const int32_t kLargestMenu = 4096;
+// Far above what the sample menus of any usable skin need; a quarter of a gigabyte of pixels.
+const int64_t kLargestSheetPixels = 64 * 1024 * 1024;
 const int32_t kPointerFromRowEnd = 40;
 
 // On the aimed row as drawn, halfway down, past most captions and short of a submenu arrow.
@@ -41,21 +43,21 @@ void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu) {
     engine.LayoutMenu(measuring.Get(), background, menu);
 }
 
-TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || width > kLargestMenu || height > kLargestMenu)
-        throw EQxError("the skin makes a menu of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels, which no menu window can show");
-    TQxGpBitmap surface = QxCreateSurfaceBitmap(width, height);
-    if (!surface) throw EQxError("cannot make a drawing surface of " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels");
-    return surface;
-}
-
 TQxGpBitmap QxSheetSurface(int32_t width, int32_t height) {
+    if (static_cast<int64_t>(width) * height > kLargestSheetPixels)
+        throw EQxError("the skin's menus make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, too large to draw");
     TQxGpBitmap sheet = QxCreateSurfaceBitmap(width, height);
     if (!sheet) throw EQxError("cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                " pixels");
     return sheet;
+}
+
+TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || width > kLargestMenu || height > kLargestMenu)
+        throw EQxError("the skin makes a menu of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, which no menu window can show");
+    return QxSheetSurface(width, height);
 }
 
 TQxMenuPicture QxPictureOfMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu, int aim,

@@ -86,6 +86,8 @@ const ARGB kPlainTextColor = 0xFF6B7785;
 // Rows beyond what a menu shows before it scrolls, so that scrolling has somewhere to go.
 const int kRowsPastScrolling = 6;
 const int kMostRows = 300;
+// Entries of a skin with larger images show none: a picture that size is no menu entry's.
+const int kLargestImage = 256;
 
 std::wstring Expanded(const std::wstring& path) {
     wchar_t buffer[MAX_PATH * 2];
@@ -115,11 +117,13 @@ void DrawFolder(GpGraphics* g, ARGB) {
 }
 
 void DrawDocument(GpGraphics* g, ARGB color) {
-    QxFillRounded(g, 0xFFFFFFFF, 3.5f, 1, 10.5f, 14, 1.5f);
-    QxOutlineRounded(g, 0xFF98A4B0, 3.5f, 1, 10.5f, 14, 1.5f);
-    for (float y : {4.0f, 6.5f, 9.0f, 11.5f}) QxFillRounded(g, 0xFFB8C2CC, 9.5f, y, 3, 1, 0.5f);
-    QxFillRounded(g, color, 1, 5.5f, 8, 8, 1.5f);
-    QxFillRounded(g, 0xE0FFFFFF, 3, 8.5f, 4, 2, 1);
+    // A page with a folded corner and lines, and a coloured tag of the file's kind over it.
+    QxFillRounded(g, 0xFFFFFFFF, 2.5f, 0.5f, 12, 15, 1.5f);
+    QxOutlineRounded(g, 0xFF8A96A3, 2.5f, 0.5f, 12, 15, 1.5f);
+    QxFillRounded(g, 0xFFD5DCE3, 10.5f, 0.5f, 4, 4, 1);
+    for (float y : {5.5f, 8.0f, 10.5f, 13.0f}) QxFillRounded(g, 0xFFAAB5C0, 10, y, 3, 1.2f, 0.6f);
+    QxFillRounded(g, color, 0.5f, 5, 9, 9, 2);
+    QxFillRounded(g, 0xF0FFFFFF, 2.5f, 8.7f, 5, 1.6f, 0.8f);
 }
 
 // The system image list's picture for a program without an icon of its own; -1 when the
@@ -170,6 +174,8 @@ private:
     // that only get the shell's generic icon (under Wine, all of them) are drawn as well, so
     // that the sample's rows tell apart.
     TQxMenuImage* ImageFor(const std::wstring& source, TQxDrawn drawn, ARGB color) {
+        int size = menus_.Engine().ImageSize;
+        if (size <= 0 || size > kLargestImage) return nullptr;
         if (!source.empty() && GetFileAttributesW(source.c_str()) != INVALID_FILE_ATTRIBUTES) {
             bool hasTypeName = false;
             TQxMenuImage* icon = menus_.ImageFromShellIcon(source, hasTypeName);
@@ -185,7 +191,6 @@ private:
 
     TQxMenuImage* Drawn(TQxDrawn drawn, ARGB color) {
         int size = menus_.Engine().ImageSize;
-        if (size <= 0 || size > 256) return nullptr;
         TQxGpBitmap picture = QxCreateSurfaceBitmap(size, size);
         if (!picture) return nullptr;
         {

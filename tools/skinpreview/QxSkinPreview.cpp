@@ -11,6 +11,7 @@
 #include "QxWin32.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <cstdio>
 #include <string>
@@ -28,8 +29,6 @@ const char kUsage[] =
     "  scrolling picture  a menu long enough to show its scroll rows\n"
     "Problems found in the skin are listed on the error output. A skin that cannot be loaded,\n"
     "or whose skin image is missing, gives no picture and exit code 1.\n";
-
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
 bool FrameExists(const TQxMenuEngine& engine, int32_t frame) { return frame >= 0 && frame < engine.FrameCount(); }
 
@@ -90,7 +89,7 @@ void Run(const std::wstring& skin, const std::wstring& picture, const std::wstri
         std::fprintf(stderr, "QxSkinPreview: warning: %s\n", warning.c_str());
 
     TQxPreviewSamples samples = QxMakePreviewSamples(menus);
-    std::wstring name = FileNameOf(skin);
+    std::wstring name = PathFindFileNameW(skin.c_str());
     Save(QxDrawSkinSheet(engine, samples, name).Get(), picture);
     if (scrollingPicture) Save(QxDrawScrollingSheet(engine, *samples.Documents, name).Get(), *scrollingPicture);
 }
