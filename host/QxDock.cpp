@@ -278,15 +278,15 @@ std::vector<std::wstring> TDock::AvailableDocklets() const {
     std::vector<std::wstring> docklets;
     std::wstring folder = rootFolder_ + L"\\Docklets\\";
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return docklets;
+    HANDLE first = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (first == INVALID_HANDLE_VALUE) return docklets;
+    TFind search(first);
     do {
         std::wstring name = found.cFileName;
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
         if (GetFileAttributesW((folder + name + L"\\" + name + L".dll").c_str()) != INVALID_FILE_ATTRIBUTES)
             docklets.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     std::sort(docklets.begin(), docklets.end());
     return docklets;
 }

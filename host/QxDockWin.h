@@ -60,12 +60,19 @@ struct TMenuTraits {
     static void Release(HMENU menu) { DestroyMenu(menu); }
 };
 
+// A directory search; FindFirstFileW's failure value is never stored.
+struct TFindTraits {
+    using Handle = HANDLE;
+    static void Release(HANDLE search) { FindClose(search); }
+};
+
 using TModule = TOwned<TModuleTraits>;
 using TWindow = TOwned<TWindowTraits>;
 using TGdiObject = TOwned<TGdiObjectTraits>;
 using TMemoryDc = TOwned<TMemoryDcTraits>;
 using THook = TOwned<THookTraits>;
 using TMenu = TOwned<TMenuTraits>;
+using TFind = TOwned<TFindTraits>;
 
 // A device context borrowed from a window (null: the screen), returned when it goes.
 class TWindowDc {
