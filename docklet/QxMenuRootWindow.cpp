@@ -23,7 +23,7 @@ std::optional<std::string> TQxMenuRootWindow::TakeLoadError() {
 
 void TQxMenuRootWindow::Popup(int menuIndex, POINT /*anchor*/) {
     if (menuIndex < 0 || menuIndex >= menus_->MenuCount()) throw EQxError("Invalid menu index");
-    // The open cascade is replaced at once; its folder menus stay until the cascade closes.
+    // Menu windows are not part of this build yet, so a valid index has nothing to open.
 }
 
 void TQxMenuRootWindow::CloseMenus() { menus_->DropTransientMenus(); }
