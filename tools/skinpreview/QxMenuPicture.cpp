@@ -2,6 +2,7 @@
 
 #include "QxError.h"
 #include "QxMenuEngine.h"
+#include "QxMenuRenderer.h"
 #include "QxMenus.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Larger than any screen a menu window is fitted to.
-const int32_t kLargestMenu = 4096;
 // Far above what the sample menus of any usable skin need; a quarter of a gigabyte of pixels.
 const int64_t kLargestSheetPixels = 64 * 1024 * 1024;
 const int32_t kPointerFromRowEnd = 40;
@@ -37,27 +36,11 @@ bool PointerOn(const TQxMenuEngine& engine, const TQxMenu& menu, int aim, POINT&
 
 }  // namespace
 
-void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu) {
-    TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
-    TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
-    engine.LayoutMenu(measuring.Get(), background, menu);
-}
-
 TQxGpBitmap QxSheetSurface(int32_t width, int32_t height) {
     if (static_cast<int64_t>(width) * height > kLargestSheetPixels)
         throw EQxError("the skin's menus make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                        " pixels, too large to draw");
-    TQxGpBitmap sheet = QxCreateSurfaceBitmap(width, height);
-    if (!sheet) throw EQxError("cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                               " pixels");
-    return sheet;
-}
-
-TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || width > kLargestMenu || height > kLargestMenu)
-        throw EQxError("the skin makes a menu of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels, which no menu window can show");
-    return QxSheetSurface(width, height);
+    return QxSurfaceOfSize(width, height);
 }
 
 TQxMenuPicture QxPictureOfMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu, int aim,
@@ -74,32 +57,10 @@ TQxMenuPicture QxPictureOfMenu(const TQxMenuEngine& engine, int background, TQxM
     picture.HasPointer = PointerOn(engine, menu, aim, picture.Pointer);
     if (picture.HasPointer) picture.Highlight = engine.HitTest(picture.Pointer.x, picture.Pointer.y, menu);
     if (picture.Highlight >= 0) picture.Anchor = engine.SubmenuAnchor(menu, picture.Highlight);
-
-    picture.Surface = QxMenuSurface(menu.Width, menu.Height);
-    {
-        TQxGpGraphics g = QxGraphicsOf(picture.Surface.Get());
-        GdipGraphicsClear(g.Get(), 0x00000000);
-        engine.PaintMenu(g.Get(), background, menu, picture.Highlight, 0, 0);
-    }
-    QxFadeSurface(picture.Surface.Get(), engine.Transparency & 0xFF);
+    picture.Surface = QxMenuAsShown(engine, background, menu, picture.Highlight);
     return picture;
 }
 
 void QxPutMenuPicture(GpGraphics* g, const TQxMenuPicture& picture, int left, int top) {
     GdipDrawImageRectI(g, picture.Surface.Get(), left, top, picture.Width, picture.Height);
-}
-
-void QxFadeSurface(GpBitmap* surface, int alpha) {
-    if (alpha >= 255) return;
-    int w = QxImageWidth(surface), h = QxImageHeight(surface);
-    Rect rect(0, 0, w, h);
-    BitmapData data{};
-    if (GdipBitmapLockBits(surface, &rect, ImageLockModeRead | ImageLockModeWrite, QxSurfaceFormat, &data) != Ok)
-        return;
-    // Premultiplied: colour and alpha scale alike.
-    for (int y = 0; y < h; ++y) {
-        BYTE* p = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        for (int i = 0; i < w * 4; ++i) p[i] = static_cast<BYTE>(p[i] * alpha / 255);
-    }
-    GdipBitmapUnlockBits(surface, &data);
 }

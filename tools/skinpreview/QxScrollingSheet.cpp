@@ -2,6 +2,7 @@
 
 #include "QxMenuEngine.h"
 #include "QxMenuPicture.h"
+#include "QxMenuRenderer.h"
 #include "QxMenus.h"
 #include "QxPreviewDrawing.h"
 #include "QxScreen.h"

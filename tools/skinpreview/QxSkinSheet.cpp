@@ -3,6 +3,7 @@
 #include "QxError.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPicture.h"
+#include "QxMenuRenderer.h"
 #include "QxMenus.h"
 #include "QxPreviewDrawing.h"
 #include "QxPreviewSamples.h"

@@ -1,13 +1,13 @@
-// "QxMenu.ini" and the event sounds, and the menu root that loads the configuration: a
-// skin that cannot be loaded leaves the user a working docklet and one message.
+// "QxMenu.ini" and the event sounds: a skin that cannot be loaded leaves the user working
+// menus and its message.
 #include "QxMenuEngine.h"
-#include "QxMenuRootWindow.h"
 #include "QxMenus.h"
 #include "QxTestSupport.h"
 #include "QxWin32.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,8 @@ using Lines = std::vector<std::wstring>;
 namespace {
 
 const int kDefaultSkinImageSize = 20;
+
+void ExpectNoWarnings(const TQxLoadWarnings& warnings) { EXPECT_EQ(warnings.SkinError, std::nullopt); }
 
 class Settings : public ::testing::Test {
 protected:
@@ -30,7 +32,7 @@ protected:
 };
 
 TEST_F(Settings, MissingFileMeansDefaultsAndIsNotCreated) {
-    menus.LoadSettings();
+    ExpectNoWarnings(menus.LoadSettings());
     EXPECT_EQ(menus.SkinFileName, L"QxSkinMenuAqua.ini");
     EXPECT_EQ(menus.Engine().ImageSize, kDefaultSkinImageSize);
     EXPECT_EQ(menus.Engine().SkinFolder, folders.Skins());
@@ -50,7 +52,7 @@ TEST_F(Settings, ReadsTheFileAndNeverWritesItBack) {
                         L"[Sounds]", L"Item Selected = \"点击.wav\"", L"Menu Opened = \"\""};
     WriteUtf16Lines(FilePath(), file);
     Touch(L"点击.wav");
-    menus.LoadSettings();
+    ExpectNoWarnings(menus.LoadSettings());
     EXPECT_EQ(menus.SkinFileName, L"皮肤.ini");
     EXPECT_EQ(menus.Engine().ImageSize, 32);
     EXPECT_EQ(menus.AutoOpenDelay, 15);
@@ -62,7 +64,7 @@ TEST_F(Settings, ReadsTheFileAndNeverWritesItBack) {
     EXPECT_EQ(ReadUtf16Lines(FilePath()), file);
 
     WriteUtf16Lines(FilePath(), {L"[Settings]", L"Auto Open Delay (in 10ms) = soon"});
-    menus.LoadSettings();
+    ExpectNoWarnings(menus.LoadSettings());
     EXPECT_EQ(menus.AutoOpenDelay, 0);
     EXPECT_EQ(ReadUtf16Lines(FilePath()), (Lines{L"[Settings]", L"Auto Open Delay (in 10ms) = soon"}));
 }
@@ -88,7 +90,7 @@ TEST_F(Settings, SaveWritesTheSevenKeysAndLoadsBack) {
                                               L"Item Selected = \"选择.wav\"",
                                           }));
     TQxMenus reloaded(folders.Root());
-    reloaded.LoadSettings();
+    ExpectNoWarnings(reloaded.LoadSettings());
     EXPECT_EQ(reloaded.SkinFileName, L"Other.ini");
     EXPECT_EQ(reloaded.Engine().ImageSize, 16);
     EXPECT_EQ(reloaded.AutoOpenDelay, -1);
@@ -118,13 +120,10 @@ TEST_F(Settings, SkinThatCannotBeLoaded) {
                                      L"Auto Open Delay (in 10ms) = 15", L"[Sounds]", L"Menu Opened = \"open.wav\""});
         Touch(L"open.wav");
         TQxMenus fresh(folders.Root());
-        try {
-            fresh.LoadSettings();
-            ADD_FAILURE() << "no error";
-        } catch (const EQxSkinLoadError& error) {
-            if (c.skin == L"Missing.ini" || !c.defaultExists) {
-                EXPECT_EQ(error.Message(), "No such skin: " + WideToAnsi(folders.Skins() + c.skin));
-            }
+        std::optional<std::string> error = fresh.LoadSettings().SkinError;
+        EXPECT_TRUE(error.has_value());
+        if (error && (c.skin == L"Missing.ini" || !c.defaultExists)) {
+            EXPECT_EQ(*error, "No such skin: " + WideToAnsi(folders.Skins() + c.skin));
         }
         EXPECT_EQ(fresh.SkinFileName, c.skin);  // the user's choice is kept
         EXPECT_EQ(fresh.Engine().ImageSize, c.imageSize);
@@ -137,7 +136,7 @@ TEST_F(Settings, SkinThatCannotBeLoaded) {
 TEST_F(Settings, ConfigurationLoadsTheMenusDespiteTheSkin) {
     WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
     WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"a = \"S\"", L"[Other]"});
-    EXPECT_THROW(menus.LoadConfiguration(), EQxSkinLoadError);
+    EXPECT_EQ(menus.LoadConfiguration().SkinError, "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
     EXPECT_EQ(menus.MenuCount(), 2);
     EXPECT_EQ(menus.Engine().ImageSize, kDefaultSkinImageSize);
 }
@@ -182,60 +181,21 @@ TEST_F(Sounds, EachPlaysItsFileWhenItWasThereAtTheLastLoad) {
     ASSERT_TRUE(patch.Patched());
     Touch(L"SoundMenuOpened.wav");
     Touch(L"SoundCommandFailed.wav");
-    menus.LoadSettings();
+    ExpectNoWarnings(menus.LoadSettings());
     EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundCommandFailed.wav"}));
 
     // Files are looked for at load time only.
     Touch(L"SoundSubmenuOpened.wav");
     DeleteFileW((folders.Docklet() + L"SoundMenuOpened.wav").c_str());
     EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundCommandFailed.wav"}));
-    menus.LoadSettings();
+    ExpectNoWarnings(menus.LoadSettings());
     EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundSubmenuOpened.wav", L"SoundCommandFailed.wav"}));
 
     // Item Selected plays once it names a file that exists, whatever its name's script.
     WriteUtf16Lines(FilePath(), {L"[Sounds]", L"Item Selected = \"选择 ε.wav\"", L"Command Failed = \"\""});
     Touch(L"选择 ε.wav");
-    menus.LoadSettings();
+    ExpectNoWarnings(menus.LoadSettings());
     EXPECT_EQ(PlayAll(), (std::vector<std::wstring>{L"SoundSubmenuOpened.wav", L"选择 ε.wav"}));
-}
-
-// ---------------------------------------------------------------------------------------
-// The menu root
-
-TEST_F(Settings, RootWithABrokenSkinStillComesUpAndReportsOnce) {
-    WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
-    DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
-    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"[Other]"});
-    TQxMenuRootWindow root(folders.Root());
-    EXPECT_EQ(root.Menus().MenuCount(), 2);
-    EXPECT_EQ(root.TakeLoadError(), "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
-    EXPECT_EQ(root.TakeLoadError(), std::nullopt);
-    EXPECT_NO_THROW(root.Popup(1, POINT{10, 10}));
-}
-
-TEST(MenuRoot, FailsWhenTheMenusCannotBeWrittenBack) {
-    qxtest::TempFolder empty;  // no docklet folder below it
-    EXPECT_THROW(TQxMenuRootWindow root(empty.Path()), EQxFileError);
-}
-
-TEST_F(Settings, PopupChecksTheIndexAndCloseDropsFolderMenus) {
-    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"Disk = \"F\",,\"C:\\windows\"", L"[Other]"});
-    TQxMenuRootWindow root(folders.Root());
-    EXPECT_EQ(root.TakeLoadError(), std::nullopt);
-    for (int index : {2, -1}) {
-        try {
-            root.Popup(index, POINT{0, 0});
-            ADD_FAILURE() << index;
-        } catch (const EQxError& error) {
-            EXPECT_EQ(error.Message(), "Invalid menu index");
-        }
-    }
-    TQxMenus& configuration = root.Menus();
-    ASSERT_NE(configuration.FolderMenuFor(*configuration.Menus(0)->Items(0)), nullptr);
-    EXPECT_EQ(configuration.MenuCount(), 3);
-    EXPECT_NO_THROW(root.Popup(2, POINT{0, 0}));  // folder menus count until the cascade closes
-    root.CloseMenus();
-    EXPECT_EQ(configuration.MenuCount(), 2);
 }
 
 }  // namespace

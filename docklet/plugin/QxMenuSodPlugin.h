@@ -1,14 +1,8 @@
 #pragma once
-// One dock icon that hosts the docklet, and the state every icon of the library shares:
-// the menu root (one menus configuration for all icons) and the way errors reach the user.
+// One dock icon that hosts the docklet.
 #include <windows.h>
 
 #include <string>
-
-class TQxMenuRootWindow;
-
-// The docklet's name, also the caption of every error box it shows.
-inline constexpr const char* QxDockletName = "Qx Menu";
 
 // The label a new icon gets: "新 Qx Menu 图标" and two blanks, 17 bytes in code page 936.
 // The host receives these bytes whatever the system's code page.
@@ -17,18 +11,6 @@ inline constexpr char QxNewIconLabel[] = "\xD0\xC2 Qx Menu \xCD\xBC\xB1\xEA  ";
 inline constexpr const char* QxNewIconImage = "\\default.png";
 // The key under which the host's INI file keeps an icon's menu index.
 inline constexpr const char* QxMenuIndexKey = "QxMenuIndex";
-
-// Shows an error as every entry point reports one: no owner window, the docklet's name as
-// caption, an OK button and the error icon.
-void QxShowError(const char* message) noexcept;
-
-// The library's one menu root; null until the first icon is created and after unload.
-TQxMenuRootWindow* QxMenuRoot();
-// Creates the menu root for the host's root folder (8-bit, system code page) unless there is
-// one. When creating it fails the error reaches the caller and there is still no menu root.
-TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder);
-// Destroys the menu root at library unload; an error raised while doing so is swallowed.
-void QxDestroyMenuRoot() noexcept;
 
 // The text of a stored menu index as the number it names; 0 when it is not a signed
 // 32-bit decimal number.

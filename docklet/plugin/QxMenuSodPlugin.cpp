@@ -4,18 +4,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 #include <utility>
 
 #include "QxError.h"
+#include "QxErrorBox.h"
+#include "QxMenuRoot.h"
 #include "QxMenuRootWindow.h"
-#include "QxWin32.h"
 #include "SodPluginSdk.h"
 
 namespace {
-
-std::unique_ptr<TQxMenuRootWindow> MenuRoot;
 
 // Host coordinates plus half a size, kept inside what a LONG holds.
 LONG Centre(LONG origin, LONG extent) {
@@ -26,29 +23,6 @@ LONG Centre(LONG origin, LONG extent) {
 }
 
 }  // namespace
-
-void QxShowError(const char* message) noexcept {
-    MessageBoxA(nullptr, message, QxDockletName, MB_OK | MB_ICONERROR);
-}
-
-TQxMenuRootWindow* QxMenuRoot() { return MenuRoot.get(); }
-
-TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder) {
-    if (MenuRoot) return *MenuRoot;
-    MenuRoot = std::make_unique<TQxMenuRootWindow>(AnsiToWide(hostRootFolder));
-    // A skin that would not load leaves the menus usable with another look; the user learns
-    // why the menus look different, and can pick a skin in the setup.
-    if (std::optional<std::string> skinError = MenuRoot->TakeLoadError()) QxShowError(skinError->c_str());
-    return *MenuRoot;
-}
-
-void QxDestroyMenuRoot() noexcept {
-    try {
-        MenuRoot.reset();
-    } catch (...) {
-        // Unloading goes on whatever the menu root says on its way out.
-    }
-}
 
 int QxParseMenuIndex(const std::string& text) {
     const char* begin = text.c_str();

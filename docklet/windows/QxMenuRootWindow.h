@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-class TQxMenus;
+#include "QxMenus.h"
 
 class TQxMenuRootWindow {
 public:
     // Creates the configuration for the host's root folder and loads it. A skin that cannot
     // be loaded does not stop the construction: the menus are loaded with the default skin
-    // (or without a look) and the skin's message waits in TakeLoadError. Any other load
+    // (or without a look) and the skin's message waits in TakeLoadWarnings. Any other load
     // failure (the menus file cannot be written back...) propagates and nothing is left.
     explicit TQxMenuRootWindow(const std::wstring& rootFolder);
     ~TQxMenuRootWindow();
@@ -21,9 +21,9 @@ public:
 
     TQxMenus& Menus() const { return *menus_; }
 
-    // The message of the skin that could not be loaded while the root was made, once: the
-    // caller shows it to the user, and later calls give nothing.
-    std::optional<std::string> TakeLoadError();
+    // What the load that made the root could not do, once: the caller shows it to the
+    // user, and later calls give no warnings.
+    TQxLoadWarnings TakeLoadWarnings();
 
     // Opens the menu with this index with its hot spot at the anchor (screen pixels).
     // Raises EQxError("Invalid menu index") for an index outside the loaded menus, leaving
@@ -35,5 +35,5 @@ public:
 
 private:
     std::unique_ptr<TQxMenus> menus_;
-    std::optional<std::string> loadError_;
+    TQxLoadWarnings loadWarnings_;
 };

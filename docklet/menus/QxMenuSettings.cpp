@@ -33,12 +33,13 @@ const TSoundKey kSoundKeys[SoundCount] = {
 
 }  // namespace
 
-void TQxMenus::LoadSettings() {
+TQxLoadWarnings TQxMenus::LoadSettings() {
     TQxIni ini;
     ini.LoadFromFile(dockletFolder_ + kSettingsFileName);
     TQxIniSection* settings = ini.Section(kSettingsSection);
     SkinFileName = settings->Key(kSkinKey)->FirstValue(kDefaultSkin)->Unquoted();
-    std::optional<std::string> skinFailure = LoadSkinOrFallback();
+    TQxLoadWarnings warnings;
+    warnings.SkinError = LoadSkinOrFallback();
     AutoOpenDelay = settings->Key(kDelayKey)->FirstValue(kDefaultDelay)->AsInt64();
     TQxIniSection* sounds = ini.Section(kSoundsSection);
     for (int s = 0; s < SoundCount; ++s) {
@@ -46,7 +47,7 @@ void TQxMenus::LoadSettings() {
         // An empty name would name the folder itself.
         SoundAvailable[s] = !SoundFileNames[s].empty() && FileExists(dockletFolder_ + SoundFileNames[s]);
     }
-    if (skinFailure) throw EQxSkinLoadError(*skinFailure);
+    return warnings;
 }
 
 // A skin that cannot be loaded must not take the menus with it: the default skin stands in

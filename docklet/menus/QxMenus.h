@@ -21,11 +21,11 @@ class TQxMenuImage;
 class TQxMenuEngine;
 class TQxIniKey;
 
-// A skin that could not be loaded, raised after the rest of the configuration was loaded
-// with a fallback look.
-class EQxSkinLoadError : public EQxError {
-public:
-    using EQxError::EQxError;
+// What a load could not do while it loaded everything else. A skin that would not load is
+// one: the menus then show the default skin, or no look, and its message waits here for the
+// user.
+struct TQxLoadWarnings {
+    std::optional<std::string> SkinError;
 };
 
 // Entry kinds, in the order of the kind list of the setup dialog.
@@ -139,9 +139,8 @@ public:
     void DropTransientMenus();
 
     // Settings first (they load the skin), then the menus. A skin that cannot be loaded does
-    // not stop the rest: everything is loaded and the skin's error is raised at the end as
-    // an EQxSkinLoadError.
-    void LoadConfiguration();
+    // not stop the rest: everything is loaded and the skin's message is in the warnings.
+    [[nodiscard]] TQxLoadWarnings LoadConfiguration();
     void SaveConfiguration();
 
     void LoadMenus();
@@ -152,8 +151,8 @@ public:
 
     // "QxMenu.ini": the skin, the hover delay and the sounds. LoadSettings falls back to the
     // default skin, or to no look at all, when the named skin cannot be loaded, reads the
-    // rest, and then raises the skin's error as an EQxSkinLoadError.
-    void LoadSettings();
+    // rest, and gives the skin's message in the warnings.
+    [[nodiscard]] TQxLoadWarnings LoadSettings();
     void SaveSettings();
 
     // Each plays its sound when its file existed at the last load; synchronous.

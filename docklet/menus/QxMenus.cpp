@@ -98,15 +98,10 @@ void TQxMenus::DropTransientMenus() {
     menus_.DestroyWhere([](TQxMenu* menu) { return menu->Persistent == 0; });
 }
 
-void TQxMenus::LoadConfiguration() {
-    std::optional<std::string> skinFailure;
-    try {
-        LoadSettings();
-    } catch (const EQxSkinLoadError& error) {
-        skinFailure = error.Message();
-    }
+TQxLoadWarnings TQxMenus::LoadConfiguration() {
+    TQxLoadWarnings warnings = LoadSettings();
     LoadMenus();
-    if (skinFailure) throw EQxSkinLoadError(*skinFailure);
+    return warnings;
 }
 
 void TQxMenus::SaveConfiguration() {

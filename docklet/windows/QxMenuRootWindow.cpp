@@ -1,25 +1,19 @@
 #include "QxMenuRootWindow.h"
 
 #include "QxError.h"
-#include "QxMenus.h"
+
+#include <utility>
 
 TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     : menus_(std::make_unique<TQxMenus>(rootFolder)) {
-    try {
-        menus_->LoadConfiguration();
-    } catch (const EQxSkinLoadError& error) {
-        // Everything else is loaded: the user can still open the setup and pick a skin.
-        loadError_ = error.Message();
-    }
+    // With a skin that would not load everything else is loaded: the user can still open the
+    // setup and pick a skin.
+    loadWarnings_ = menus_->LoadConfiguration();
 }
 
 TQxMenuRootWindow::~TQxMenuRootWindow() { CloseMenus(); }
 
-std::optional<std::string> TQxMenuRootWindow::TakeLoadError() {
-    std::optional<std::string> error;
-    error.swap(loadError_);
-    return error;
-}
+TQxLoadWarnings TQxMenuRootWindow::TakeLoadWarnings() { return std::exchange(loadWarnings_, TQxLoadWarnings{}); }
 
 void TQxMenuRootWindow::Popup(int menuIndex, POINT /*anchor*/) {
     if (menuIndex < 0 || menuIndex >= menus_->MenuCount()) throw EQxError("Invalid menu index");

@@ -18,7 +18,7 @@ TEST(SampleConfiguration, LoadsCompletely) {
     qxtest::CopyTree(qxtest::ExeFolder() + L"\\sample", folders.Docklet());
     qxtest::CopyTree(qxtest::ExeFolder() + L"\\SKINS", folders.Skins());
     TQxMenuRootWindow root(folders.Root());
-    EXPECT_EQ(root.TakeLoadError(), std::nullopt);
+    EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
     TQxMenus& menus = root.Menus();
     EXPECT_GT(menus.Engine().FrameCount(), 0);
     ASSERT_EQ(menus.MenuCount(), 3);

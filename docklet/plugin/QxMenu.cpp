@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "QxError.h"
+#include "QxErrorBox.h"
 #include "QxGdiPlus.h"
+#include "QxGuard.h"
+#include "QxMenuRoot.h"
+#include "QxMenuRootWindow.h"
 #include "QxMenuSodPlugin.h"
 
 namespace {
@@ -78,26 +81,10 @@ std::string TextOrEmpty(const char* text) { return text != nullptr ? std::string
 
 SIZE SizeOrEmpty(const SIZE* size) { return size != nullptr ? *size : SIZE{}; }
 
-// Runs an entry point's body: whatever error it raises is shown to the user and the host
-// gets the neutral result. Nothing may unwind into the host's frames.
-template <typename TResult, typename TBody>
-TResult Guarded(TResult neutral, TBody body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        QxShowError(error.what());
-    } catch (...) {
-        QxShowError("Unexpected error");
-    }
-    return neutral;
-}
-
-template <typename TBody>
-void Guarded(TBody body) noexcept {
-    Guarded(0, [&body] {
-        body();
-        return 0;
-    });
+// A skin that would not load leaves the menus usable with another look; the user learns why
+// the menus look different, and can pick a skin in the setup. The root gives it once.
+void ShowLoadWarnings(TQxMenuRootWindow& root) {
+    if (std::optional<std::string> skinError = root.TakeLoadWarnings().SkinError) QxShowError(skinError->c_str());
 }
 
 }  // namespace
@@ -122,7 +109,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
 }
 
 void __stdcall OnGetInformation(char* name, char* author, int* version, char* notes) {
-    Guarded([&] {
+    QxGuarded([&] {
         CopyText(name, Information.Name);
         CopyText(author, Information.Author);
         if (version != nullptr) *version = Information.Version;
@@ -131,11 +118,11 @@ void __stdcall OnGetInformation(char* name, char* author, int* version, char* no
 }
 
 void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hostIniFile, char* hostIniGroup) {
-    return Guarded<void*>(nullptr, [&]() -> void* {
+    return QxGuarded<void*>(nullptr, [&]() -> void* {
         bool restored = hostIniFile != nullptr;
         auto plugin = std::make_unique<TQxMenuSodPlugin>(dockletWindow, moduleInstance, TextOrEmpty(hostIniFile),
                                                          TextOrEmpty(hostIniGroup));
-        QxEnsureMenuRoot(plugin->GetRootFolder());
+        ShowLoadWarnings(QxEnsureMenuRoot(plugin->GetRootFolder()));
         TQxMenuSodPlugin* kept = Keep(std::move(plugin));
         try {
             if (restored)
@@ -151,11 +138,11 @@ void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hos
 }
 
 void __stdcall OnDestroy(void* instance, HWND /*dockletWindow*/) {
-    Guarded([&] { Forget(instance); });
+    QxGuarded([&] { Forget(instance); });
 }
 
 BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSize) {
-    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    return QxGuarded<BOOL>(FALSE, [&]() -> BOOL {
         TQxMenuSodPlugin* plugin = Find(instance);
         if (plugin == nullptr) return FALSE;
         plugin->PopupMenu(SizeOrEmpty(iconSize));
@@ -164,14 +151,14 @@ BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSi
 }
 
 BOOL __stdcall OnRightButtonClick(void* instance, POINT* /*cursor*/, SIZE* /*iconSize*/) {
-    return Guarded<BOOL>(QxTrue, [&]() -> BOOL {
+    return QxGuarded<BOOL>(QxTrue, [&]() -> BOOL {
         if (TQxMenuSodPlugin* plugin = Find(instance)) plugin->RunSetup();
         return QxTrue;
     });
 }
 
 void __stdcall OnSave(void* instance, char* hostIniFile, char* hostIniGroup, BOOL /*forExport*/) {
-    Guarded([&] {
+    QxGuarded([&] {
         if (TQxMenuSodPlugin* plugin = Find(instance))
             plugin->SaveToHostIni(TextOrEmpty(hostIniFile), TextOrEmpty(hostIniGroup));
     });

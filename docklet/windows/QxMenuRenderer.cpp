@@ -1,0 +1,70 @@
+#include "QxMenuRenderer.h"
+
+#include "QxError.h"
+#include "QxMenuEngine.h"
+#include "QxMenus.h"
+
+#include <string>
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// Larger than any screen a menu window is fitted to.
+const int32_t kLargestMenu = 4096;
+
+std::string SizeText(int32_t width, int32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+}  // namespace
+
+void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu) {
+    TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
+    TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
+    engine.LayoutMenu(measuring.Get(), background, menu);
+}
+
+TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {
+    TQxGpBitmap surface = QxCreateSurfaceBitmap(width, height);
+    if (!surface) throw EQxError("cannot make a picture of " + SizeText(width, height));
+    return surface;
+}
+
+TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || width > kLargestMenu || height > kLargestMenu)
+        throw EQxError("the skin makes a menu of " + SizeText(width, height) + ", which no menu window can show");
+    return QxSurfaceOfSize(width, height);
+}
+
+void QxRenderMenu(GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
+                  int highlight) {
+    GdipGraphicsClear(surface, 0x00000000);
+    engine.PaintMenu(surface, background, menu, highlight, 0, 0);
+}
+
+void QxFadeSurface(GpBitmap* surface, int alpha) {
+    if (alpha >= 255) return;
+    int w = QxImageWidth(surface), h = QxImageHeight(surface);
+    Rect rect(0, 0, w, h);
+    BitmapData data{};
+    if (GdipBitmapLockBits(surface, &rect, ImageLockModeRead | ImageLockModeWrite, QxSurfaceFormat, &data) != Ok)
+        return;
+    // Premultiplied: colour and alpha scale alike.
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+        for (int i = 0; i < w * 4; ++i) p[i] = static_cast<BYTE>(p[i] * alpha / 255);
+    }
+    GdipBitmapUnlockBits(surface, &data);
+}
+
+TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, int highlight) {
+    TQxGpBitmap surface = QxMenuSurface(menu.Width, menu.Height);
+    {
+        TQxGpGraphics g = QxGraphicsOf(surface.Get());
+        QxRenderMenu(g.Get(), engine, background, menu, highlight);
+    }
+    QxFadeSurface(surface.Get(), engine.Transparency & 0xFF);
+    return surface;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// How a menu becomes the picture its window shows: laid out for one of the skin's
+// backgrounds, painted at (0, 0) into a premultiplied surface cleared to transparent, with one
+// entry or scroll row highlighted, and blended by the skin's constant alpha. The menu window
+// fills its surface with it; the skin preview draws its pictures with it, so what a skin
+// author previews is what the dock shows.
+#include "QxGdiPlus.h"
+
+#include <cstdint>
+
+class TQxMenu;
+class TQxMenuEngine;
+
+// Lays the menu out, measuring its captions on a scratch surface's graphics as the window
+// measures them on the graphics of the surface it then paints.
+void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu);
+
+// A surface of that size with every pixel transparent, or an EQxError naming the size when
+// the system cannot make it.
+TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height);
+// A surface for a menu of that size, or an EQxError naming the size when the skin makes
+// menus no window could show.
+TQxGpBitmap QxMenuSurface(int32_t width, int32_t height);
+
+// Clears the surface behind the graphics to transparent and paints the laid-out menu at
+// (0, 0); highlight is a hit code.
+void QxRenderMenu(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
+                  int highlight);
+
+// Fades a premultiplied surface by a constant alpha, as the screen blends a layered window.
+void QxFadeSurface(Gdiplus::GpBitmap* surface, int alpha);
+
+// The laid-out menu as the screen shows its window: rendered on a surface of its size and
+// faded by the skin's transparency. Raises what QxMenuSurface raises.
+TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, int highlight);

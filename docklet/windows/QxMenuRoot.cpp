@@ -1,0 +1,27 @@
+#include "QxMenuRoot.h"
+
+#include "QxMenuRootWindow.h"
+#include "QxWin32.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TQxMenuRootWindow> MenuRoot;
+
+}  // namespace
+
+TQxMenuRootWindow* QxMenuRoot() { return MenuRoot.get(); }
+
+TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder) {
+    if (!MenuRoot) MenuRoot = std::make_unique<TQxMenuRootWindow>(AnsiToWide(hostRootFolder));
+    return *MenuRoot;
+}
+
+void QxDestroyMenuRoot() noexcept {
+    try {
+        MenuRoot.reset();
+    } catch (...) {
+        // Unloading goes on whatever the menu root says on its way out.
+    }
+}

@@ -1,0 +1,62 @@
+// The menu root loads the configuration: a skin that cannot be loaded leaves the user a
+// working docklet and one message; any other failure leaves no menu root.
+#include "QxError.h"
+#include "QxMenuRootWindow.h"
+#include "QxMenus.h"
+#include "QxTestSupport.h"
+#include "QxWin32.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using qxtest::WriteUtf16Lines;
+
+namespace {
+
+class MenuRoot : public ::testing::Test {
+protected:
+    MenuRoot() { qxtest::WriteMenuSkin(folders.Skins() + L"QxSkinMenuAqua.ini", 24, 20); }
+    std::wstring SettingsPath() const { return folders.Docklet() + L"QxMenu.ini"; }
+
+    qxtest::DockletFolders folders;
+};
+
+TEST_F(MenuRoot, RootWithABrokenSkinStillComesUpAndReportsOnce) {
+    WriteUtf16Lines(SettingsPath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
+    DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
+    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"[Other]"});
+    TQxMenuRootWindow root(folders.Root());
+    EXPECT_EQ(root.Menus().MenuCount(), 2);
+    EXPECT_EQ(root.TakeLoadWarnings().SkinError, "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
+    EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
+    EXPECT_NO_THROW(root.Popup(1, POINT{10, 10}));
+}
+
+TEST_F(MenuRoot, FailsWhenTheMenusCannotBeWrittenBack) {
+    qxtest::TempFolder empty;  // no docklet folder below it
+    EXPECT_THROW(TQxMenuRootWindow root(empty.Path()), EQxFileError);
+}
+
+TEST_F(MenuRoot, PopupChecksTheIndexAndCloseDropsFolderMenus) {
+    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"Disk = \"F\",,\"C:\\windows\"", L"[Other]"});
+    TQxMenuRootWindow root(folders.Root());
+    EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
+    for (int index : {2, -1}) {
+        try {
+            root.Popup(index, POINT{0, 0});
+            ADD_FAILURE() << index;
+        } catch (const EQxError& error) {
+            EXPECT_EQ(error.Message(), "Invalid menu index");
+        }
+    }
+    TQxMenus& configuration = root.Menus();
+    ASSERT_NE(configuration.FolderMenuFor(*configuration.Menus(0)->Items(0)), nullptr);
+    EXPECT_EQ(configuration.MenuCount(), 3);
+    EXPECT_NO_THROW(root.Popup(2, POINT{0, 0}));  // folder menus count until the cascade closes
+    root.CloseMenus();
+    EXPECT_EQ(configuration.MenuCount(), 2);
+}
+
+}  // namespace
