@@ -1,0 +1,303 @@
+#include "QxMenuWindow.h"
+
+#include "QxError.h"
+#include "QxMenuEngine.h"
+#include "QxMenuPlacement.h"
+#include "QxMenuRootWindow.h"
+#include "QxMenus.h"
+#include "QxWin32.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+const UINT_PTR kTickTimer = 1;
+const UINT kTickMilliseconds = 10;
+// The largest surface a menu window makes, in each direction; a skin asking for more is
+// refused before any window appears.
+const int32_t kLargestSurface = 16384;
+// Premultiplied and fully transparent: what Clear leaves.
+const ARGB kTransparentWhite = 0x00FFFFFF;
+
+int ShowCommand(int32_t showMode) {
+    switch (showMode) {
+    case 0: return SW_SHOWNORMAL;
+    case 1: return SW_MINIMIZE;
+    case 2: return SW_MAXIMIZE;
+    default: return SW_SHOWDEFAULT;
+    }
+}
+
+// A menu a window can show: a positive size no larger than a surface may be.
+void CheckShowable(const TQxMenu& menu, int32_t width, int32_t height) {
+    if (width > 0 && height > 0 && width <= kLargestSurface && height <= kLargestSurface) return;
+    throw EQxError("The menu \"" + WideToAnsi(menu.Name) + "\" is laid out " + std::to_string(width) + " x " +
+                   std::to_string(height) + " pixels by the skin, which no menu window can show");
+}
+
+int32_t PointX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
+int32_t PointY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
+
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+
+}  // namespace
+
+TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
+                             int backgroundIndex)
+    : TQxLayeredWindow(TDeferCreation{}), ParentWindow(parent), Menu(&menu), root_(root) {
+    if (!Menu->FolderPath.empty()) Menu->ListFolder();
+    int32_t parentWidth = 0;
+    if (ParentWindow) {
+        parentWidth = ParentWindow->Width;
+        Configuration().PlaySubmenuOpened();
+    } else {
+        Configuration().PlayMenuOpened();
+    }
+    BackgroundIndex = static_cast<uint8_t>(backgroundIndex);
+    if (!ParentWindow) BackgroundIndex = static_cast<uint8_t>(QxChooseBackground(POINT{x, y}, QxMonitorRectAt(POINT{x, y})));
+
+    LayOutAndPlace(x, y, parentWidth);
+    Alpha = static_cast<uint8_t>(Engine().Transparency & 0xFF);
+    SetUseAlpha(true);
+    ColorKey = kTransparentWhite;
+    SetUseColorKey(false);
+    Repaint();
+    Activate();
+    SetTimer(Handle(), kTickTimer, kTickMilliseconds, nullptr);
+}
+
+TQxMenuWindow::~TQxMenuWindow() {
+    if (root_.MenuWindow.get() == this) root_.MenuWindow.release();
+    KillTimer(Handle(), kTickTimer);
+    if (ParentWindow) ParentWindow->Activate();
+    CloseChild();
+    try {
+        DestroyHandle();
+    } catch (...) {
+        // A destructor cannot report; the system keeps the window it would not destroy.
+    }
+}
+
+TQxMenus& TQxMenuWindow::Configuration() const { return root_.Menus(); }
+
+TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
+
+// The menu is laid out (on the surface's graphics, which only measures here) and checked
+// before the native window is made, so a menu that cannot be shown never opens a window.
+void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
+    Engine().LayoutMenu(SurfaceGraphics(), BackgroundIndex, *Menu);
+    int32_t hotX = 0, hotY = 0;
+    Engine().MenuHotSpot(BackgroundIndex, *Menu, hotX, hotY);
+    TQxMenuPlacementInput input;
+    input.Point = POINT{x, y};
+    input.HotSpot = POINT{hotX, hotY};
+    input.Width = Menu->Width;
+    input.Height = Menu->Height;
+    input.ParentWidth = parentWidth;
+    input.Monitor = QxMonitorRectAt(input.Point);
+    TQxMenuPlacement placement = QxPlaceMenu(input);
+    CheckShowable(*Menu, Menu->Width, Menu->Height > 0 ? placement.WindowHeight : Menu->Height);
+
+    CreateHandle();
+    SetSize(Menu->Width, placement.WindowHeight);
+    SetPosition(placement.Left, placement.Top);
+}
+
+void TQxMenuWindow::FillWindowClass(WNDCLASSW& windowClass) {
+    TQxLayeredWindow::FillWindowClass(windowClass);
+    windowClass.style |= CS_DBLCLKS;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_HAND);
+}
+
+void TQxMenuWindow::Repaint() {
+    Clear();
+    Engine().PaintMenu(SurfaceGraphics(), BackgroundIndex, *Menu, Navigation.HighlightIndex, 0, 0);
+    Update();
+}
+
+void TQxMenuWindow::Activate() {
+    SetForegroundWindow(Handle());
+    SetActiveWindow(Handle());
+}
+
+void TQxMenuWindow::CloseChild() { ChildWindow.reset(); }
+
+void TQxMenuWindow::OpenHighlighted() {
+    int index = Navigation.HighlightIndex;
+    if (index < 0 || index >= Menu->ItemCount()) {
+        CloseChild();
+        return;
+    }
+    const TQxMenuItem& entry = *Menu->Items(index);
+    TQxMenu* target = nullptr;
+    if (entry.Kind == KindSubmenu) {
+        target = entry.Submenu;
+    } else if (entry.Kind == KindFolder) {
+        target = Configuration().FolderMenuFor(entry);
+    } else {
+        CloseChild();
+        return;
+    }
+    if (!target) return;
+    if (ChildWindow && ChildWindow->Menu == target) {
+        ChildWindow->Activate();
+        return;
+    }
+    CloseChild();
+    POINT anchor = Engine().SubmenuAnchor(*Menu, index);
+    ClientToScreen(Handle(), &anchor);
+    // Kept only once it stands: a child that fails to open leaves no reference behind.
+    ChildWindow = std::make_unique<TQxMenuWindow>(root_, this, *target, anchor.x, anchor.y, QxBackgroundNormal);
+    Navigation.OpenedIndex = index;
+}
+
+void TQxMenuWindow::ExecuteEntry(int index, bool doubleClick, bool closeAfterwards) {
+    if (index < 0 || index >= Menu->ItemCount()) return;
+    const TQxMenuItem& entry = *Menu->Items(index);
+    switch (entry.Kind) {
+    case KindShortcut:
+        Configuration().PlayCommandExecuted();
+        Launch(entry.Target, entry.Parameters, entry.WorkingDirectory, nullptr, ShowCommand(entry.ShowMode),
+               closeAfterwards);
+        break;
+    case KindSubmenu:
+        OpenHighlighted();
+        break;
+    case KindFolder:
+        if (!doubleClick) {
+            OpenHighlighted();
+            break;
+        }
+        Configuration().PlayCommandExecuted();
+        // The folder as the folder menu lists it: relative folders start at the docklet folder.
+        Launch(Configuration().ResolvePath(entry.FolderPath), L"", L"", L"open", SW_SHOWNORMAL, closeAfterwards);
+        break;
+    default:
+        break;
+    }
+}
+
+void TQxMenuWindow::Launch(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder,
+                           const wchar_t* verb, int show, bool closeAfterwards) {
+    HINSTANCE result = ShellExecuteW(nullptr, verb, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                                     folder.empty() ? nullptr : folder.c_str(), show);
+    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+        Configuration().PlayCommandFailed();
+        return;
+    }
+    if (closeAfterwards) root_.RequestClose();
+}
+
+void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
+    for (TQxMenuWindow* above = ParentWindow; above; above = above->ParentWindow)
+        if (above->Navigation.ReturnToOpened()) above->Repaint();
+    int hit = Engine().HitTest(x, y, *Menu);
+    if (Navigation.PointAt(hit, Configuration().AutoOpenDelay)) {
+        Configuration().PlayItemSelected();
+        Repaint();
+    }
+}
+
+void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
+    int hit = Engine().HitTest(x, y, *Menu);
+    bool closeAfterwards = (keys & MK_SHIFT) == 0;
+    if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
+    if (doubleClick) return;
+    Navigation.Press(hit, *Menu);
+    Repaint();
+}
+
+void TQxMenuWindow::Tick() {
+    if (Navigation.CountDown()) OpenHighlighted();
+    if (Navigation.AutoScrollStep(*Menu)) Repaint();
+}
+
+void TQxMenuWindow::Wheel(int delta) {
+    Navigation.Wheel(delta, *Menu);
+    Repaint();
+}
+
+void TQxMenuWindow::KeyPressed(UINT virtualKey) {
+    int before = Navigation.HighlightIndex;
+    Act(Navigation.Key(virtualKey, ShiftDown(), ParentWindow != nullptr, *Menu), before);
+}
+
+void TQxMenuWindow::CharTyped(wchar_t character) {
+    int before = Navigation.HighlightIndex;
+    Act(Navigation.Char(character, ShiftDown(), *Menu), before);
+}
+
+void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
+    if (Navigation.HighlightIndex != highlightBefore) {
+        // As in the system's menus, the submenu of the entry the keys left goes.
+        if (ChildWindow && Navigation.OpenedIndex != Navigation.HighlightIndex) CloseChild();
+        Configuration().PlayItemSelected();
+        Repaint();
+    }
+    switch (result.Action) {
+    case TQxKeyAction::OpenChild:
+        OpenHighlighted();
+        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(*ChildWindow->Menu)) ChildWindow->Repaint();
+        break;
+    case TQxKeyAction::Execute:
+        ExecuteEntry(Navigation.HighlightIndex, false, result.CloseAfterwards);
+        break;
+    case TQxKeyAction::CloseSelf:
+        // This window goes with the call: nothing of it may be touched afterwards.
+        if (ParentWindow) ParentWindow->CloseChild();
+        break;
+    case TQxKeyAction::CloseCascade:
+        root_.RequestClose();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
+    switch (LOWORD(m.Msg)) {
+    case WM_NCHITTEST:
+        m.Result = HTCLIENT;
+        return true;
+    case WM_MOUSEMOVE:
+        PointerMoved(PointX(m.LParam), PointY(m.LParam));
+        return true;
+    case WM_LBUTTONDOWN:
+        Click(PointX(m.LParam), PointY(m.LParam), m.WParam, false);
+        return true;
+    case WM_LBUTTONUP:
+        Navigation.Release();
+        return true;
+    case WM_LBUTTONDBLCLK:
+        Click(PointX(m.LParam), PointY(m.LParam), m.WParam, true);
+        return true;
+    case WM_RBUTTONUP:
+        return true;
+    case WM_MOUSEWHEEL:
+        Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+        return true;
+    case WM_TIMER:
+        Tick();
+        return true;
+    case WM_ACTIVATEAPP:
+        if (m.WParam == 0) root_.RequestClose();
+        return true;
+    case WM_CLOSE:
+        // The system's close (Alt+F4 on the active menu) closes the menus, not the dock.
+        m.Result = 0;
+        root_.RequestClose();
+        return true;
+    case WM_KEYDOWN:
+        m.Result = 0;
+        KeyPressed(static_cast<UINT>(m.WParam));
+        return true;
+    case WM_CHAR:
+        m.Result = 0;
+        CharTyped(static_cast<wchar_t>(m.WParam));
+        return true;
+    default:
+        return TQxLayeredWindow::HandleMessage(m);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// One menu of the cascade as a skinned, translucent, topmost window: it places itself beside
+// a point, highlights the entry under the pointer or chosen with the keys, opens the
+// highlighted submenu or folder after the hover delay, scrolls long menus and launches
+// entries. Each window owns the window of its open submenu.
+#include "QxMenuNavigation.h"
+#include "QxWindow.h"
+
+#include <cstdint>
+#include <memory>
+
+class TQxMenu;
+class TQxMenus;
+class TQxMenuEngine;
+class TQxMenuRootWindow;
+
+class TQxMenuWindow : public TQxLayeredWindow {
+public:
+    // Opens the window: without a parent it is the first menu of a cascade and chooses its
+    // background from the point; a submenu passes its parent and the submenu anchor. Raises
+    // (and leaves no window) when the menu cannot be shown.
+    TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
+                  int backgroundIndex);
+    // Closes this window and every window below it, and gives the activation back to the parent.
+    ~TQxMenuWindow() override;
+
+    // Paints the menu into the surface with the current highlight and pushes it.
+    void Repaint();
+    // Takes the foreground, so the window hears the keyboard and the application's deactivation.
+    void Activate();
+    void CloseChild();
+    bool ScrollStep() { return Navigation.ScrollStep(*Menu); }
+    // Opens, re-activates or closes the submenu after the highlighted entry.
+    void OpenHighlighted();
+    // What a click (or Enter) on an entry does; a launch closes the cascade afterwards when asked.
+    void ExecuteEntry(int index, bool doubleClick, bool closeAfterwards);
+
+    TQxMenuWindow* ParentWindow = nullptr;
+    TQxMenu* Menu = nullptr;
+    std::unique_ptr<TQxMenuWindow> ChildWindow;
+    uint8_t BackgroundIndex = 8;
+    // Highlight, opened entry, hover countdown and scrolling state.
+    TQxMenuNavigation Navigation;
+
+    int HighlightIndex() const { return Navigation.HighlightIndex; }
+
+protected:
+    void FillWindowClass(WNDCLASSW& windowClass) override;
+    bool HandleMessage(TQxMessage& message) override;
+
+private:
+    TQxMenus& Configuration() const;
+    TQxMenuEngine& Engine() const;
+    void LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth);
+    void PointerMoved(int32_t x, int32_t y);
+    void Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick);
+    void Tick();
+    void Wheel(int delta);
+    void KeyPressed(UINT virtualKey);
+    void CharTyped(wchar_t character);
+    // Carries out what a key asked; the window may be gone afterwards.
+    void Act(TQxKeyResult result, int highlightBefore);
+    void Launch(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder, const wchar_t* verb,
+                int show, bool closeAfterwards);
+
+    TQxMenuRootWindow& root_;
+};

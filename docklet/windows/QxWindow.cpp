@@ -1,0 +1,305 @@
+#include "QxWindow.h"
+
+#include "QxError.h"
+#include "QxWin32.h"
+
+#include <exception>
+#include <tuple>
+#include <string>
+#include <utility>
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+const wchar_t* const kLayeredClassName = L"QX LAYERED WINDOW";
+const char* const kNoLayeredWindows =
+    "No layered windows support detected. This program is running only on W2k or later.";
+
+// ---- Owners of what one push borrows from GDI ----
+
+class TScreenDC {
+public:
+    TScreenDC() : dc_(GetDC(nullptr)) {}
+    ~TScreenDC() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+    TScreenDC(const TScreenDC&) = delete;
+    TScreenDC& operator=(const TScreenDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class TMemoryDC {
+public:
+    explicit TMemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+    ~TMemoryDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    TMemoryDC(const TMemoryDC&) = delete;
+    TMemoryDC& operator=(const TMemoryDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class TBitmapHandle {
+public:
+    explicit TBitmapHandle(HBITMAP bitmap) : bitmap_(bitmap) {}
+    ~TBitmapHandle() {
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    TBitmapHandle(const TBitmapHandle&) = delete;
+    TBitmapHandle& operator=(const TBitmapHandle&) = delete;
+    HBITMAP Get() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
+// Selects an object into a DC for the scope and puts the previous one back.
+class TSelection {
+public:
+    TSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
+    ~TSelection() {
+        if (previous_) SelectObject(dc_, previous_);
+    }
+    TSelection(const TSelection&) = delete;
+    TSelection& operator=(const TSelection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+[[noreturn]] void RaiseWindowError(const char* prefix, DWORD code) {
+    throw EQxError(std::string(prefix) + QxWindowErrorText(code));
+}
+
+void ShowUncaught(HWND window, const std::string& message) noexcept {
+    try {
+        MessageBoxW(window, AnsiToWide(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
+    } catch (...) {
+        // Not even the text could be made: nothing more can be told.
+    }
+}
+
+TQxLayeredWindow::TUpdateLayeredWindow FindUpdateLayeredWindow() {
+    HMODULE user32 = GetModuleHandleW(L"User32.dll");
+    FARPROC proc = user32 ? GetProcAddress(user32, "UpdateLayeredWindow") : nullptr;
+    if (!proc) throw EQxError(kNoLayeredWindows);
+    return reinterpret_cast<TQxLayeredWindow::TUpdateLayeredWindow>(reinterpret_cast<void*>(proc));
+}
+
+// A surface and its graphics, or an error naming the size.
+std::pair<TQxGpBitmap, TQxGpGraphics> MakeSurface(int32_t width, int32_t height) {
+    TQxGpBitmap surface = QxCreateSurfaceBitmap(width, height);
+    TQxGpGraphics graphics = surface ? QxGraphicsOf(surface.Get()) : TQxGpGraphics();
+    if (!graphics)
+        throw EQxError("Could not make a window surface of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels");
+    return {std::move(surface), std::move(graphics)};
+}
+
+}  // namespace
+
+HINSTANCE QxModuleHandle() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&QxModuleHandle), &module);
+    return module;
+}
+
+std::string QxWindowErrorText(DWORD code) {
+    char buffer[257] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                                  nullptr, code, 0, buffer, 256, nullptr);
+    std::string text(buffer, length);
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.')) text.pop_back();
+    return text;
+}
+
+// ---- TQxWindow ----
+
+TQxWindow::TQxWindow(std::wstring windowClassName, std::wstring windowName)
+    : windowClassName_(std::move(windowClassName)), windowName_(std::move(windowName)) {}
+
+TQxWindow::~TQxWindow() {
+    try {
+        DestroyHandle();
+    } catch (...) {
+        // A destructor cannot report: the system keeps a window it would not destroy.
+    }
+}
+
+void TQxWindow::FillWindowClass(WNDCLASSW& windowClass) {
+    windowClass = WNDCLASSW{};
+    windowClass.lpfnWndProc = &TQxWindow::Procedure;
+    windowClass.hInstance = QxModuleHandle();
+    windowClass.lpszClassName = windowClassName_.c_str();
+}
+
+void TQxWindow::FillCreateParams(TQxWindowParams& params) {
+    params = TQxWindowParams{};
+    params.Parent = HWND_MESSAGE;
+}
+
+void TQxWindow::CreateHandle() {
+    WNDCLASSW windowClass{};
+    FillWindowClass(windowClass);
+    TQxWindowParams params;
+    FillCreateParams(params);
+    if (!RegisterClassW(&windowClass)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_CLASS_ALREADY_EXISTS) RaiseWindowError("Could not register window class: ", error);
+    }
+    HWND window = CreateWindowExW(params.ExStyle, windowClassName_.c_str(), windowName_.c_str(), params.Style,
+                                  params.X, params.Y, params.Width, params.Height, params.Parent, params.Menu,
+                                  QxModuleHandle(), nullptr);
+    if (!window) RaiseWindowError("Could not create window: ", GetLastError());
+    handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void TQxWindow::DestroyHandle() {
+    if (handle_) {
+        HWND window = std::exchange(handle_, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (!DestroyWindow(window)) {
+            DWORD error = GetLastError();
+            UnregisterClassW(windowClassName_.c_str(), QxModuleHandle());
+            RaiseWindowError("Could not destroy window: ", error);
+        }
+    }
+    UnregisterClassW(windowClassName_.c_str(), QxModuleHandle());
+}
+
+LRESULT TQxWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    TQxMessage m;
+    m.Msg = message;
+    m.WParam = wParam;
+    m.LParam = lParam;
+    m.Result = 1;
+    if (!HandleMessage(m)) DefaultHandler(m);
+    return m.Result;
+}
+
+bool TQxWindow::HandleMessage(TQxMessage& /*message*/) { return false; }
+
+void TQxWindow::DefaultHandler(TQxMessage& /*message*/) {}
+
+LRESULT CALLBACK TQxWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+        auto* object = reinterpret_cast<TQxWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (!object) return DefWindowProcW(window, message, wParam, lParam);
+        return object->WindowProc(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        // The docklet's own errors and the runtime's alike: an exception that reached the
+        // system's frames would end the dock.
+        ShowUncaught(window, error.what());
+    } catch (...) {
+        ShowUncaught(window, "Unknown error");
+    }
+    return 0;
+}
+
+// ---- TQxLayeredWindow ----
+
+TQxLayeredWindow::TQxLayeredWindow(TDeferCreation) : TQxWindow(kLayeredClassName, L"") {
+    UpdateLayeredWindowProc = FindUpdateLayeredWindow();
+    std::tie(surface_, surfaceGraphics_) = MakeSurface(10, 10);
+}
+
+TQxLayeredWindow::TQxLayeredWindow() : TQxLayeredWindow(TDeferCreation{}) { CreateHandle(); }
+
+TQxLayeredWindow::~TQxLayeredWindow() {
+    // The window goes before its surface.
+    try {
+        DestroyHandle();
+    } catch (...) {
+        // As in the base: nothing to report to from a destructor.
+    }
+}
+
+void TQxLayeredWindow::FillCreateParams(TQxWindowParams& params) {
+    TQxWindow::FillCreateParams(params);
+    params.Style = WS_POPUP | WS_VISIBLE;
+    params.ExStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    params.Parent = nullptr;
+}
+
+bool TQxLayeredWindow::HandleMessage(TQxMessage& m) {
+    switch (LOWORD(m.Msg)) {
+    case WM_NCHITTEST:
+        m.Result = HTCAPTION;
+        return true;
+    case WM_MOVE:
+        Left = static_cast<int16_t>(LOWORD(m.LParam));
+        Top = static_cast<int16_t>(HIWORD(m.LParam));
+        m.Result = 0;
+        if (OnMove) OnMove(Left, Top);
+        return true;
+    case WM_CLOSE:
+        m.Result = 0;
+        PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
+        return true;
+    default:
+        return TQxWindow::HandleMessage(m);
+    }
+}
+
+void TQxLayeredWindow::DefaultHandler(TQxMessage& m) {
+    m.Result = DefWindowProcW(Handle(), m.Msg, m.WParam, m.LParam);
+}
+
+void TQxLayeredWindow::UpdateBoundsRect() { BoundsRect = RECT{Left, Top, Left + Width, Top + Height}; }
+
+void TQxLayeredWindow::SetPosition(int32_t x, int32_t y) {
+    Left = x;
+    Top = y;
+    UpdateBoundsRect();
+}
+
+void TQxLayeredWindow::SetSize(int32_t width, int32_t height) {
+    if (width == Width && height == Height) return;
+    auto [surface, graphics] = MakeSurface(width, height);
+    surfaceGraphics_ = std::move(graphics);
+    surface_ = std::move(surface);
+    Width = width;
+    Height = height;
+    UpdateBoundsRect();
+}
+
+void TQxLayeredWindow::Clear() { GdipGraphicsClear(surfaceGraphics_.Get(), ColorKey); }
+
+void TQxLayeredWindow::SetUseAlpha(bool on) {
+    UpdateFlags = on ? (UpdateFlags | ULW_ALPHA) : (UpdateFlags & ~static_cast<DWORD>(ULW_ALPHA));
+}
+
+void TQxLayeredWindow::SetUseColorKey(bool on) {
+    UpdateFlags = on ? (UpdateFlags | ULW_COLORKEY) : (UpdateFlags & ~static_cast<DWORD>(ULW_COLORKEY));
+}
+
+void TQxLayeredWindow::Update(bool moveOnly) {
+    if (moveOnly) {
+        MoveWindow(Handle(), Left, Top, Width, Height, FALSE);
+        return;
+    }
+    TScreenDC screen;
+    TMemoryDC memory(screen.Get());
+    HBITMAP made = nullptr;
+    GdipCreateHBITMAPFromBitmap(surface_.Get(), &made, 0);
+    TBitmapHandle bitmap(made);
+    TSelection selection(memory.Get(), bitmap.Get());
+    POINT position{Left, Top};
+    SIZE size{Width, Height};
+    POINT source{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, Alpha, AC_SRC_ALPHA};
+    UpdateLayeredWindowProc(Handle(), screen.Get(), &position, &size, memory.Get(), &source, ColorKey, &blend,
+                            UpdateFlags);
+}
