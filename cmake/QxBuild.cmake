@@ -37,17 +37,23 @@ function(qx_version_resource target)
 endfunction()
 
 # A GoogleTest program run under Wine:
-#   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...])
+#   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...] [DESKTOP])
+# DESKTOP: its tests activate windows and watch the activation (menus close when their
+# application is deactivated), so they never run beside another such test.
 function(qx_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   qx_target_defaults(${name})
   target_link_libraries(${name} PRIVATE qx_test_support ${T_LIBS} GTest::gtest)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
+  set(lock)
+  if(T_DESKTOP)
+    set(lock RESOURCE_LOCK desktop)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 LABELS ${QX_ARCH})
+    PROPERTIES TIMEOUT 300 LABELS ${QX_ARCH} ${lock})
 endfunction()

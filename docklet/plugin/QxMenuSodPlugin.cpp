@@ -77,7 +77,8 @@ void TQxMenuSodPlugin::PopupMenu(SIZE iconSize) const {
     // should it, there is no menu to open.
     TQxMenuRootWindow* root = QxMenuRoot();
     if (root == nullptr) throw EQxError("Invalid menu index");
-    root->Popup(menuIndex_, MenuAnchor(iconSize));
+    POINT anchor = MenuAnchor(iconSize);
+    root->Popup(anchor.x, anchor.y, menuIndex_);
 }
 
 void TQxMenuSodPlugin::RunSetup() {

@@ -11,8 +11,9 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Larger than any screen a menu window is fitted to.
-const int32_t kLargestMenu = 4096;
+// Larger than any screen a menu window is fitted to, and small enough that a hostile skin's
+// menu cannot make the dock allocate more than a gigabyte for one surface.
+const int32_t kLargestMenu = 16384;
 
 std::string SizeText(int32_t width, int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
@@ -32,9 +33,13 @@ TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {
     return surface;
 }
 
-TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
+void QxCheckMenuSize(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0 || width > kLargestMenu || height > kLargestMenu)
         throw EQxError("the skin makes a menu of " + SizeText(width, height) + ", which no menu window can show");
+}
+
+TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
+    QxCheckMenuSize(width, height);
     return QxSurfaceOfSize(width, height);
 }
 

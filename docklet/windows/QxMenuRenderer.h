@@ -18,8 +18,10 @@ void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu);
 // A surface of that size with every pixel transparent, or an EQxError naming the size when
 // the system cannot make it.
 TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height);
-// A surface for a menu of that size, or an EQxError naming the size when the skin makes
-// menus no window could show.
+// An EQxError naming the size when the skin makes a menu no window could show: not positive,
+// or more than 16384 pixels either way.
+void QxCheckMenuSize(int32_t width, int32_t height);
+// A surface for a menu of that size, or the error of QxCheckMenuSize.
 TQxGpBitmap QxMenuSurface(int32_t width, int32_t height);
 
 // Clears the surface behind the graphics to transparent and paints the laid-out menu at

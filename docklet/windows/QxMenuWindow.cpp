@@ -1,11 +1,10 @@
 #include "QxMenuWindow.h"
 
-#include "QxError.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
+#include "QxMenuRenderer.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
-#include "QxWin32.h"
 
 #include <shellapi.h>
 
@@ -15,9 +14,6 @@ namespace {
 
 const UINT_PTR kTickTimer = 1;
 const UINT kTickMilliseconds = 10;
-// The largest surface a menu window makes, in each direction; a skin asking for more is
-// refused before any window appears.
-const int32_t kLargestSurface = 16384;
 // Premultiplied and fully transparent: what Clear leaves.
 const ARGB kTransparentWhite = 0x00FFFFFF;
 
@@ -28,13 +24,6 @@ int ShowCommand(int32_t showMode) {
     case 2: return SW_MAXIMIZE;
     default: return SW_SHOWDEFAULT;
     }
-}
-
-// A menu a window can show: a positive size no larger than a surface may be.
-void CheckShowable(const TQxMenu& menu, int32_t width, int32_t height) {
-    if (width > 0 && height > 0 && width <= kLargestSurface && height <= kLargestSurface) return;
-    throw EQxError("The menu \"" + WideToAnsi(menu.Name) + "\" is laid out " + std::to_string(width) + " x " +
-                   std::to_string(height) + " pixels by the skin, which no menu window can show");
 }
 
 int32_t PointX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
@@ -84,10 +73,10 @@ TQxMenus& TQxMenuWindow::Configuration() const { return root_.Menus(); }
 
 TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
 
-// The menu is laid out (on the surface's graphics, which only measures here) and checked
-// before the native window is made, so a menu that cannot be shown never opens a window.
+// The menu is laid out (on a scratch graphics, which only measures) and checked before the
+// native window is made, so a menu that cannot be shown never opens a window.
 void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
-    Engine().LayoutMenu(SurfaceGraphics(), BackgroundIndex, *Menu);
+    QxLayOutMenu(Engine(), BackgroundIndex, *Menu);
     int32_t hotX = 0, hotY = 0;
     Engine().MenuHotSpot(BackgroundIndex, *Menu, hotX, hotY);
     TQxMenuPlacementInput input;
@@ -98,7 +87,8 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     input.ParentWidth = parentWidth;
     input.Monitor = QxMonitorRectAt(input.Point);
     TQxMenuPlacement placement = QxPlaceMenu(input);
-    CheckShowable(*Menu, Menu->Width, Menu->Height > 0 ? placement.WindowHeight : Menu->Height);
+    // The surface is the window: as wide as the menu and as high as the monitor lets it be.
+    QxCheckMenuSize(Menu->Width, Menu->Height > 0 ? placement.WindowHeight : Menu->Height);
 
     CreateHandle();
     SetSize(Menu->Width, placement.WindowHeight);
@@ -112,8 +102,8 @@ void TQxMenuWindow::FillWindowClass(WNDCLASSW& windowClass) {
 }
 
 void TQxMenuWindow::Repaint() {
-    Clear();
-    Engine().PaintMenu(SurfaceGraphics(), BackgroundIndex, *Menu, Navigation.HighlightIndex, 0, 0);
+    // The renderer clears to transparent, as Clear does with the transparent colour key.
+    QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, *Menu, Navigation.HighlightIndex);
     Update();
 }
 

@@ -3,6 +3,8 @@
 #include "QxError.h"
 #include "QxWin32.h"
 
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <tuple>
 #include <string>
@@ -95,9 +97,11 @@ TQxLayeredWindow::TUpdateLayeredWindow FindUpdateLayeredWindow() {
     return reinterpret_cast<TQxLayeredWindow::TUpdateLayeredWindow>(reinterpret_cast<void*>(proc));
 }
 
-// A surface and its graphics, or an error naming the size.
+// A surface and its graphics, or an error naming the size. GDI+ addresses rows with 32-bit
+// strides: a surface of more bytes than they reach is refused here, not left to overflow.
 std::pair<TQxGpBitmap, TQxGpGraphics> MakeSurface(int32_t width, int32_t height) {
-    TQxGpBitmap surface = QxCreateSurfaceBitmap(width, height);
+    bool addressable = width > 0 && height > 0 && static_cast<int64_t>(width) * height * 4 <= INT32_MAX;
+    TQxGpBitmap surface = addressable ? QxCreateSurfaceBitmap(width, height) : TQxGpBitmap();
     TQxGpGraphics graphics = surface ? QxGraphicsOf(surface.Get()) : TQxGpGraphics();
     if (!graphics)
         throw EQxError("Could not make a window surface of " + std::to_string(width) + " x " + std::to_string(height) +

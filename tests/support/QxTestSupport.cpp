@@ -644,7 +644,7 @@ BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) {
 
 MessageBoxCatcher::MessageBoxCatcher() : outer_(ActiveCatcher) {
     ActiveCatcher = this;
-    hook_ = SetWindowsHookExW(WH_CBT, HookProc, nullptr, GetCurrentThreadId());
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, HookProc, nullptr, GetCurrentThreadId());
 }
 
 MessageBoxCatcher::~MessageBoxCatcher() {
@@ -653,7 +653,10 @@ MessageBoxCatcher::~MessageBoxCatcher() {
 }
 
 LRESULT CALLBACK MessageBoxCatcher::HookProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && ActiveCatcher != nullptr) ActiveCatcher->Catch(reinterpret_cast<HWND>(wParam));
+    // Read once the box has finished its WM_INITDIALOG: a system-modal box is activated while
+    // it is made, before its text and icon are set.
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && ActiveCatcher != nullptr && call->message == WM_INITDIALOG) ActiveCatcher->Catch(call->hwnd);
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

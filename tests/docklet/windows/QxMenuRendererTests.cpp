@@ -80,8 +80,8 @@ TEST(MenuSurface, RefusesSizesNoMenuWindowCanShow) {
         int32_t width, height;
         bool made;
     };
-    const Case cases[] = {{1, 1, true}, {4096, 4096, true}, {0, 10, false}, {10, 0, false},
-                          {-5, 10, false}, {4097, 10, false}, {10, 4097, false}};
+    const Case cases[] = {{1, 1, true},       {16384, 2, true},   {2, 16384, true},   {0, 10, false},
+                          {10, 0, false},     {-5, 10, false},    {16385, 10, false}, {10, 16385, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         if (c.made) {

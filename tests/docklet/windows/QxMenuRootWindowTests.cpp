@@ -31,7 +31,9 @@ TEST_F(MenuRoot, RootWithABrokenSkinStillComesUpAndReportsOnce) {
     EXPECT_EQ(root.Menus().MenuCount(), 2);
     EXPECT_EQ(root.TakeLoadWarnings().SkinError, "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
     EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
-    EXPECT_NO_THROW(root.Popup(1, POINT{10, 10}));
+    // Without a look no menu has a size a window could show: a clear error and no window.
+    EXPECT_THROW(root.Popup(10, 10, 1), EQxError);
+    EXPECT_EQ(root.MenuWindow, nullptr);
 }
 
 TEST_F(MenuRoot, FailsWhenTheMenusCannotBeWrittenBack) {
@@ -45,7 +47,7 @@ TEST_F(MenuRoot, PopupChecksTheIndexAndCloseDropsFolderMenus) {
     EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
     for (int index : {2, -1}) {
         try {
-            root.Popup(index, POINT{0, 0});
+            root.Popup(0, 0, index);
             ADD_FAILURE() << index;
         } catch (const EQxError& error) {
             EXPECT_EQ(error.Message(), "Invalid menu index");
@@ -54,7 +56,7 @@ TEST_F(MenuRoot, PopupChecksTheIndexAndCloseDropsFolderMenus) {
     TQxMenus& configuration = root.Menus();
     ASSERT_NE(configuration.FolderMenuFor(*configuration.Menus(0)->Items(0)), nullptr);
     EXPECT_EQ(configuration.MenuCount(), 3);
-    EXPECT_NO_THROW(root.Popup(2, POINT{0, 0}));  // folder menus count until the cascade closes
+    EXPECT_NO_THROW(root.Popup(0, 0, 2));  // folder menus count until the cascade closes
     root.CloseMenus();
     EXPECT_EQ(configuration.MenuCount(), 2);
 }

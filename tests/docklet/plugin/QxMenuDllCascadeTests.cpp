@@ -1,0 +1,238 @@
+// The cascade through QxMenu.dll, as the dock and its user see it: a left click opens the
+// menu at the icon's centre, hovering opens submenus and folder menus, a click starts the
+// entry through the shell (a stand-in program records how it was started), and a right
+// click, the application's deactivation and unloading close the menus.
+#include "QxDockHarness.h"
+#include "QxMenuSkinFiles.h"
+#include "QxWindowDriver.h"
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+using namespace qxdock;
+
+namespace {
+
+const int kItemHeight = qxtest::SolidSkin{}.itemHeight;
+const int kMargin = qxtest::SolidSkin{}.margin;
+
+std::vector<std::wstring> Played;
+BOOL WINAPI RecordPlaySound(LPCWSTR path, HMODULE, DWORD) {
+    std::wstring file = path ? path : L"";
+    Played.push_back(file.substr(file.find_last_of(L'\\') + 1));
+    return TRUE;
+}
+
+struct ShellCall {
+    std::wstring verb;
+    std::wstring file;
+    int show = 0;
+};
+std::vector<ShellCall> ShellCalls;
+HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT show) {
+    ShellCalls.push_back({verb ? verb : L"", file ? file : L"", show});
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+// The stand-in program's record of how it was started.
+std::map<std::string, std::vector<std::string>> ReadRecord(const std::wstring& path) {
+    std::map<std::string, std::vector<std::string>> record;
+    std::string text = qxtest::ReadBytes(path);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) record[line.substr(0, eq)].push_back(line.substr(eq + 1));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return record;
+}
+
+class DllCascade : public DockletDll {
+protected:
+    void SetUp() override {
+        DockletDll::SetUp();
+        Played.clear();
+        ShellCalls.clear();
+        Dock.iconRect = RECT{100, 500, 164, 564};
+        qxtest::WriteSolidMenuSkin(folders.Skins(), L"QxSkinMenuAqua.ini");
+        for (const wchar_t* sound : {L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav", L"SoundCommandExecuted.wav",
+                                     L"SoundCommandFailed.wav"})
+            qxtest::WriteBytes(folders.Docklet() + sound, "RIFF");
+        // The stand-in program under a name no 8-bit code page holds, in a folder of the same kind.
+        program = programs / L"\u542F\u52A8 \u03A9 \u2713.exe";
+        qxtest::MakeFolders(programs.Path());
+        ASSERT_TRUE(CopyFileW((qxtest::ExeFolder() + L"\\qxfile.exe").c_str(), program.c_str(), FALSE));
+        qxtest::MakeFolders(workFolder);
+        record = programs / L"qxfile-record.txt";
+    }
+
+    void Configure(const std::vector<std::wstring>& menus, int delay = 1) {
+        qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini",
+                                {L"[Settings]", L"Auto Open Delay (in 10ms) = " + std::to_wstring(delay)});
+        qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", menus);
+        Reload();
+        sounds = std::make_unique<qxtest::ImportPatch>(docklet.Module(), "winmm.dll", "PlaySoundW",
+                                                       reinterpret_cast<void*>(&RecordPlaySound));
+        instance = docklet.NewIcon(icon);
+    }
+    std::vector<std::wstring> MainMenu() const {
+        return {L"[Main]",
+                L"Start = \"IS\",,\"" + program + L"\",\"one two\",2,\"" + workFolder + L"\"",
+                L"Gap = \"S\"",
+                L"Tools = \"IM\",,\"Tools\"",
+                L"Disk = \"F\",,\"" + listed.Path() + L"\"",
+                L"Missing = \"IS\",,\"" + programs.Path() + L"\\nothing here.exe\"",
+                L"[Tools]",
+                L"Saw = \"IS\",,\"saw.exe\""};
+    }
+    static void MoveTo(HWND window, int row) {
+        qxtest::MoveMouse(window, 10, kMargin + row * kItemHeight + kItemHeight / 2);
+    }
+    static void ClickRow(HWND window, int row, WPARAM keys = 0) {
+        int y = kMargin + row * kItemHeight + kItemHeight / 2;
+        qxtest::PressLeft(window, 10, y, keys);
+        qxtest::ReleaseLeft(window, 10, y);
+    }
+    HWND OpenMenu() {
+        EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+        std::vector<HWND> windows = qxtest::MenuWindows();
+        return windows.size() == 1 ? windows[0] : nullptr;
+    }
+    void TearDown() override {
+        if (instance) docklet.OnDestroy(instance, icon);
+        sounds.reset();
+    }
+
+    qxtest::TempFolder programs;
+    std::wstring program;
+    std::wstring workFolder = programs / L"\u5DE5\u4F5C \u03B2";
+    std::wstring record;
+    qxtest::TempFolder listed;
+    std::unique_ptr<qxtest::ImportPatch> sounds;
+    void* instance = nullptr;
+};
+
+TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus) {
+    qxtest::WriteBytes(listed / L"b.txt", "b");
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Played, std::vector<std::wstring>{L"SoundMenuOpened.wav"});
+    RECT rect = qxtest::WindowRect(menu);
+    EXPECT_EQ(rect.left, 132);  // the solid skin's hot spot is the menu's top-left corner
+    EXPECT_EQ(rect.top, 524);
+    EXPECT_EQ(rect.bottom - rect.top, 2 * kMargin + 5 * kItemHeight);
+
+    MoveTo(menu, 2);
+    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 2000));
+    HWND tools = qxtest::MenuWindows()[1];
+    EXPECT_EQ(qxtest::WindowRect(tools).left, rect.right - kMargin);
+    MoveTo(menu, 3);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return !IsWindow(tools) && qxtest::MenuWindows().size() == 2; }, 2000));
+    EXPECT_EQ(Played, (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav",
+                                                 L"SoundSubmenuOpened.wav"}));
+
+    // A right click closes the menus before the setup.
+    EXPECT_EQ(docklet.RightClick(instance), DockletTrue);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(DllCascade, AClickStartsTheShortcutByItsUnicodeNameAndClosesTheMenus) {
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    ClickRow(menu, 0);
+    ASSERT_TRUE(qxtest::WaitForFile(record, 10000));
+    auto started = ReadRecord(record);
+    ASSERT_EQ(started["arg"].size(), 3u);
+    EXPECT_EQ(started["arg"][1], "one");
+    EXPECT_EQ(started["arg"][2], "two");
+    EXPECT_EQ(started["folder"], std::vector<std::string>{qxtest::Utf8(workFolder)});
+    EXPECT_EQ(started["show"], std::vector<std::string>{"3"});  // show mode 2: maximised
+    EXPECT_EQ(Played.back(), L"SoundCommandExecuted.wav");
+    // The menus close once the posted request arrives.
+    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+    EXPECT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().empty(); }, 1000));
+}
+
+TEST_F(DllCascade, ShiftKeepsTheMenusOpenAndARefusedLaunchKeepsThemToo) {
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    ClickRow(menu, 0, MK_SHIFT);
+    ASSERT_TRUE(qxtest::WaitForFile(record, 10000));
+    qxtest::Pump(100);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
+
+    Played.clear();
+    ClickRow(menu, 4);
+    EXPECT_EQ(Played, (std::vector<std::wstring>{L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
+    qxtest::Pump(100);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(DllCascade, ADoubleClickOnAFolderOpensItsMenuThenTheFolderInTheShell) {
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    qxtest::ImportPatch shell(docklet.Module(), "shell32.dll", "ShellExecuteW", reinterpret_cast<void*>(&RecordShellExecute));
+    ASSERT_TRUE(shell.Patched());
+    MoveTo(menu, 3);
+    int y = kMargin + 3 * kItemHeight + kItemHeight / 2;
+    qxtest::DoubleClickLeft(menu, 10, y);
+    // The first press opened the folder's menu, the double click the folder.
+    EXPECT_EQ(Played.back(), L"SoundCommandExecuted.wav");
+    ASSERT_EQ(ShellCalls.size(), 1u);
+    EXPECT_EQ(ShellCalls[0].verb, L"open");
+    EXPECT_EQ(ShellCalls[0].file, listed.Path());
+    EXPECT_EQ(ShellCalls[0].show, SW_SHOWNORMAL);
+    EXPECT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().empty(); }, 1000));
+
+    // On a shortcut both presses launch it.
+    menu = OpenMenu();
+    MoveTo(menu, 0);
+    qxtest::DoubleClickLeft(menu, 10, kMargin + kItemHeight / 2);
+    ASSERT_EQ(ShellCalls.size(), 3u);
+    EXPECT_EQ(ShellCalls[1].file, program);
+    EXPECT_EQ(ShellCalls[2].file, program);
+    EXPECT_EQ(ShellCalls[2].show, SW_MAXIMIZE);
+}
+
+TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {
+    qxtest::WriteBytes(listed / L"b.txt", "b");
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    MoveTo(menu, 3);
+    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 2000));
+    for (HWND window : qxtest::MenuWindows()) SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().empty(); }, 1000));
+    // The folder's menu was dropped: index 2 names no menu any more.
+    std::string file = HostIni("icon.ini");
+    WritePrivateProfileStringA("Icon", "QxMenuIndex", "2", file.c_str());
+    void* restored = docklet.RestoredIcon(icon, file, "Icon");
+    EXPECT_EQ(docklet.LeftClick(restored), FALSE);
+    ExpectErrorBox(boxes.Caught(), L"Invalid menu index");
+    docklet.OnDestroy(restored, icon);
+}
+
+TEST_F(DllCascade, AnErrorInsideTheMenusIsShownAndTheDockGoesOn) {
+    qxtest::SolidSkin skin;
+    skin.normalMargin = 0;  // an empty submenu has no height
+    qxtest::WriteSolidMenuSkin(folders.Skins(), L"QxSkinMenuAqua.ini", skin);
+    Configure({L"[Main]", L"Empty = \"IM\",,\"Nothing\"", L"Saw = \"IS\",,\"saw.exe\"", L"[Nothing]"});
+    HWND menu = OpenMenu();
+    MoveTo(menu, 0);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return !boxes.Caught().empty(); }, 2000));
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Uncaught exception");
+    EXPECT_EQ(boxes.Caught()[0].owner, menu);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
+    // The dock and the docklet carry on.
+    EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,441 @@
+// The cascade on real windows: the menu root opens the first menu beside a point, and the
+// tests act as the user does, with mouse, wheel, keyboard and activation messages sent to the
+// windows, the thread's messages pumped so the real 10 ms timers tick. What the user would
+// see is read back: window rectangles, the pixels of the surface each window pushes, the
+// sounds handed to the system and the programs started.
+#include "QxGdiPlus.h"
+#include "QxMenuRootWindow.h"
+#include "QxMenuSkinFiles.h"
+#include "QxMenuWindow.h"
+#include "QxMenus.h"
+#include "QxTestSupport.h"
+#include "QxWin32.h"
+#include "QxWindowDriver.h"
+
+#include <gtest/gtest.h>
+#include <mmsystem.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using qxtest::WriteUtf16Lines;
+
+namespace {
+
+// The solid skin's rows and margins.
+const int kItemHeight = qxtest::SolidSkin{}.itemHeight;
+const int kMargin = qxtest::SolidSkin{}.margin;
+
+// Sounds, as the system is asked to play them: their file names.
+std::vector<std::wstring> Played;
+BOOL WINAPI RecordPlaySound(LPCWSTR path, HMODULE, DWORD) {
+    std::wstring file = path ? path : L"";
+    Played.push_back(file.substr(file.find_last_of(L'\\') + 1));
+    return TRUE;
+}
+
+unsigned Colour(qxtest::SolidFrame frame) { return qxtest::SolidColour(frame); }
+
+class Cascade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QxGdiPlusEnsureStarted();
+        Played.clear();
+        for (const wchar_t* sound : {L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav", L"SoundCommandExecuted.wav",
+                                     L"SoundCommandFailed.wav", L"select.wav"})
+            qxtest::WriteBytes(folders.Docklet() + sound, "RIFF");
+    }
+    void TearDown() override { root.reset(); }
+
+    // The configuration: the solid skin, the hover delay in ticks and the menus file.
+    void Start(const std::vector<std::wstring>& menus, int delay = 3, qxtest::SolidSkin skin = {}) {
+        skin.transparency = 200;
+        qxtest::WriteSolidMenuSkin(folders.Skins(), L"QxSkinMenuAqua.ini", skin);
+        WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini",
+                        {L"[Settings]", L"Auto Open Delay (in 10ms) = " + std::to_wstring(delay), L"[Sounds]",
+                         L"Item Selected = \"select.wav\""});
+        WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", menus);
+        root = std::make_unique<TQxMenuRootWindow>(folders.Root());
+    }
+
+    TQxMenuWindow& Open(int x = 300, int y = 200, int index = 0) {
+        root->Popup(x, y, index);
+        Played.clear();
+        return *root->MenuWindow;
+    }
+
+    // The middle of a row of entries (row 0 is the first row below the top margin).
+    static POINT Row(const TQxMenuWindow& window, int row) {
+        return POINT{window.Width / 2, kMargin + row * kItemHeight + kItemHeight / 2};
+    }
+    static void MoveTo(TQxMenuWindow& window, int row) {
+        POINT p = Row(window, row);
+        qxtest::MoveMouse(window.Handle(), p.x, p.y);
+    }
+    static unsigned RowColour(const TQxMenuWindow& window, int row) {
+        POINT p = Row(window, row);
+        return qxtest::PremultipliedPixels(window.Surface()).At(p.x, p.y);
+    }
+    // Pumps until the window has a child, or a second passed.
+    static bool ChildOpens(TQxMenuWindow& window) {
+        return qxtest::PumpUntil([&] { return window.ChildWindow != nullptr; }, 1000);
+    }
+
+    qxtest::DockletFolders folders;
+    qxtest::MessageBoxCatcher boxes;
+    qxtest::ImportPatch sounds{"winmm.dll", "PlaySoundW", reinterpret_cast<void*>(&RecordPlaySound)};
+    std::unique_ptr<TQxMenuRootWindow> root;
+};
+
+const std::vector<std::wstring> kMainAndTools = {
+    L"[Main]", L"Notes = \"IS\",,\"notepad.exe\"", L"Gap = \"S\"", L"Tools = \"IM\",,\"Tools\"", L"Last = \"IS\",,\"x.exe\"",
+    L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\"", L"Saw = \"IS\",,\"saw.exe\"",
+};
+
+// ---- Opening ----
+
+TEST_F(Cascade, TheFirstMenuOpensBesideThePointOnTheBackgroundOfTheNearestEdge) {
+    struct Case {
+        POINT point;
+        int background;
+        bool leftOfPoint;  // the menu crosses the right edge and goes left by its width
+        bool abovePoint;   // the menu reaches the bottom edge and ends one pixel above it
+    };
+    // The screen is 1280 x 1024; the solid skin's hot spot is the menu's top-left corner.
+    const Case cases[] = {{{100, 1000}, 6, false, true},
+                          {{1270, 500}, 2, true, false},
+                          {{640, 512}, 7, false, false},
+                          {{10, 300}, 0, false, false},
+                          {{300, 10}, 4, false, false}};
+    Start(kMainAndTools);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        Played.clear();
+        root->Popup(c.point.x, c.point.y, 0);
+        TQxMenuWindow& menu = *root->MenuWindow;
+        EXPECT_EQ(Played, std::vector<std::wstring>{L"SoundMenuOpened.wav"});
+        EXPECT_EQ(menu.BackgroundIndex, c.background);
+        EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu.Handle()});
+        EXPECT_EQ(GetForegroundWindow(), menu.Handle());
+        // Four rows between the margins; the hot spot (the top-left corner) on the point as far
+        // as the screen allows, the whole menu on it.
+        EXPECT_EQ(menu.Height, 2 * kMargin + 4 * kItemHeight);
+        RECT rect = qxtest::WindowRect(menu.Handle());
+        EXPECT_EQ(rect.left, c.leftOfPoint ? c.point.x - menu.Width : c.point.x);
+        EXPECT_EQ(rect.top, c.abovePoint ? 1024 - menu.Height - 1 : c.point.y);
+        EXPECT_EQ(rect.right - rect.left, menu.Width);
+        EXPECT_EQ(rect.bottom - rect.top, menu.Height);
+        // The skin's transparency goes with the push; the pixels are painted opaque.
+        EXPECT_EQ(menu.Alpha, 200);
+        EXPECT_EQ(menu.UpdateFlags, static_cast<DWORD>(ULW_ALPHA));
+        EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem));
+        EXPECT_EQ(RowColour(menu, 1), Colour(qxtest::SolidSeparator));
+        EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidNormalSubItem));
+    }
+}
+
+TEST_F(Cascade, AMenuTallerThanTheScreenIsShortenedByTensAndStartsAtTheTop) {
+    std::vector<std::wstring> menus = {L"[Long]"};
+    for (int i = 0; i < 60; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    qxtest::SolidSkin skin;
+    skin.margin = 300;  // 25 rows and two scroll rows between margins of 300: 1140 pixels
+    Start(menus, 3, skin);
+    root->Popup(600, 500, 0);
+    TQxMenuWindow& menu = *root->MenuWindow;
+    ASSERT_EQ(menu.Menu->Height, 600 + 27 * kItemHeight);
+    EXPECT_EQ(menu.Height, 1020);
+    RECT rect = qxtest::WindowRect(menu.Handle());
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.bottom, 1020);
+}
+
+TEST_F(Cascade, ASubmenuThatWouldCrossTheRightEdgeComesOverToTheParentsLeft) {
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& menu = Open(1270, 100);  // Right Top: the menu lies left of the point
+    MoveTo(menu, 2);
+    ASSERT_TRUE(ChildOpens(menu));
+    TQxMenuWindow& child = *menu.ChildWindow;
+    EXPECT_EQ(child.BackgroundIndex, 8);
+    POINT anchor{menu.Left + menu.Width - kMargin, menu.Top + kMargin + 2 * kItemHeight + kItemHeight / 2};
+    EXPECT_EQ(child.Left, anchor.x - child.Width - menu.Width / 4 * 3);
+    EXPECT_EQ(child.Top, anchor.y);
+    EXPECT_EQ(qxtest::WindowRect(child.Handle()).left, child.Left);
+}
+
+// ---- Hovering ----
+
+TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
+    Start(kMainAndTools, 5);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 0);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    EXPECT_EQ(Played, std::vector<std::wstring>{L"select.wav"});
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedItem));
+
+    // A separator keeps the entry highlighted and its countdown running.
+    int countdown = menu.Navigation.AutoOpenCountdown;
+    MoveTo(menu, 1);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, countdown);
+    EXPECT_EQ(Played.size(), 1u);
+
+    MoveTo(menu, 2);
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem));
+    EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
+    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 5);
+    EXPECT_EQ(menu.ChildWindow, nullptr);
+    ASSERT_TRUE(ChildOpens(menu));
+    TQxMenuWindow* child = menu.ChildWindow.get();
+    EXPECT_EQ(Played, (std::vector<std::wstring>{L"select.wav", L"select.wav", L"SoundSubmenuOpened.wav"}));
+    EXPECT_EQ(menu.Navigation.OpenedIndex, 2);
+    EXPECT_EQ(qxtest::MenuWindows(), (std::vector<HWND>{menu.Handle(), child->Handle()}));
+    EXPECT_EQ(GetForegroundWindow(), child->Handle());
+
+    // Off to another entry and back before the delay is over: the same submenu, active again.
+    MoveTo(menu, 3);
+    MoveTo(menu, 2);
+    SetForegroundWindow(menu.Handle());
+    qxtest::Pump(100);
+    EXPECT_EQ(menu.ChildWindow.get(), child);
+    EXPECT_EQ(GetForegroundWindow(), child->Handle());
+
+    // The pointer in the submenu brings the parent back to the opened entry and cancels its
+    // pending change.
+    MoveTo(menu, 0);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    MoveTo(*child, 1);
+    EXPECT_EQ(menu.HighlightIndex(), 2);
+    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 0);
+    EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
+    qxtest::Pump(100);
+    EXPECT_EQ(menu.ChildWindow.get(), child);
+
+    // A shortcut hovered long enough closes the submenu.
+    MoveTo(menu, 3);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 1000));
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu.Handle()});
+}
+
+TEST_F(Cascade, ADelayOfZeroOrLessOpensOnTheNextTick) {
+    for (int delay : {0, -4}) {
+        SCOPED_TRACE(delay);
+        Start(kMainAndTools, delay);
+        TQxMenuWindow& menu = Open();
+        MoveTo(menu, 2);
+        EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 1);
+        EXPECT_TRUE(ChildOpens(menu));
+        root.reset();
+    }
+}
+
+TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
+    std::vector<std::wstring> menus = {L"[Long]", L"Sub = \"IM\",,\"Tools\""};
+    for (int i = 1; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
+    Start(menus, 1);
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_TRUE(menu.Menu->HasScrollRows);
+    MoveTo(menu, 1);  // entry 0 below the scroll-up row
+    ASSERT_TRUE(ChildOpens(menu));
+    MoveTo(menu, 0);
+    EXPECT_EQ(menu.HighlightIndex(), -2);
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedScrollUp));
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 1000));
+}
+
+// ---- Scrolling ----
+
+class ScrollingCascade : public Cascade {
+protected:
+    void SetUp() override {
+        Cascade::SetUp();
+        std::vector<std::wstring> menus = {L"[Long]"};
+        for (int i = 0; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+        Start(menus);
+    }
+};
+
+TEST_F(ScrollingCascade, APressOnTheScrollDownRowScrollsAtOnceAndAtEveryTickUntilRelease) {
+    TQxMenuWindow& menu = Open(300, 10);
+    TQxMenu& long_ = *menu.Menu;
+    ASSERT_TRUE(long_.HasScrollRows);
+    int downRow = long_.VisibleCount + 1;
+    POINT down = Row(menu, downRow);
+    qxtest::PressLeft(menu.Handle(), down.x, down.y);
+    EXPECT_EQ(long_.FirstVisible, 1);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return long_.FirstVisible >= 4; }, 2000));
+    qxtest::ReleaseLeft(menu.Handle(), down.x, down.y);
+    int released = long_.FirstVisible;
+    qxtest::Pump(100);
+    EXPECT_EQ(long_.FirstVisible, released);
+    // The rows now show the later entries: entry FirstVisible sits in the first row.
+    MoveTo(menu, 1);
+    EXPECT_EQ(menu.HighlightIndex(), released);
+
+    // Held to the end, it stops by itself.
+    qxtest::PressLeft(menu.Handle(), down.x, down.y);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return !menu.Navigation.AutoScroll; }, 3000));
+    EXPECT_EQ(long_.FirstVisible, long_.ItemCount() - long_.VisibleCount);
+}
+
+TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
+    TQxMenuWindow& menu = Open(300, 10);
+    qxtest::TurnWheel(menu.Handle(), -120);
+    EXPECT_EQ(menu.Menu->FirstVisible, 4);
+    qxtest::TurnWheel(menu.Handle(), -240);
+    EXPECT_EQ(menu.Menu->FirstVisible, 12);
+    qxtest::TurnWheel(menu.Handle(), 29);
+    EXPECT_EQ(menu.Menu->FirstVisible, 12);
+    qxtest::TurnWheel(menu.Handle(), 120 * 10);
+    EXPECT_EQ(menu.Menu->FirstVisible, 0);
+}
+
+// ---- Closing ----
+
+TEST_F(Cascade, LosingActivationClosesTheCascadeThroughThePostedRequest) {
+    std::vector<std::wstring> menus = kMainAndTools;
+    qxtest::TempFolder listed;
+    qxtest::WriteBytes(listed / L"a.txt", "a");
+    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + listed.Path() + L"\"");
+    Start(menus, 1);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 1);
+    ASSERT_TRUE(ChildOpens(menu));
+    EXPECT_EQ(root->Menus().MenuCount(), 3);  // the folder's menu, made for this cascade
+
+    // Every window hears the deactivation; nothing closes inside the handlers.
+    for (HWND window : qxtest::MenuWindows()) SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+    SendMessageW(menu.Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_EQ(qxtest::MenuWindows().size(), 2u);
+    qxtest::Pump(50);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    EXPECT_EQ(root->MenuWindow, nullptr);
+    EXPECT_EQ(root->Menus().MenuCount(), 2);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(Cascade, ASecondPopupReplacesTheCascadeAtOnceAndABadIndexLeavesItOpen) {
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& first = Open();
+    MoveTo(first, 2);
+    ASSERT_TRUE(ChildOpens(first));
+    HWND old = first.Handle();
+    root->Popup(500, 500, 1);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{root->MenuWindow->Handle()});
+    EXPECT_EQ(root->MenuWindow->Menu, root->Menus().Menus(1));
+
+    for (int index : {2, -1}) EXPECT_THROW(root->Popup(10, 10, index), EQxError);
+    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+}
+
+TEST_F(Cascade, TheSystemsCloseClosesTheMenusAndLeavesTheDockRunning) {
+    Start(kMainAndTools);
+    TQxMenuWindow& menu = Open();
+    EXPECT_EQ(SendMessageW(menu.Handle(), WM_CLOSE, 0, 0), 0);
+    qxtest::Pump(50);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    MSG quit{};
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// ---- Failures ----
+
+TEST_F(Cascade, ASubmenuThatCannotBeShownIsReportedAndTheParentStaysUsable) {
+    // Submenus get no margins, so an empty one has no height.
+    qxtest::SolidSkin skin;
+    skin.normalMargin = 0;
+    Start({L"[Main]", L"Empty = \"IM\",,\"Nothing\"", L"Notes = \"IS\",,\"n.exe\"", L"[Nothing]"}, 1, skin);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 0);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return !boxes.Caught().empty(); }, 1000));
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Uncaught exception");
+    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"the skin makes a menu of ", 0), 0u) << qxtest::Utf8(boxes.Caught()[0].text);
+    EXPECT_TRUE(boxes.Caught()[0].errorIcon);
+    EXPECT_EQ(boxes.Caught()[0].owner, menu.Handle());
+    EXPECT_EQ(menu.ChildWindow, nullptr);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu.Handle()});
+    MoveTo(menu, 1);
+    EXPECT_EQ(menu.HighlightIndex(), 1);
+    EXPECT_EQ(boxes.Caught().size(), 1u);
+}
+
+TEST_F(Cascade, AMenuThatCannotBeShownOpensNoWindow) {
+    qxtest::SolidSkin skin;
+    skin.margin = 9000;  // 18000 pixels wide
+    Start(kMainAndTools, 1, skin);
+    EXPECT_THROW(root->Popup(10, 10, 0), EQxError);
+    EXPECT_EQ(root->MenuWindow, nullptr);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+}
+
+// ---- Keys ----
+
+TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
+    Start(kMainAndTools, 40);
+    TQxMenuWindow& menu = Open();
+    HWND first = menu.Handle();
+    qxtest::PressKey(first, VK_DOWN);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    EXPECT_EQ(Played, std::vector<std::wstring>{L"select.wav"});
+    qxtest::PressKey(first, VK_DOWN);  // over the separator
+    EXPECT_EQ(menu.HighlightIndex(), 2);
+    EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
+    qxtest::PressKey(first, VK_RIGHT);
+    ASSERT_NE(menu.ChildWindow, nullptr);  // at once, not after the delay
+    TQxMenuWindow& child = *menu.ChildWindow;
+    EXPECT_EQ(child.HighlightIndex(), 0);
+    EXPECT_EQ(RowColour(child, 0), Colour(qxtest::SolidHighlightedItem));
+    EXPECT_EQ(GetForegroundWindow(), child.Handle());
+    qxtest::PressKey(child.Handle(), VK_END);
+    EXPECT_EQ(child.HighlightIndex(), 1);
+    qxtest::PressKey(child.Handle(), VK_LEFT);
+    EXPECT_EQ(menu.ChildWindow, nullptr);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
+    EXPECT_EQ(menu.HighlightIndex(), 2);
+    // A letter: "Last" is the only entry beginning with L; a shortcut launches (here the
+    // system finds no x.exe: the failure sound, the menus stay).
+    Played.clear();
+    qxtest::TypeChar(first, L'l');
+    EXPECT_EQ(menu.HighlightIndex(), 3);
+    EXPECT_EQ(Played, (std::vector<std::wstring>{L"select.wav", L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
+    qxtest::Pump(50);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
+    qxtest::PressKey(first, VK_ESCAPE);
+    qxtest::Pump(50);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+}
+
+// ---- Leaks ----
+
+TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
+    std::vector<std::wstring> menus = kMainAndTools;
+    qxtest::TempFolder listed;
+    qxtest::WriteBytes(listed / L"a.txt", "a");
+    qxtest::MakeFolders(listed / L"sub");
+    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + listed.Path() + L"\"");
+    Start(menus, 1);
+    auto cycle = [&] {
+        TQxMenuWindow& menu = Open();
+        MoveTo(menu, 3);
+        ASSERT_TRUE(ChildOpens(menu));
+        MoveTo(menu, 1);
+        ASSERT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow && menu.ChildWindow->Menu->FolderPath != L""; }));
+        MoveTo(*menu.ChildWindow, 0);
+        ASSERT_TRUE(ChildOpens(*menu.ChildWindow));  // the subfolder's menu below it
+        SendMessageW(menu.Handle(), WM_ACTIVATEAPP, FALSE, 0);
+        qxtest::Pump(20);
+        ASSERT_TRUE(qxtest::MenuWindows().empty());
+    };
+    cycle();  // what the system makes once for the process is made now
+    size_t gdi = qxtest::GdiObjectCount();
+    size_t user = qxtest::UserObjectCount();
+    for (int i = 0; i < 50; ++i) cycle();
+    EXPECT_EQ(qxtest::GdiObjectCount(), gdi);
+    EXPECT_EQ(qxtest::UserObjectCount(), user);
+    EXPECT_EQ(root->Menus().MenuCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "QxWindowDriver.h"
+
+#include <algorithm>
+
+namespace qxtest {
+
+namespace {
+
+struct TFound {
+    std::wstring className;
+    std::vector<HWND> windows;
+};
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = L"";
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+BOOL CALLBACK CollectOfClass(HWND window, LPARAM found) {
+    auto* f = reinterpret_cast<TFound*>(found);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && ClassOf(window) == f->className) f->windows.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+void Pump(DWORD milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done()) return true;
+        if (GetTickCount() - start >= timeoutMilliseconds) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
+std::vector<HWND> WindowsOfClass(const std::wstring& className) {
+    TFound found{className, {}};
+    EnumWindows(CollectOfClass, reinterpret_cast<LPARAM>(&found));
+    // EnumWindows goes from the top of the z-order; topmost menus opened later lie above.
+    std::reverse(found.windows.begin(), found.windows.end());
+    return found.windows;
+}
+
+std::vector<HWND> MenuWindows() { return WindowsOfClass(L"QX LAYERED WINDOW"); }
+
+std::vector<HWND> MessageOnlyWindowsOfClass(const std::wstring& className) {
+    std::vector<HWND> windows;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(HWND_MESSAGE, window, className.c_str(), nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) windows.push_back(window);
+    }
+    return windows;
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+void MoveMouse(HWND window, int x, int y) { SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
+
+void PressLeft(HWND window, int x, int y, WPARAM keys) {
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(x, y));
+}
+
+void ReleaseLeft(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+
+void DoubleClickLeft(HWND window, int x, int y, WPARAM keys) {
+    PressLeft(window, x, y, keys);
+    ReleaseLeft(window, x, y);
+    SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON | keys, MAKELPARAM(x, y));
+    ReleaseLeft(window, x, y);
+}
+
+void TurnWheel(HWND window, int delta) {
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
+}
+
+void PressKey(HWND window, UINT virtualKey) {
+    SendMessageW(window, WM_KEYDOWN, virtualKey, 1);
+    SendMessageW(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001));
+}
+
+void TypeChar(HWND window, wchar_t character) { SendMessageW(window, WM_CHAR, character, 1); }
+
+}  // namespace qxtest

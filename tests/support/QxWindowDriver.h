@@ -1,0 +1,36 @@
+#pragma once
+// Driving the docklet's windows as the dock's message loop and a user would: pumping this
+// thread's messages so real timers tick and posted requests arrive, finding windows by class,
+// sending them the mouse and keyboard messages the system would.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+// Dispatches this thread's messages for about `milliseconds`.
+void Pump(DWORD milliseconds);
+// Dispatches messages until `done` holds or `timeoutMilliseconds` pass; whether it held.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds = 5000);
+
+// The top-level windows of this process with that class, in creation order (oldest first).
+std::vector<HWND> WindowsOfClass(const std::wstring& className);
+// The docklet's menu windows: the cascade, first menu first.
+std::vector<HWND> MenuWindows();
+// The message-only windows of this process with that class.
+std::vector<HWND> MessageOnlyWindowsOfClass(const std::wstring& className);
+
+RECT WindowRect(HWND window);
+
+// Mouse messages at a point in the window's client coordinates.
+void MoveMouse(HWND window, int x, int y);
+void PressLeft(HWND window, int x, int y, WPARAM keys = 0);
+void ReleaseLeft(HWND window, int x, int y);
+void DoubleClickLeft(HWND window, int x, int y, WPARAM keys = 0);
+void TurnWheel(HWND window, int delta);
+void PressKey(HWND window, UINT virtualKey);
+void TypeChar(HWND window, wchar_t character);
+
+}  // namespace qxtest
