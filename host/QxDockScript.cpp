@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "QxDock.h"
 #include "QxDockBar.h"
@@ -27,6 +29,38 @@ long Number(const std::string& text) {
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && *end == '\0' && value > 0 ? value : 0;
+}
+
+// The windows of this process of one class, the most recently activated last.
+struct TClassWindows {
+    std::wstring className;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectClassWindow(HWND window, LPARAM lParam) {
+    auto* found = reinterpret_cast<TClassWindows*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[128] = L"";
+    GetClassNameW(window, name, 128);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) && found->className == name)
+        found->windows.insert(found->windows.begin(), window);
+    return TRUE;
+}
+
+// Moves the pointer as the user's mouse would: the window under it gets the move.
+bool PointAt(const std::wstring& className, size_t index, long x, long y) {
+    TClassWindows found{className, {}};
+    EnumWindows(CollectClassWindow, reinterpret_cast<LPARAM>(&found));
+    if (index < 1 || index > found.windows.size()) return false;
+    RECT rect{};
+    GetWindowRect(found.windows[index - 1], &rect);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (rect.left + x) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = (rect.top + y) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(1, &input, sizeof input) == 1;
 }
 
 }  // namespace
@@ -103,6 +137,12 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
         TDockIcon* target = icon();
         if (!target) return Fail("no icon " + argument);
         dock_.Remove(*target);
+    } else if (verb == "hover") {
+        // "hover N X Y": the pointer to (X, Y) in the N-th menu window of the open cascade.
+        std::stringstream numbers(argument);
+        long n = 0, x = 0, y = 0;
+        if (!(numbers >> n >> x >> y) || !PointAt(L"QX LAYERED WINDOW", static_cast<size_t>(n), x, y))
+            return Fail("no menu window to hover: " + argument);
     } else if (verb == "save") {
         dock_.Save();
     } else if (verb == "exit") {

@@ -6,6 +6,8 @@
 //   click N         a left click on icon N (from 1), at the centre of its picture
 //   rclick N        a right click on icon N
 //   wait MS         lets the message loop run for MS milliseconds
+//   hover N X Y     moves the mouse pointer to (X, Y) in the N-th menu window of the docklet's
+//                   open cascade (from 1, the first menu), as the user's mouse does
 //   shot PATH       saves the screen to a PNG file
 //   boxshot PATH    saves the screen to a PNG file when the next message box shows
 //   pick PATH       the answer of the next image browse (no dialog)

@@ -20,15 +20,21 @@ TQxBounds Row(const TQxMenuBackground& bg, const TQxMenu& menu, int32_t itemHeig
     return {bg.MarginLeft, bg.MarginTop + row * itemHeight, menu.Width - bg.MarginLeft - bg.MarginRight, itemHeight};
 }
 
-// The width of the caption as the layout counts it: the bounding box rounded up to whole pixels.
-int32_t CaptionWidth(GpGraphics* graphics, GpFont* font, const std::wstring& caption) {
-    if (!graphics || !font) return 0;
+// Widths kept for this many names at most: a folder of many files may not grow the engine
+// without bound.
+const size_t kMostCaptionWidths = 20000;
+
+// The width of the caption as the layout counts it: the bounding box rounded up to whole
+// pixels; nothing when it cannot be measured.
+bool MeasureCaption(GpGraphics* graphics, GpFont* font, const std::wstring& caption, int32_t& width) {
+    if (!graphics || !font) return false;
     RectF layout(0, 0, 0, 0);
     RectF box(0, 0, 0, 0);
     if (GdipMeasureString(graphics, caption.c_str(), static_cast<INT>(caption.size()), font, &layout, nullptr, &box,
                           nullptr, nullptr) != Ok)
-        return 0;
-    return static_cast<int32_t>(std::ceil(box.Width));
+        return false;
+    width = static_cast<int32_t>(std::ceil(box.Width));
+    return true;
 }
 
 // Neither hit nor painted as an entry.
@@ -53,17 +59,34 @@ int32_t TQxMenuEngine::ScrollShift(const TQxMenu& menu) const {
     return menu.HasScrollRows ? ItemHeight * menu.FirstVisible - ItemHeight : 0;
 }
 
+int32_t TQxMenuEngine::CaptionWidth(GpGraphics* graphics, const std::wstring& caption) const {
+    TQxCaptionFont font{FontName, FontSize, FontStyle};
+    if (!(font == captionFont_)) {
+        captionFont_ = font;
+        captionWidths_.clear();
+        captionMeasuringFont_.Reset();
+    }
+    auto known = captionWidths_.find(caption);
+    if (known != captionWidths_.end()) return known->second;
+    if (!captionMeasuringFont_)
+        captionMeasuringFont_ = QxCreateFontWithFallback(FontName, static_cast<float>(FontSize), FontStyle);
+    int32_t width = 0;
+    if (!MeasureCaption(graphics, captionMeasuringFont_.Get(), caption, width)) return 0;
+    if (captionWidths_.size() >= kMostCaptionWidths) captionWidths_.clear();
+    captionWidths_.emplace(caption, width);
+    return width;
+}
+
 void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const {
     const TQxMenuBackground& bg = BackgroundAt(backgroundIndex);
     menu.HasScrollRows = false;
     menu.VisibleCount = 0;
     menu.FirstVisible = 0;
 
-    TQxGpFont measuringFont = QxCreateFontWithFallback(FontName, static_cast<float>(FontSize), FontStyle);
     int32_t textWidth = 0;
     for (int i = 0; i < menu.ItemCount(); ++i) {
         const TQxMenuItem& item = *menu.Items(i);
-        if (!IsSeparator(item)) textWidth = std::max(textWidth, CaptionWidth(graphics, measuringFont.Get(), item.Name));
+        if (!IsSeparator(item)) textWidth = std::max(textWidth, CaptionWidth(graphics, item.Name));
     }
 
     menu.Width = ImageBorderLeft + textWidth + ImageSize + TextBorderLeft + TextBorderRight + bg.MarginLeft +

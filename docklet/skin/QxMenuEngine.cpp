@@ -181,6 +181,8 @@ void TQxMenuEngine::Clear() {
 }
 
 void TQxMenuEngine::ReleaseDrawingObjects() {
+    captionWidths_.clear();
+    captionMeasuringFont_.Reset();
     FontFamily.Reset();
     Font.Reset();
     StringFormat.Reset();

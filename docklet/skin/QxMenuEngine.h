@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 // Background indices: where the menu opens relative to its dock icon; submenus use Normal.
 enum : int {
@@ -123,6 +124,23 @@ public:
     int32_t ScrollShift(const TQxMenu& menu) const;
 
 private:
+    // The rounded width of a caption in the layout's font, measured once per name and font:
+    // reopening a long menu does not measure its captions again. A changed name is a new key;
+    // the widths go when the skin or the font changes.
+    int32_t CaptionWidth(Gdiplus::GpGraphics* graphics, const std::wstring& caption) const;
+
+    struct TQxCaptionFont {
+        std::wstring Name;
+        int32_t Size = 0;
+        int32_t Style = 0;
+        bool operator==(const TQxCaptionFont& other) const {
+            return Name == other.Name && Size == other.Size && Style == other.Style;
+        }
+    };
+    mutable TQxCaptionFont captionFont_;
+    mutable TQxGpFont captionMeasuringFont_;
+    mutable std::unordered_map<std::wstring, int32_t> captionWidths_;
+
     const TQxMenuBackground& BackgroundAt(int index) const;
     void ReleaseDrawingObjects();
     void LoadMetrics(TQxIni& ini);

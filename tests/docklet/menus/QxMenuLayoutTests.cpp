@@ -331,3 +331,22 @@ TEST_F(MenuLayoutTest, ShadowedAndPlainCaptionsShowInTheirColours) {
     EXPECT_GT(count(shadowed, 0, 0xFFFFFFFF), 20) << "glyphs filled";
     EXPECT_GT(count(shadowed, 0, 0xFF000000), 10) << "outline shadow";
 }
+
+TEST_F(MenuLayoutTest, CaptionWidthsFollowRenamesAndFontChanges) {
+    // Widths are kept between layouts; a new name or another font is measured anew.
+    Fill("s");
+    menu.Items(0)->Name = L"i";
+    Layout();
+    int32_t narrow = menu.Width;
+    menu.Items(0)->Name = L"WWWWWWWWWW";
+    Layout();
+    int32_t wide = menu.Width;
+    EXPECT_GT(wide, narrow);
+    engine.FontSize = 24;
+    Layout();
+    EXPECT_GT(menu.Width, wide);
+    engine.FontSize = 12;
+    menu.Items(0)->Name = L"i";
+    Layout();
+    EXPECT_EQ(menu.Width, narrow);
+}

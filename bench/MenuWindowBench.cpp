@@ -1,0 +1,165 @@
+// The menu windows with the default skin: a left click's first pushed frame for a 30-entry
+// menu with images beside its floor (the background frame, the captions and one
+// UpdateLayeredWindow of the same size done directly), a hover repaint beside the painting
+// part of that floor, and menus of 1,000 entries (configured, and a folder of 1,000 files).
+#include "QxBench.h"
+#include "QxGdiPlus.h"
+#include "QxMenuEngine.h"
+#include "QxMenuRootWindow.h"
+#include "QxMenuWindow.h"
+#include "QxMenus.h"
+#include "QxTestSupport.h"
+#include "QxWindowDriver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// The median of `runs` timings of `timed`, each after an untimed `before`.
+double Median(const std::function<void()>& before, const std::function<void()>& timed, int runs = 15) {
+    before();
+    timed();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        double start = qxbench::NowMicroseconds();
+        timed();
+        times.push_back(qxbench::NowMicroseconds() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Ratio(const std::string& name, double subject, double floor) {
+    std::printf("%-60s %12.2f x\n", ("ratio " + name).c_str(), subject / floor);
+    std::fflush(stdout);
+}
+
+std::wstring Entry(int i, const std::wstring& image) {
+    return L"\x8BB0\x4E8B\x672C Notepad " + std::to_wstring(i) + L" = \"IS\",\"" + image + L"\",\"notepad.exe\",,3,";
+}
+
+// The least the platform needs for a frame of the menu: its background and captions drawn
+// into a surface of its size, and one push of that surface to a layered window.
+class Floor {
+public:
+    Floor(const TQxMenuEngine& engine, const TQxMenu& menu) : engine_(engine), menu_(menu) {
+        surface_ = QxCreateSurfaceBitmap(menu.Width, menu.Height);
+        graphics_ = QxGraphicsOf(surface_.Get());
+        window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
+                                  0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~Floor() { DestroyWindow(window_); }
+
+    void Paint() {
+        GdipGraphicsClear(graphics_.Get(), 0);
+        engine_.PaintFrame(engine_.Backgrounds[QxBackgroundNormal].Frame, 0, 0, menu_.Width, menu_.Height,
+                           graphics_.Get());
+        for (int i = 0; i < menu_.ItemCount(); ++i) {
+            const TQxBounds& b = menu_.Items(i)->Bounds;
+            RectF r(static_cast<REAL>(b.X), static_cast<REAL>(b.Y), static_cast<REAL>(b.Width), static_cast<REAL>(b.Height));
+            GdipDrawString(graphics_.Get(), menu_.Items(i)->Name.c_str(), -1, engine_.Font.Get(), &r,
+                           engine_.StringFormat.Get(), engine_.NormalTextBrush.Get());
+        }
+    }
+    void Push() {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = nullptr;
+        GdipCreateHBITMAPFromBitmap(surface_.Get(), &bitmap, 0);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        POINT position{300, 100}, source{0, 0};
+        SIZE size{menu_.Width, menu_.Height};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        UpdateLayeredWindow(window_, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+
+private:
+    const TQxMenuEngine& engine_;
+    const TQxMenu& menu_;
+    TQxGpBitmap surface_;
+    TQxGpGraphics graphics_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace
+
+int main() {
+    QxGdiPlusEnsureStarted();
+    {
+        qxtest::DockletFolders folders;
+        qxtest::CopyTree(qxtest::ExeFolder() + L"\\SKINS", folders.Skins());
+        qxtest::ArgbPixels picture;
+        picture.width = picture.height = 16;
+        picture.argb.assign(256, 0xFF3080E0);
+        qxtest::WriteArgbPng(folders.Docklet() + L"picture.png", picture);
+        qxtest::TempFolder thousandFiles;
+        for (int i = 0; i < 1000; ++i) qxtest::WriteBytes(thousandFiles / (L"file " + std::to_wstring(i) + L".txt"), "x");
+
+        std::vector<std::wstring> lines = {L"[Thirty]"};
+        for (int i = 0; i < 30; ++i) lines.push_back(Entry(i, L"picture.png"));
+        lines.push_back(L"[Thousand]");
+        for (int i = 0; i < 1000; ++i) lines.push_back(Entry(i, L"picture.png"));
+        lines.push_back(L"[*" + thousandFiles.Path() + L"]");
+        qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", lines);
+        qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini", {L"[Sounds]", L"Menu Opened = \"\""});
+
+        TQxMenuRootWindow root(folders.Root());
+        TQxMenus& menus = root.Menus();
+        TQxMenuEngine& engine = menus.Engine();
+        auto close = [&] { root.CloseMenus(); };
+
+        // The first opening of the 1,000-entry menu measures every caption.
+        double start = qxbench::NowMicroseconds();
+        root.Popup(300, 100, 1);
+        double thousandFirst = qxbench::NowMicroseconds() - start;
+        close();
+
+        double click = Median(close, [&] { root.Popup(300, 100, 0); });
+        qxbench::Report("click to first pushed frame, 30 entries with images", click);
+        TQxMenu& thirty = *menus.Menus(0);
+        Floor floor(engine, thirty);
+        double floorPaint = qxbench::MedianMicroseconds([&] { floor.Paint(); });
+        double floorFrame = qxbench::MedianMicroseconds([&] {
+            floor.Paint();
+            floor.Push();
+        });
+        qxbench::Report("background + captions + one UpdateLayeredWindow (floor)", floorFrame);
+        Ratio("click to first frame / floor", click, floorFrame);
+
+        root.Popup(300, 100, 0);
+        HWND window = root.MenuWindow->Handle();
+        int row = 0;
+        double hover = qxbench::MedianMicroseconds([&] {
+            row = row == 3 ? 5 : 3;
+            POINT p = engine.SubmenuAnchor(thirty, row);
+            qxtest::MoveMouse(window, p.x / 2, p.y);
+        });
+        qxbench::Report("hover repaint (highlight moves, one push)", hover);
+        qxbench::Report("painting part of the floor: background + captions", floorPaint);
+        Ratio("hover repaint / floor frame (painting and one push)", hover, floorFrame);
+        Ratio("hover repaint / painting part of the floor", hover, floorPaint);
+
+        double thousand = Median(close, [&] { root.Popup(300, 100, 1); });
+        qxbench::Report("open the 1,000-entry menu, first time", thousandFirst);
+        qxbench::Report("open the 1,000-entry menu again", thousand);
+        Ratio("1,000-entry menu again / 30-entry menu", thousand, click);
+        double folder = Median(close, [&] { root.Popup(300, 100, 2); }, 5);
+        qxbench::Report("open a folder menu of 1,000 files (lists the folder)", folder);
+        close();
+    }
+    QxGdiPlusShutdown();
+    return 0;
+}
