@@ -4,6 +4,7 @@
 // see is read back: window rectangles, the pixels of the surface each window pushes, the
 // sounds handed to the system and the programs started.
 #include "QxGdiPlus.h"
+#include "QxMenuPlacement.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenuSkinFiles.h"
 #include "QxMenuWindow.h"
@@ -161,6 +162,28 @@ TEST_F(Cascade, ASubmenuThatWouldCrossTheRightEdgeComesOverToTheParentsLeft) {
     EXPECT_EQ(child.Left, anchor.x - child.Width - menu.Width / 4 * 3);
     EXPECT_EQ(child.Top, anchor.y);
     EXPECT_EQ(qxtest::WindowRect(child.Handle()).left, child.Left);
+}
+
+TEST_F(Cascade, OnASecondMonitorTheMenusKeepToThatMonitor) {
+    // A monitor right of the primary one, as the system would report it for points on it.
+    const RECT second{1280, 0, 2560, 1024};
+    QxSetMonitorLookup([&](POINT p) { return p.x >= 1280 ? second : RECT{0, 0, 1280, 1024}; });
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& menu = Open(2550, 500);  // near the second monitor's right edge
+    EXPECT_EQ(menu.BackgroundIndex, 2);     // Right Top of that monitor
+    EXPECT_EQ(menu.Left, 2550 - menu.Width);
+    EXPECT_EQ(qxtest::WindowRect(menu.Handle()).left, 2550 - menu.Width);
+    MoveTo(menu, 2);
+    ASSERT_TRUE(ChildOpens(menu));
+    TQxMenuWindow& child = *menu.ChildWindow;
+    EXPECT_GE(child.Left, 1280);  // over to the parent's left, still on the second monitor
+    EXPECT_LT(child.Left + child.Width, 2560);
+    root->CloseMenus();
+    root->Popup(1285, 1020, 0);  // its bottom-left corner: fitted up, never left of 1280
+    EXPECT_EQ(root->MenuWindow->BackgroundIndex, 6);
+    EXPECT_EQ(root->MenuWindow->Left, 1285);
+    EXPECT_EQ(root->MenuWindow->Top, 1024 - root->MenuWindow->Height - 1);
+    QxSetMonitorLookup(nullptr);
 }
 
 // ---- Hovering ----
