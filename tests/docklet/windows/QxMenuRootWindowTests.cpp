@@ -5,6 +5,8 @@
 #include "QxMenus.h"
 #include "QxTestSupport.h"
 #include "QxWin32.h"
+#include "QxWindowDriver.h"
+#include "QxMenuWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,25 @@ TEST_F(MenuRoot, RootWithABrokenSkinStillComesUpAndReportsOnce) {
 TEST_F(MenuRoot, FailsWhenTheMenusCannotBeWrittenBack) {
     qxtest::TempFolder empty;  // no docklet folder below it
     EXPECT_THROW(TQxMenuRootWindow root(empty.Path()), EQxFileError);
+    // Taken down whole: no hidden window and no class are left behind.
+    EXPECT_TRUE(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").empty());
+    WNDCLASSW info{};
+    EXPECT_FALSE(GetClassInfoW(QxModuleHandle(), L"QxMenuRootWindowClass", &info));
+}
+
+TEST_F(MenuRoot, IsAHiddenMessageOnlyWindowThatClosesTheMenusOnRequest) {
+    WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"Gap = \"S\""});
+    TQxMenuRootWindow root(folders.Root());
+    EXPECT_EQ(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass"), std::vector<HWND>{root.Handle()});
+    wchar_t name[64] = L"";
+    InternalGetWindowText(root.Handle(), name, 64);
+    EXPECT_STREQ(name, L"QxMenuRootWindow");
+    root.Popup(300, 300, 0);
+    root.RequestClose();
+    EXPECT_NE(root.MenuWindow, nullptr);  // posted: nothing closes before the loop delivers it
+    qxtest::Pump(20);
+    EXPECT_EQ(root.MenuWindow, nullptr);
+    EXPECT_EQ(SendMessageW(root.Handle(), WM_USER + 1, 0, 0), 1);  // everything else: 1, no default
 }
 
 TEST_F(MenuRoot, PopupChecksTheIndexAndCloseDropsFolderMenus) {
