@@ -60,6 +60,27 @@ protected:
     }
 };
 
+// A window whose class or creation the system refuses.
+class RefusedWindow : public TQxWindow {
+public:
+    RefusedWindow(std::wstring className, HWND parent) : TQxWindow(std::move(className), L""), parent_(parent) {
+        CreateHandle();
+    }
+
+protected:
+    void FillWindowClass(WNDCLASSW& windowClass) override {
+        TQxWindow::FillWindowClass(windowClass);
+        if (parent_ == HWND_MESSAGE) windowClass.cbClsExtra = -1;  // a class the system refuses
+    }
+    void FillCreateParams(TQxWindowParams& params) override {
+        TQxWindow::FillCreateParams(params);
+        params.Parent = parent_;
+    }
+
+private:
+    HWND parent_;
+};
+
 bool ClassRegistered(const wchar_t* name) {
     WNDCLASSW info{};
     return GetClassInfoW(QxModuleHandle(), name, &info) != FALSE;
@@ -214,6 +235,34 @@ TEST_F(Windows, ASurfaceThatCannotBeMadeIsAnErrorAndTheOldOneStays) {
         EXPECT_THROW(window.SetSize(size.first, size.second), EQxError);
         EXPECT_EQ(window.Width, 20);
         EXPECT_EQ(qxtest::PremultipliedPixels(window.Surface()).width, 20);
+    }
+}
+
+TEST_F(Windows, AClassOrWindowTheSystemRefusesIsAnErrorWithTheSystemsText) {
+    struct Case {
+        std::wstring className;
+        HWND parent;
+        std::string prefix;
+        DWORD code;
+    };
+    const Case cases[] = {
+        {L"QxRefusedClass", HWND_MESSAGE, "Could not register window class: ", ERROR_INVALID_PARAMETER},
+        {L"QxRefusedWindowClass", reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0)), "Could not create window: ",
+         ERROR_INVALID_WINDOW_HANDLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        try {
+            RefusedWindow window(c.className, c.parent);
+            ADD_FAILURE() << "made";
+        } catch (const EQxError& error) {
+            std::string message = error.Message();
+            EXPECT_EQ(message.rfind(c.prefix, 0), 0u) << message;
+            EXPECT_GT(message.size(), c.prefix.size()) << message;  // the system's text follows
+            if (c.code) {
+                EXPECT_EQ(message, c.prefix + QxWindowErrorText(c.code));
+            }
+        }
     }
 }
 
