@@ -14,7 +14,7 @@ TResult QxGuarded(TResult neutral, TBody body) noexcept {
     } catch (const std::exception& error) {
         QxShowError(error.what());
     } catch (...) {
-        QxShowError("Unexpected error");
+        QxShowError("Unknown error");
     }
     return neutral;
 }

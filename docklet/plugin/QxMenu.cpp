@@ -91,9 +91,9 @@ void ShowLoadWarnings(TQxMenuRootWindow& root) {
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept;
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) noexcept {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         DisableThreadLibraryCalls(module);
@@ -108,7 +108,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
     return TRUE;
 }
 
-void __stdcall OnGetInformation(char* name, char* author, int* version, char* notes) {
+void __stdcall OnGetInformation(char* name, char* author, int* version, char* notes) noexcept {
     QxGuarded([&] {
         CopyText(name, Information.Name);
         CopyText(author, Information.Author);
@@ -117,7 +117,7 @@ void __stdcall OnGetInformation(char* name, char* author, int* version, char* no
     });
 }
 
-void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hostIniFile, char* hostIniGroup) {
+void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hostIniFile, char* hostIniGroup) noexcept {
     return QxGuarded<void*>(nullptr, [&]() -> void* {
         bool restored = hostIniFile != nullptr;
         auto plugin = std::make_unique<TQxMenuSodPlugin>(dockletWindow, moduleInstance, TextOrEmpty(hostIniFile),
@@ -137,11 +137,11 @@ void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hos
     });
 }
 
-void __stdcall OnDestroy(void* instance, HWND /*dockletWindow*/) {
+void __stdcall OnDestroy(void* instance, HWND /*dockletWindow*/) noexcept {
     QxGuarded([&] { Forget(instance); });
 }
 
-BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSize) {
+BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSize) noexcept {
     return QxGuarded<BOOL>(FALSE, [&]() -> BOOL {
         TQxMenuSodPlugin* plugin = Find(instance);
         if (plugin == nullptr) return FALSE;
@@ -150,14 +150,14 @@ BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSi
     });
 }
 
-BOOL __stdcall OnRightButtonClick(void* instance, POINT* /*cursor*/, SIZE* /*iconSize*/) {
+BOOL __stdcall OnRightButtonClick(void* instance, POINT* /*cursor*/, SIZE* /*iconSize*/) noexcept {
     return QxGuarded<BOOL>(QxTrue, [&]() -> BOOL {
         if (TQxMenuSodPlugin* plugin = Find(instance)) plugin->RunSetup();
         return QxTrue;
     });
 }
 
-void __stdcall OnSave(void* instance, char* hostIniFile, char* hostIniGroup, BOOL /*forExport*/) {
+void __stdcall OnSave(void* instance, char* hostIniFile, char* hostIniGroup, BOOL /*forExport*/) noexcept {
     QxGuarded([&] {
         if (TQxMenuSodPlugin* plugin = Find(instance))
             plugin->SaveToHostIni(TextOrEmpty(hostIniFile), TextOrEmpty(hostIniGroup));
