@@ -55,20 +55,20 @@ void Floor(const Catalogue& catalogue, HMODULE dll, bool readCatalogue) {
                 GetPrivateProfileStringW(L"appinfo", (word + std::to_wstring(i)).c_str(), L"", buffer, 259,
                                          catalogue.ini.c_str());
     }
-    qxshell::UniqueMenu host(CreatePopupMenu());
+    qx::TMenuHandle host(CreatePopupMenu());
     AppendMenuW(host.Get(), MF_STRING, 1, L"Open");
     AppendMenuW(host.Get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(host.Get(), MF_STRING, 2, L"Properties");
-    qxshell::UniqueMenu submenu(CreatePopupMenu());
+    qx::TMenuHandle submenu(CreatePopupMenu());
     for (int i = 0; i < kApplications; ++i) {
         GetPrivateProfileIntW(L"Status", L"Initialized", 0, catalogue.statusFiles[static_cast<size_t>(i)].c_str());
-        qxshell::UniqueIcon icon(static_cast<HICON>(LoadImageW(nullptr, catalogue.iconFiles[static_cast<size_t>(i)].c_str(),
+        qx::TIconHandle icon(static_cast<HICON>(LoadImageW(nullptr, catalogue.iconFiles[static_cast<size_t>(i)].c_str(),
                                                                IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
         AppendMenuW(submenu.Get(), MF_STRING, 1000 + static_cast<UINT>(i), L"\x5E94\x7528");
     }
     AppendMenuW(submenu.Get(), MF_SEPARATOR, 1000 + kApplications, nullptr);
     AppendMenuW(submenu.Get(), MF_STRING, 1001 + kApplications, L"\x9009\x62E9\x7A0B\x5E8F(&S)...");
-    qxshell::UniqueBitmap picture(static_cast<HBITMAP>(LoadImageW(dll, MAKEINTRESOURCEW(203), IMAGE_BITMAP, 0, 0, 0)));
+    qx::TBitmapHandle picture(static_cast<HBITMAP>(LoadImageW(dll, MAKEINTRESOURCEW(203), IMAGE_BITMAP, 0, 0, 0)));
     MENUITEMINFOW item = {};
     item.cbSize = sizeof item;
     item.fMask = MIIM_SUBMENU | MIIM_STRING;
@@ -83,7 +83,7 @@ int main() {
     qxtest::ShellextSandbox sandbox(qxtest::ShellextSandbox::Options{false, false});
     qxtest::TempFolder files;
     const Catalogue catalogue = LayOut(sandbox);
-    qxshell::ComPtr<IDataObject> selection;
+    qx::TComPtr<IDataObject> selection;
     *selection.Put() = qxtest::MakeDropDataObject(qxtest::DropFilesBlock({files / L"report.txt"}));
 
     // Check once that the build is the one measured: 20 entries, each with its picture.

@@ -32,11 +32,11 @@ std::wstring ExeFolder() {
 // A path the 8-bit functions can open: as it is when the code page holds every character,
 // else its short form.
 std::string AnsiPath(const std::wstring& path) {
-    std::string ansi = Narrow(path);
-    if (Widen(ansi) == path) return ansi;
+    std::string ansi = qx::Narrow(path);
+    if (qx::Widen(ansi) == path) return ansi;
     std::array<wchar_t, 32768> shortPath{};
     DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-    return length > 0 && length < shortPath.size() ? Narrow(std::wstring(shortPath.data(), length)) : ansi;
+    return length > 0 && length < shortPath.size() ? qx::Narrow(std::wstring(shortPath.data(), length)) : ansi;
 }
 
 std::string ReadProfile(const std::string& file, const char* group, const char* key) {
@@ -88,10 +88,10 @@ const TDockletLibrary* TDock::Library(const std::wstring& docklet) {
     if (found != libraries_.end()) return found->second.get();
     auto library = std::make_unique<TDockletLibrary>(rootFolder_, docklet);
     if (!library->Loaded()) {
-        Log("docklet " + Utf8(docklet) + ": cannot be loaded from Docklets\\" + Utf8(docklet));
+        Log("docklet " + qx::Utf8(docklet) + ": cannot be loaded from Docklets\\" + qx::Utf8(docklet));
         return nullptr;
     }
-    Log("docklet " + Utf8(docklet) + ": " + library->Information());
+    Log("docklet " + qx::Utf8(docklet) + ": " + library->Information());
     return libraries_.emplace(docklet, std::move(library)).first->second.get();
 }
 
@@ -110,9 +110,9 @@ void TDock::Restore() {
     for (int i = 1; i <= count; ++i) {
         std::string relative = ReadProfile(list, ListGroup, std::to_string(i).c_str());
         if (relative.empty()) continue;
-        std::wstring file = rootFolder_ + L"\\" + Widen(relative);
+        std::wstring file = rootFolder_ + L"\\" + qx::Widen(relative);
         std::string fileAnsi = AnsiPath(file);
-        std::wstring docklet = Widen(ReadProfile(fileAnsi, IconGroup, "Docklet"));
+        std::wstring docklet = qx::Widen(ReadProfile(fileAnsi, IconGroup, "Docklet"));
         if (docklet.empty()) continue;
         TDockIcon& icon = NewIcon(docklet);
         icon.SettingsFile = file;
@@ -180,7 +180,7 @@ void TDock::SaveIcon(TDockIcon& icon) {
         icon.SettingsFile = FreeSettingsFile();
     }
     std::string file = AnsiPath(icon.SettingsFile);
-    WriteProfile(file, IconGroup, "Docklet", Narrow(icon.Docklet));
+    WriteProfile(file, IconGroup, "Docklet", qx::Narrow(icon.Docklet));
     WriteProfile(file, IconGroup, "Label", icon.Label);
     WriteProfile(file, IconGroup, "Image", icon.Image);
     if (icon.Instance) icon.Library->Save(icon.Instance, AnsiPath(icon.SettingsFile), DockletGroup);
@@ -193,7 +193,7 @@ void TDock::Save() {
     WritePrivateProfileStringA(ListGroup, "Count", std::to_string(icons_.size()).c_str(), list.c_str());
     for (size_t i = 0; i < icons_.size(); ++i) {
         std::wstring relative = icons_[i]->SettingsFile.substr(rootFolder_.size() + 1);
-        WritePrivateProfileStringA(ListGroup, std::to_string(i + 1).c_str(), Narrow(relative).c_str(), list.c_str());
+        WritePrivateProfileStringA(ListGroup, std::to_string(i + 1).c_str(), qx::Narrow(relative).c_str(), list.c_str());
     }
     Log("saved " + std::to_string(icons_.size()) + " icon(s)");
 }
@@ -217,12 +217,12 @@ void TDock::SetLabel(TDockIcon& icon, const std::string& label) {
 void TDock::SetImage(TDockIcon& icon, const std::string& image) {
     icon.Image = image;
     icon.Picture = image.empty() ? nullptr : LoadPicture(ResolveImage(image));
-    if (!image.empty() && !icon.Picture) Log(IconName(icon) + ": cannot show the image " + Utf8(Widen(image)));
+    if (!image.empty() && !icon.Picture) Log(IconName(icon) + ": cannot show the image " + qx::Utf8(qx::Widen(image)));
     InvalidateRect(icon.Window.Get(), nullptr, FALSE);
 }
 
 std::wstring TDock::ResolveImage(const std::string& image) const {
-    std::wstring path = Widen(image);
+    std::wstring path = qx::Widen(image);
     if (path.size() >= 2 && path[0] == L'\\' && path[1] != L'\\') return rootFolder_ + path;
     if (PathIsRelativeW(path.c_str())) return rootFolder_ + L"\\" + path;
     return path;
@@ -242,7 +242,7 @@ std::wstring TDock::MakeRelativeToRoot(const std::wstring& path, const std::wstr
 }
 
 bool TDock::BrowseForImage(HWND parent, std::string& path, const std::string& alternativeRoot) {
-    std::wstring root = alternativeRoot.empty() ? rootFolder_ : Widen(alternativeRoot);
+    std::wstring root = alternativeRoot.empty() ? rootFolder_ : qx::Widen(alternativeRoot);
     std::wstring chosen;
     if (scripted_) {
         if (browseAnswers_.empty()) {
@@ -254,7 +254,7 @@ bool TDock::BrowseForImage(HWND parent, std::string& path, const std::string& al
         if (PathIsRelativeW(chosen.c_str())) chosen = root + L"\\" + chosen;
     } else {
         std::array<wchar_t, 32768> file{};
-        std::wstring initial = Widen(path);
+        std::wstring initial = qx::Widen(path);
         if (!initial.empty() && initial.size() < file.size()) std::copy(initial.begin(), initial.end(), file.begin());
         OPENFILENAMEW dialog{};
         dialog.lStructSize = sizeof dialog;
@@ -270,7 +270,7 @@ bool TDock::BrowseForImage(HWND parent, std::string& path, const std::string& al
         chosen = file.data();
     }
     path = AnsiPath(MakeRelativeToRoot(chosen, root));
-    Log("image browse: " + Utf8(Widen(path)));
+    Log("image browse: " + qx::Utf8(qx::Widen(path)));
     return true;
 }
 
@@ -280,7 +280,7 @@ std::vector<std::wstring> TDock::AvailableDocklets() const {
     WIN32_FIND_DATAW found{};
     HANDLE first = FindFirstFileW((folder + L"*").c_str(), &found);
     if (first == INVALID_HANDLE_VALUE) return docklets;
-    TFind search(first);
+    qx::TFindHandle search(first);
     do {
         std::wstring name = found.cFileName;
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
@@ -304,8 +304,8 @@ void TDock::Layout() {
 
 std::string TDock::IconName(const TDockIcon& icon) const {
     for (size_t i = 0; i < icons_.size(); ++i)
-        if (icons_[i].get() == &icon) return "icon " + std::to_string(i + 1) + " (" + Utf8(icon.Docklet) + ")";
-    return "icon (" + Utf8(icon.Docklet) + ")";
+        if (icons_[i].get() == &icon) return "icon " + std::to_string(i + 1) + " (" + qx::Utf8(icon.Docklet) + ")";
+    return "icon (" + qx::Utf8(icon.Docklet) + ")";
 }
 
 void TDock::PaintIcon(const TDockIcon& icon, HDC dc) const {
@@ -313,11 +313,11 @@ void TDock::PaintIcon(const TDockIcon& icon, HDC dc) const {
     GetClientRect(icon.Window.Get(), &client);
     int width = client.right;
     int height = client.bottom;
-    TMemoryDc memory(CreateCompatibleDC(dc));
-    TGdiObject bitmap(CreateCompatibleBitmap(dc, width, height));
+    qx::TMemoryDc memory(CreateCompatibleDC(dc));
+    qx::TGdiObject bitmap(CreateCompatibleBitmap(dc, width, height));
     if (!memory || !bitmap) return;
-    TSelection selectedBitmap(memory.Get(), bitmap.Get());
-    TGdiObject fill(CreateSolidBrush(RGB(34, 38, 46)));
+    qx::TSelectedObject selectedBitmap(memory.Get(), bitmap.Get());
+    qx::TGdiObject fill(CreateSolidBrush(RGB(34, 38, 46)));
     FillRect(memory.Get(), &client, static_cast<HBRUSH>(fill.Get()));
     {
         Gdiplus::Graphics graphics(memory.Get());
@@ -331,11 +331,11 @@ void TDock::PaintIcon(const TDockIcon& icon, HDC dc) const {
             graphics.DrawRectangle(&pen, PictureLeft + 4, PictureTop + 4, IconSize - 8, IconSize - 8);
         }
     }
-    TSelection selectedFont(memory.Get(), labelFont_.Get());
+    qx::TSelectedObject selectedFont(memory.Get(), labelFont_.Get());
     SetBkMode(memory.Get(), TRANSPARENT);
     SetTextColor(memory.Get(), RGB(236, 240, 246));
     RECT label{2, LabelTop, width - 2, height - 2};
-    std::wstring text = Widen(icon.Label);
+    std::wstring text = qx::Widen(icon.Label);
     DrawTextW(memory.Get(), text.c_str(), static_cast<int>(text.size()), &label,
               DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "QxDockGdiPlus.h"
-#include "QxDockWin.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+#include "QxText.h"
 #include "QxDockletLibrary.h"
 
 namespace qxdock {
@@ -38,7 +40,7 @@ struct TDockIcon {
     // Its own INI file; empty for an icon added in this run until the dock first saves.
     std::wstring SettingsFile;
     // The docklet window: the handle the docklet passes back with every call.
-    TWindow Window;
+    qx::TWindowHandle Window;
 };
 
 class TDock {
@@ -119,9 +121,9 @@ private:
     int exitCode_ = 0;
     std::wstring rootFolder_;
     std::string rootFolderAnsi_;
-    TGdiObject labelFont_;
+    qx::TGdiObject labelFont_;
     std::map<std::wstring, std::unique_ptr<TDockletLibrary>> libraries_;
-    TWindow bar_;
+    qx::TWindowHandle bar_;
     std::vector<std::unique_ptr<TDockIcon>> icons_;
     std::deque<std::wstring> browseAnswers_;
     std::unique_ptr<TMessageBoxCloser> messageBoxes_;

@@ -19,12 +19,12 @@ constexpr UINT_PTR ExitCommand = 1;
 constexpr UINT_PTR FirstAddCommand = 100;
 
 void PaintBar(HWND bar) {
-    TPaint paint(bar);
+    qx::TPaintDc paint(bar);
     RECT client{};
     GetClientRect(bar, &client);
-    TGdiObject fill(CreateSolidBrush(BarColour));
+    qx::TGdiObject fill(CreateSolidBrush(BarColour));
     FillRect(paint.Get(), &client, static_cast<HBRUSH>(fill.Get()));
-    TGdiObject edge(CreateSolidBrush(BarEdge));
+    qx::TGdiObject edge(CreateSolidBrush(BarEdge));
     RECT top{client.left, client.top, client.right, client.top + 1};
     FillRect(paint.Get(), &top, static_cast<HBRUSH>(edge.Get()));
     if (TDock::Current() != nullptr && TDock::Current()->IconCount() == 0) {
@@ -37,7 +37,7 @@ void PaintBar(HWND bar) {
 // The bar's own menu: add an icon for any docklet below the root folder, or quit.
 void ShowBarMenu(HWND bar, TDock& dock) {
     std::vector<std::wstring> docklets = dock.AvailableDocklets();
-    TMenu menu(CreatePopupMenu());
+    qx::TMenuHandle menu(CreatePopupMenu());
     for (size_t i = 0; i < docklets.size(); ++i)
         AppendMenuW(menu.Get(), MF_STRING, FirstAddCommand + i, (L"Add " + docklets[i] + L" icon").c_str());
     if (docklets.empty()) AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 0, L"No docklets in Docklets\\");
@@ -99,7 +99,7 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        TPaint paint(window);
+        qx::TPaintDc paint(window);
         if (dock && icon) dock->PaintIcon(*icon, paint.Get());
         return 0;
     }

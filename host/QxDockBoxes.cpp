@@ -60,7 +60,7 @@ void TMessageBoxCloser::Shown(HWND box) {
     if (!IsMessageBox(box)) return;
     bool known = std::any_of(pending_.begin(), pending_.end(), [box](const auto& entry) { return entry.second == box; });
     if (known) return;
-    Log("message box [" + Utf8(TextOf(box)) + "]: " + Utf8(TextOf(GetDlgItem(box, MessageBoxTextId))));
+    Log("message box [" + qx::Utf8(TextOf(box)) + "]: " + qx::Utf8(TextOf(GetDlgItem(box, MessageBoxTextId))));
     UINT_PTR timer = SetTimer(nullptr, 0, CloseDelay, CloseTimerProc);
     if (timer != 0) pending_[timer] = box;
 }
@@ -74,7 +74,7 @@ void TMessageBoxCloser::Close(UINT_PTR timer) {
     if (!IsWindow(box)) return;
     if (!nextShot_.empty()) {
         std::wstring path = std::exchange(nextShot_, std::wstring());
-        Log((SaveScreenshot(path) ? "screenshot " : "cannot save a screenshot to ") + Utf8(path));
+        Log((SaveScreenshot(path) ? "screenshot " : "cannot save a screenshot to ") + qx::Utf8(path));
     }
     LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
     WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;

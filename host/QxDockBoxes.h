@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
-#include "QxDockWin.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+#include "QxText.h"
 
 namespace qxdock {
 
@@ -28,7 +30,7 @@ private:
     void Shown(HWND box);
     void Close(UINT_PTR timer);
 
-    THook hook_;
+    qx::THookHandle hook_;
     // Boxes waiting to be closed, by the thread timer that will close them.
     std::map<UINT_PTR, HWND> pending_;
     std::wstring nextShot_;

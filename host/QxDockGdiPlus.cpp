@@ -1,30 +1,10 @@
 #include "QxDockGdiPlus.h"
 
-#include <vector>
-
-#include "QxDockWin.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+#include "QxPngEncoder.h"
 
 namespace qxdock {
-
-namespace {
-
-bool PngEncoder(CLSID& encoder) {
-    UINT count = 0;
-    UINT bytes = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
-    std::vector<BYTE> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(codecs[i].MimeType) == L"image/png") {
-            encoder = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 TGdiPlusSession::TGdiPlusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -49,18 +29,18 @@ std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const std::wstring& path) {
 
 bool SavePng(Gdiplus::Image& image, const std::wstring& path) {
     CLSID encoder{};
-    return PngEncoder(encoder) && image.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+    return qx::FindPngEncoder(encoder) && image.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
 }
 
 bool SaveScreenshot(const std::wstring& path) {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
-    TWindowDc screen(nullptr);
-    TMemoryDc memory(CreateCompatibleDC(screen.Get()));
-    TGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+    qx::TWindowDc screen(nullptr);
+    qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    qx::TGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
     if (!memory || !bitmap) return false;
     {
-        TSelection selected(memory.Get(), bitmap.Get());
+        qx::TSelectedObject selected(memory.Get(), bitmap.Get());
         if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY | CAPTUREBLT)) return false;
     }
     Gdiplus::Bitmap shot(static_cast<HBITMAP>(bitmap.Get()), nullptr);

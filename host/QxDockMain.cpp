@@ -10,7 +10,9 @@
 #include "QxDock.h"
 #include "QxDockGdiPlus.h"
 #include "QxDockLog.h"
-#include "QxDockWin.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+#include "QxText.h"
 
 namespace {
 
@@ -30,9 +32,9 @@ TArguments ParseArguments() {
     for (size_t i = 0; i < list.size(); ++i) {
         if ((list[i] == L"/script" || list[i] == L"-script") && i + 1 < list.size()) {
             arguments.Scripted = true;
-            arguments.Script = qxdock::Utf8(list[++i]);
+            arguments.Script = qx::Utf8(list[++i]);
         } else {
-            qxdock::Log("unknown argument: " + qxdock::Utf8(list[i]));
+            qxdock::Log("unknown argument: " + qx::Utf8(list[i]));
             arguments.Valid = false;
         }
     }

@@ -108,7 +108,7 @@ TDockScript::TNext TDockScript::Fail(const std::string& why) {
 TDockScript::TNext TDockScript::Run(const TCommand& command) {
     const std::string& verb = command.Verb;
     const std::string& argument = command.Argument;
-    std::wstring path = Widen(argument, CP_UTF8);
+    std::wstring path = qx::Widen(argument, CP_UTF8);
     auto icon = [&]() -> TDockIcon* {
         long n = Number(argument);
         return n >= 1 && static_cast<size_t>(n) <= dock_.IconCount() ? &dock_.Icon(static_cast<size_t>(n - 1))

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "QxDockWin.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+#include "QxText.h"
 
 namespace qxdock {
 
@@ -34,7 +36,7 @@ public:
 
 private:
     std::wstring name_;
-    TModule module_;
+    qx::TModuleHandle module_;
     TOnGetInformation onGetInformation_ = nullptr;
     TOnCreate onCreate_ = nullptr;
     TOnDestroy onDestroy_ = nullptr;

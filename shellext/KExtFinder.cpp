@@ -112,7 +112,7 @@ void KExtFinder::Reset() {
 }
 
 void KExtFinder::CheckForUpdate() {
-    UniqueRegKey key;
+    qx::TRegKey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kUpdateKey, 0, KEY_READ | KEY_WRITE, key.Put()) != ERROR_SUCCESS) return;
     DWORD type = 0;
     DWORD value = 0;

@@ -68,7 +68,7 @@ STDMETHODIMP_(ULONG) QXMenuShell::Release() { return controlling_->Release(); }
 HRESULT QXMenuShell::LoadTypeInfo() {
     if (typeInfo_) return S_OK;
     const std::wstring path = module::FilePath(kModulePathLimit);
-    ComPtr<ITypeLib> library;
+    qx::TComPtr<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Put());
     if (FAILED(hr)) return hr;
     return library->GetTypeInfoOfGuid(IID_IQXMenu, typeInfo_.Put());

@@ -81,15 +81,15 @@ private:
     InnerUnknown inner_;
     IUnknown* controlling_;
 
-    ComPtr<ITypeInfo> typeInfo_;
-    ComPtr<IDataObject> dataObject;
-    UniqueBitmap submenuBitmap;
+    qx::TComPtr<ITypeInfo> typeInfo_;
+    qx::TComPtr<IDataObject> dataObject;
+    qx::TBitmapHandle submenuBitmap;
     std::wstring selectedPath;
     std::vector<MenuEntry> entries;
     KExtFinder finder;
     std::wstring commonAppDataPath;
     // Menus do not own their check-mark bitmaps: the ones made for the entries live here.
-    std::vector<UniqueBitmap> entryBitmaps_;
+    std::vector<qx::TBitmapHandle> entryBitmaps_;
 };
 
 }  // namespace qxshell

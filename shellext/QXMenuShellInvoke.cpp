@@ -42,8 +42,8 @@ void StartOpener(const std::wstring& program, const std::wstring& request, const
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                         folder.c_str(), &startup, &process))
         return;
-    UniqueKernelHandle thread(process.hThread);
-    UniqueKernelHandle started(process.hProcess);
+    qx::TKernelHandle thread(process.hThread);
+    qx::TKernelHandle started(process.hProcess);
 }
 
 }  // namespace

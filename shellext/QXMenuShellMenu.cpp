@@ -22,7 +22,7 @@ HRESULT CommandsUsed(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, 0, coun
 
 // The companion can switch the item off: "PopMenu" = REG_DWORD 0. Any other content shows it.
 bool MenuSwitchedOff() {
-    UniqueRegKey key;
+    qx::TRegKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOptionsKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
     DWORD type = 0;
     DWORD value = 1;
@@ -54,7 +54,7 @@ HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst) {
     FetchCommonAppDataPath();
     if (!commonAppDataPath.empty()) BuildEntries(extension);
 
-    UniqueMenu submenu(CreatePopupMenu());
+    qx::TMenuHandle submenu(CreatePopupMenu());
     if (!submenu) return CommandsUsed(0);
     FillSubmenu(submenu.Get(), idCmdFirst);
     if (!submenuBitmap)
@@ -110,7 +110,7 @@ void QXMenuShell::FillSubmenu(HMENU submenu, UINT idCmdFirst) {
 }
 
 HBITMAP QXMenuShell::EntryBitmap(const std::wstring& iconPath) {
-    UniqueBitmap picture = BitmapFromIconFile(iconPath);
+    qx::TBitmapHandle picture = BitmapFromIconFile(iconPath);
     if (!picture) return nullptr;
     entryBitmaps_.push_back(std::move(picture));
     return entryBitmaps_.back().Get();

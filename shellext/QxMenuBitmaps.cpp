@@ -5,7 +5,7 @@ namespace qxshell {
 namespace {
 
 bool StartsWithBitmapMark(const std::wstring& path, bool& readable) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    qx::TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     readable = static_cast<bool>(file);
     if (!readable) return false;
     char mark[2] = {};
@@ -15,15 +15,15 @@ bool StartsWithBitmapMark(const std::wstring& path, bool& readable) {
 
 }  // namespace
 
-UniqueBitmap IconOnWhite(HICON icon) {
-    WindowDc screen(GetDesktopWindow());
+qx::TBitmapHandle IconOnWhite(HICON icon) {
+    qx::TWindowDc screen(GetDesktopWindow());
     if (!screen.Get()) return {};
-    UniqueMemoryDc memory(CreateCompatibleDC(screen.Get()));
-    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), kMenuImageSize, kMenuImageSize));
-    UniqueBrush white(CreateSolidBrush(RGB(255, 255, 255)));
+    qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    qx::TBitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), kMenuImageSize, kMenuImageSize));
+    qx::TBrushHandle white(CreateSolidBrush(RGB(255, 255, 255)));
     if (!memory || !bitmap || !white) return {};
     {
-        SelectedObject selected(memory.Get(), bitmap.Get());
+        qx::TSelectedObject selected(memory.Get(), bitmap.Get());
         RECT square = {0, 0, kMenuImageSize, kMenuImageSize};
         FillRect(memory.Get(), &square, white.Get());
         DrawIconEx(memory.Get(), 0, 0, icon, kMenuImageSize, kMenuImageSize, 0, nullptr, DI_NORMAL);
@@ -31,13 +31,13 @@ UniqueBitmap IconOnWhite(HICON icon) {
     return bitmap;
 }
 
-UniqueBitmap BitmapFromIconFile(const std::wstring& path) {
+qx::TBitmapHandle BitmapFromIconFile(const std::wstring& path) {
     bool readable = false;
     if (StartsWithBitmapMark(path, readable))
-        return UniqueBitmap(static_cast<HBITMAP>(
+        return qx::TBitmapHandle(static_cast<HBITMAP>(
             LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, kMenuImageSize, kMenuImageSize, LR_LOADFROMFILE)));
     if (!readable) return {};
-    UniqueIcon icon(static_cast<HICON>(
+    qx::TIconHandle icon(static_cast<HICON>(
         LoadImageW(nullptr, path.c_str(), IMAGE_ICON, kMenuImageSize, kMenuImageSize, LR_LOADFROMFILE)));
     if (!icon) return {};
     return IconOnWhite(icon.Get());

@@ -13,9 +13,9 @@ constexpr int kMenuImageSize = 16;
 // The picture of an application's icon file: a file that starts with "BM" is loaded as a
 // bitmap, anything else as an icon drawn on a white square in the screen's format. Empty
 // when the file is missing or holds neither.
-UniqueBitmap BitmapFromIconFile(const std::wstring& path);
+qx::TBitmapHandle BitmapFromIconFile(const std::wstring& path);
 
 // The icon drawn at 16 x 16 over white, in a bitmap compatible with the screen.
-UniqueBitmap IconOnWhite(HICON icon);
+qx::TBitmapHandle IconOnWhite(HICON icon);
 
 }  // namespace qxshell

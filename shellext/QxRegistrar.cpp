@@ -2,6 +2,7 @@
 
 #include "QxRegistryScript.h"
 #include "QxShellHandles.h"
+#include "QxText.h"
 
 #include <cwctype>
 
@@ -25,7 +26,7 @@ HRESULT WriteValue(HKEY key, const ScriptValue& value) {
 HRESULT RegisterKeys(HKEY parent, const std::vector<ScriptKey>& keys) {
     for (const ScriptKey& entry : keys) {
         if (entry.flag == ScriptFlag::ForceRemove) RegDeleteTreeW(parent, entry.name.c_str());  // key and subtree
-        UniqueRegKey key;
+        qx::TRegKey key;
         LSTATUS status = RegCreateKeyExW(parent, entry.name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
                                          key.Put(), nullptr);
         if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
@@ -50,7 +51,7 @@ void UnregisterKeys(HKEY parent, const std::vector<ScriptKey>& keys) {
     for (const ScriptKey& entry : keys) {
         bool empty = false;
         {
-            UniqueRegKey key;
+            qx::TRegKey key;
             if (RegOpenKeyExW(parent, entry.name.c_str(), 0, KEY_READ | KEY_WRITE, key.Put()) != ERROR_SUCCESS)
                 continue;
             for (const ScriptValue& value : entry.values)
@@ -74,12 +75,7 @@ std::wstring DecodeScript(const BYTE* bytes, DWORD size) {
         bytes += 3;
         size -= 3;
     }
-    if (size == 0) return {};
-    const char* text = reinterpret_cast<const char*>(bytes);
-    int length = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0);
-    std::wstring script(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), script.data(), length);
-    return script;
+    return qx::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
 
 }  // namespace

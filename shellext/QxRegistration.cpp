@@ -39,7 +39,7 @@ bool SetString(HKEY key, const wchar_t* name, const std::wstring& data) {
 
 bool WriteStrings(HKEY hive, const std::wstring& subKey,
                   std::initializer_list<std::pair<const wchar_t*, std::wstring>> values) {
-    UniqueRegKey key;
+    qx::TRegKey key;
     if (RegCreateKeyExW(hive, subKey.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Put(), nullptr) !=
         ERROR_SUCCESS)
         return false;
@@ -49,14 +49,14 @@ bool WriteStrings(HKEY hive, const std::wstring& subKey,
 }
 
 HRESULT ApproveForMachine(const std::wstring& classId) {
-    UniqueRegKey key;
+    qx::TRegKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE, key.Put()) != ERROR_SUCCESS)
         return E_ACCESSDENIED;
     return SetString(key.Get(), classId.c_str(), L"SimpleShlExt extension") ? S_OK : E_ACCESSDENIED;
 }
 
 void DeleteValue(HKEY hive, const wchar_t* subKey, const std::wstring& name) {
-    UniqueRegKey key;
+    qx::TRegKey key;
     if (RegOpenKeyExW(hive, subKey, 0, KEY_SET_VALUE, key.Put()) == ERROR_SUCCESS)
         RegDeleteValueW(key.Get(), name.c_str());
 }
@@ -71,7 +71,7 @@ HRESULT RunScript(const std::wstring& modulePath, bool registering) {
 }
 
 HRESULT RegisterOwnTypeLibrary(const std::wstring& modulePath) {
-    ComPtr<ITypeLib> library;
+    qx::TComPtr<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.Put());
     if (FAILED(hr)) return hr;
     std::wstring helpFolder = modulePath;
@@ -82,7 +82,7 @@ HRESULT RegisterOwnTypeLibrary(const std::wstring& modulePath) {
 }
 
 HRESULT UnregisterOwnTypeLibrary(const std::wstring& modulePath) {
-    ComPtr<ITypeLib> library;
+    qx::TComPtr<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.Put());
     if (FAILED(hr)) return hr;
     TLIBATTR* attributes = nullptr;
@@ -112,11 +112,11 @@ void WriteOwnEntries(const std::wstring& classId) {
 // leaves no approval behind.
 void DeleteOwnEntries(const std::wstring& classId) {
     DeleteValue(HKEY_CURRENT_USER, kUserApprovedKey, classId);
-    UniqueRegKey handlers;
+    qx::TRegKey handlers;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kFileHandlersKey, 0, KEY_READ | KEY_WRITE, handlers.Put()) != ERROR_SUCCESS)
         return;
     RegDeleteKeyW(handlers.Get(), kHandlerName);
-    UniqueRegKey classes;
+    qx::TRegKey classes;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID", 0, KEY_READ | KEY_WRITE, classes.Put()) != ERROR_SUCCESS) return;
     RegDeleteTreeW(classes.Get(), classId.c_str());
 }

@@ -1,47 +1,16 @@
 #include "QxWin32.h"
 
 #include "QxError.h"
+#include "QxHandle.h"
+#include "QxText.h"
 
 namespace {
 
 std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD code) {
-    return std::string(what) + " \"" + WideToAnsi(path) + "\". " + SystemErrorText(code);
+    return std::string(what) + " \"" + qx::Narrow(path) + "\". " + SystemErrorText(code);
 }
 
 }  // namespace
-
-std::string WideToAnsi(const std::wstring& text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-    return result;
-}
-
-std::wstring AnsiToWide(const std::string& text) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-    return result;
-}
-
-std::string WideToUtf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-    return result;
-}
-
-std::optional<std::wstring> Utf8ToWide(const std::string& bytes) {
-    if (bytes.empty()) return std::wstring();
-    int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (size <= 0) return std::nullopt;
-    std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), result.data(), size);
-    return result;
-}
 
 std::string SystemErrorText(DWORD code) {
     char* buffer = nullptr;
@@ -65,9 +34,9 @@ bool DirectoryExists(const std::wstring& path) {
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
     if (!FileExists(path)) return std::nullopt;
-    TQxHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    qx::TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) throw EQxFileError(FileErrorMessage("Cannot open file", path, GetLastError()));
+    if (!file) throw EQxFileError(FileErrorMessage("Cannot open file", path, GetLastError()));
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size)) throw EQxFileError(FileErrorMessage("Cannot read file", path, GetLastError()));
     if (size.QuadPart > 0x7FFFFFFF) throw EQxFileError(FileErrorMessage("Cannot read file", path, ERROR_FILE_TOO_LARGE));
@@ -85,8 +54,8 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
 }
 
 void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-    TQxHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) throw EQxFileError(FileErrorMessage("Cannot create file", path, GetLastError()));
+    qx::TKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw EQxFileError(FileErrorMessage("Cannot create file", path, GetLastError()));
     DWORD written = 0;
     if (!bytes.empty() &&
         (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size()))

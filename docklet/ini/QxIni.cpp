@@ -1,4 +1,5 @@
 #include "QxIni.h"
+#include "QxText.h"
 
 #include "QxWin32.h"
 
@@ -41,11 +42,11 @@ std::wstring DecodeText(const std::string& bytes) {
     if (StartsWith(bytes, "\xFE\xFF", 2)) return DecodeUtf16(bytes, 2, true);
     if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
         std::string body = bytes.substr(3);
-        if (auto text = Utf8ToWide(body)) return *text;
-        return AnsiToWide(body);
+        if (auto text = qx::WidenStrict(body, CP_UTF8)) return *text;
+        return qx::Widen(body);
     }
-    if (auto text = Utf8ToWide(bytes)) return *text;
-    return AnsiToWide(bytes);
+    if (auto text = qx::WidenStrict(bytes, CP_UTF8)) return *text;
+    return qx::Widen(bytes);
 }
 
 // A line ends at CR LF, LF CR, a lone CR or a lone LF; text after the last end counts only
@@ -260,7 +261,7 @@ void TQxIniValue::SetBoolean(bool b) { Text = b ? L"YES" : L"NO"; }
 
 int32_t TQxIniValue::AsInteger() {
     long long value = 0;
-    if (!ParseDecimal(WideToAnsi(Text), INT32_MIN, INT32_MAX, value)) {
+    if (!ParseDecimal(qx::Narrow(Text), INT32_MIN, INT32_MAX, value)) {
         Text = L"0";
         return 0;
     }
@@ -271,7 +272,7 @@ void TQxIniValue::SetInteger(int32_t n) { Text = std::to_wstring(n); }
 
 int32_t TQxIniValue::AsInt64() {
     long long value = 0;
-    if (!ParseDecimal(WideToAnsi(Text), LLONG_MIN, LLONG_MAX, value)) {
+    if (!ParseDecimal(qx::Narrow(Text), LLONG_MIN, LLONG_MAX, value)) {
         Text = L"0";
         return 0;
     }

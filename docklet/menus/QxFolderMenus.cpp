@@ -1,6 +1,7 @@
 // Folder menus: a folder's subfolders and files listed from the disk whenever the menu opens.
 #include "QxMenus.h"
 
+#include "QxHandle.h"
 #include "QxMenuImages.h"
 
 #include <windows.h>
@@ -11,22 +12,6 @@
 namespace {
 
 const size_t kShortNameLength = 20;
-
-// Owns a directory search.
-class TQxFindHandle {
-public:
-    explicit TQxFindHandle(HANDLE find) : find_(find) {}
-    TQxFindHandle(const TQxFindHandle&) = delete;
-    TQxFindHandle& operator=(const TQxFindHandle&) = delete;
-    ~TQxFindHandle() {
-        if (Valid()) FindClose(find_);
-    }
-    bool Valid() const { return find_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return find_; }
-
-private:
-    HANDLE find_;
-};
 
 struct TFolderListing {
     std::vector<std::wstring> folders;
@@ -41,9 +26,9 @@ TFolderListing ReadFolder(const std::wstring& folder) {
     const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x8 /* volume label */;
     TFolderListing listing;
     WIN32_FIND_DATAW data;
-    TQxFindHandle find(FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+    qx::TFindHandle find(FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                         nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find.Valid()) return listing;
+    if (!find) return listing;
     do {
         if (IsDotEntry(data.cFileName) || (data.dwFileAttributes & skipped)) continue;
         auto& list = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? listing.folders : listing.files;

@@ -1,5 +1,6 @@
 #include "QxMenuImages.h"
 
+#include "QxHandle.h"
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
 
@@ -8,21 +9,6 @@
 #include <utility>
 
 namespace {
-
-// Owns an icon handle the shell gave us.
-class TQxIconHandle {
-public:
-    explicit TQxIconHandle(HICON icon) : icon_(icon) {}
-    TQxIconHandle(const TQxIconHandle&) = delete;
-    TQxIconHandle& operator=(const TQxIconHandle&) = delete;
-    ~TQxIconHandle() {
-        if (icon_) DestroyIcon(icon_);
-    }
-    HICON Get() const { return icon_; }
-
-private:
-    HICON icon_;
-};
 
 // The whole picture stretched into a size x size square; empty when anything fails.
 TQxGpBitmap ScaledSquare(Gdiplus::GpImage* picture, int size, bool highQuality) {
@@ -80,7 +66,7 @@ TQxMenuImage* TQxMenus::ImageFromShellIcon(const std::wstring& path, bool& hasTy
     }
     SHFILEINFOW iconInfo{};
     SHGetFileInfoW(path.c_str(), 0, &iconInfo, sizeof iconInfo, SHGFI_ICON | SHGFI_OPENICON);
-    TQxIconHandle icon(iconInfo.hIcon);
+    qx::TIconHandle icon(iconInfo.hIcon);
     if (!icon.Get()) return nullptr;
     TQxGpBitmap iconBitmap = QxBitmapFromIcon(icon.Get());
     TQxGpBitmap square = ScaledSquare(iconBitmap.Get(), engine_->ImageSize, true);

@@ -1,5 +1,7 @@
 #include "QxGdiPlus.h"
 
+#include "QxPngEncoder.h"
+
 #include <objbase.h>
 
 #include <vector>
@@ -214,15 +216,6 @@ int QxImageHeight(GpImage* image) {
 
 bool QxSaveImageAsPng(GpImage* image, const std::wstring& path) {
     if (!image) return false;
-    UINT count = 0;
-    UINT size = 0;
-    if (GdipGetImageEncodersSize(&count, &size) != Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    auto* codecs = reinterpret_cast<ImageCodecInfo*>(buffer.data());
-    if (GdipGetImageEncoders(count, size, codecs) != Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (codecs[i].MimeType && std::wstring(codecs[i].MimeType) == L"image/png")
-            return GdipSaveImageToFile(image, path.c_str(), &codecs[i].Clsid, nullptr) == Ok;
-    }
-    return false;
+    CLSID png{};
+    return qx::FindPngEncoder(png) && GdipSaveImageToFile(image, path.c_str(), &png, nullptr) == Ok;
 }

@@ -1,6 +1,6 @@
 #include "QxImageProbe.h"
 
-#include "QxWin32.h"
+#include "QxHandle.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ public:
         : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
 
-    bool Valid() const { return file_.Valid(); }
+    bool Valid() const { return static_cast<bool>(file_); }
 
     // Exactly `count` bytes at `offset`, or false.
     bool Read(int64_t offset, void* buffer, DWORD count) const {
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    TQxHandle file_;
+    qx::TKernelHandle file_;
 };
 
 uint32_t BigEndian(const unsigned char* p, int bytes) {

@@ -4,6 +4,7 @@
 #include "QxImageProbe.h"
 #include "QxIni.h"
 #include "QxSkinIniValues.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 using namespace Gdiplus;
@@ -59,15 +60,15 @@ void TQxSkinEngine::LoadSkin(const std::wstring& fileName) {
     SkinFolder = FolderOf(fileName);
     Clear();
     try {
-        if (!FileExists(fileName)) throw EQxError("No such skin: " + WideToAnsi(fileName));
+        if (!FileExists(fileName)) throw EQxError("No such skin: " + qx::Narrow(fileName));
         if (FileSize(fileName) > TQxSkinLimits::MaxFileBytes)
-            throw EQxError("Skin file too large: " + WideToAnsi(fileName));
+            throw EQxError("Skin file too large: " + qx::Narrow(fileName));
         TQxIni ini;
         ini.LoadFromFile(fileName);
         try {
             LoadFromIni(ini);
         } catch (const EQxError& e) {
-            throw EQxError("Invalid skin " + WideToAnsi(fileName) + ": " + e.Message());
+            throw EQxError("Invalid skin " + qx::Narrow(fileName) + ": " + e.Message());
         }
     } catch (...) {
         Clear();

@@ -1,6 +1,7 @@
 #include "QxMenuRoot.h"
 
 #include "QxMenuRootWindow.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ std::unique_ptr<TQxMenuRootWindow> MenuRoot;
 TQxMenuRootWindow* QxMenuRoot() { return MenuRoot.get(); }
 
 TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder) {
-    if (!MenuRoot) MenuRoot = std::make_unique<TQxMenuRootWindow>(AnsiToWide(hostRootFolder));
+    if (!MenuRoot) MenuRoot = std::make_unique<TQxMenuRootWindow>(qx::Widen(hostRootFolder));
     return *MenuRoot;
 }
 

@@ -1,6 +1,9 @@
 #include "QxWindow.h"
 
 #include "QxError.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <climits>
@@ -19,72 +22,13 @@ const wchar_t* const kLayeredClassName = L"QX LAYERED WINDOW";
 const char* const kNoLayeredWindows =
     "No layered windows support detected. This program is running only on W2k or later.";
 
-// ---- Owners of what one push borrows from GDI ----
-
-class TScreenDC {
-public:
-    TScreenDC() : dc_(GetDC(nullptr)) {}
-    ~TScreenDC() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    TScreenDC(const TScreenDC&) = delete;
-    TScreenDC& operator=(const TScreenDC&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-class TMemoryDC {
-public:
-    explicit TMemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-    ~TMemoryDC() {
-        if (dc_) DeleteDC(dc_);
-    }
-    TMemoryDC(const TMemoryDC&) = delete;
-    TMemoryDC& operator=(const TMemoryDC&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-class TBitmapHandle {
-public:
-    explicit TBitmapHandle(HBITMAP bitmap) : bitmap_(bitmap) {}
-    ~TBitmapHandle() {
-        if (bitmap_) DeleteObject(bitmap_);
-    }
-    TBitmapHandle(const TBitmapHandle&) = delete;
-    TBitmapHandle& operator=(const TBitmapHandle&) = delete;
-    HBITMAP Get() const { return bitmap_; }
-
-private:
-    HBITMAP bitmap_;
-};
-
-// Selects an object into a DC for the scope and puts the previous one back.
-class TSelection {
-public:
-    TSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
-    ~TSelection() {
-        if (previous_) SelectObject(dc_, previous_);
-    }
-    TSelection(const TSelection&) = delete;
-    TSelection& operator=(const TSelection&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
-
 [[noreturn]] void RaiseWindowError(const char* prefix, DWORD code) {
     throw EQxError(std::string(prefix) + QxWindowErrorText(code));
 }
 
 void ShowUncaught(HWND window, const std::string& message) noexcept {
     try {
-        MessageBoxW(window, AnsiToWide(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
+        MessageBoxW(window, qx::Widen(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
     } catch (...) {
         // Not even the text could be made: nothing more can be told.
     }
@@ -294,12 +238,11 @@ void TQxLayeredWindow::Update(bool moveOnly) {
         MoveWindow(Handle(), Left, Top, Width, Height, FALSE);
         return;
     }
-    TScreenDC screen;
-    TMemoryDC memory(screen.Get());
-    HBITMAP made = nullptr;
-    GdipCreateHBITMAPFromBitmap(surface_.Get(), &made, 0);
-    TBitmapHandle bitmap(made);
-    TSelection selection(memory.Get(), bitmap.Get());
+    qx::TWindowDc screen(nullptr);
+    qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    qx::TBitmapHandle bitmap;
+    GdipCreateHBITMAPFromBitmap(surface_.Get(), bitmap.Put(), 0);
+    qx::TSelectedObject selection(memory.Get(), bitmap.Get());
     POINT position{Left, Top};
     SIZE size{Width, Height};
     POINT source{0, 0};

@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-using qxshell::ComPtr;
 
 namespace {
 
@@ -44,7 +43,7 @@ struct Options {
 };
 
 struct Handler {
-    ComPtr<IContextMenu> menu;
+    qx::TComPtr<IContextMenu> menu;
     UINT first = 0;
     UINT count = 0;
 };
@@ -79,7 +78,7 @@ std::vector<CLSID> RegisteredHandlers(bool folder) {
     const wchar_t* kinds[] = {L"*", L"Directory", L"Folder"};
     for (const wchar_t* kind : kinds) {
         if (folder == (std::wstring(kind) == L"*")) continue;
-        qxshell::UniqueRegKey key;
+        qx::TRegKey key;
         std::wstring path = std::wstring(kind) + L"\\shellex\\ContextMenuHandlers";
         if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) continue;
         for (DWORD i = 0;; ++i) {
@@ -104,7 +103,7 @@ std::vector<Handler> AddHandlerItems(HMENU menu, UINT index, IDataObject* data, 
     std::vector<Handler> handlers;
     UINT next = kFirstHandlerCommand;
     for (const CLSID& id : RegisteredHandlers(folder)) {
-        ComPtr<IShellExtInit> init;
+        qx::TComPtr<IShellExtInit> init;
         if (FAILED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit, init.PutVoid()))) continue;
         if (FAILED(init->Initialize(nullptr, data, nullptr))) continue;
         Handler handler;
@@ -170,7 +169,7 @@ void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) {
         g_drive.stage = 1;
     } else if (g_drive.stage == 1 && menus.size() >= 2) {
         if (!g_options.readyFile.empty())
-            qxshell::UniqueFile(CreateFileW(g_options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            qx::TKernelHandle(CreateFileW(g_options.readyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         g_drive.stage = 2;
     } else if (g_drive.stage == 2 && !g_options.readyFile.empty() &&
                GetFileAttributesW(g_options.readyFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -193,9 +192,9 @@ void InvokeChoice(const std::vector<Handler>& handlers, UINT command, HWND windo
 
 void ShowContextMenu(HWND window, POINT at) {
     const bool folder = PathIsDirectoryW(g_options.path.c_str()) != FALSE;
-    ComPtr<IDataObject> data;
+    qx::TComPtr<IDataObject> data;
     *data.Put() = qxtest::ShellDataObject({g_options.path});
-    qxshell::UniqueMenu menu(CreatePopupMenu());
+    qx::TMenuHandle menu(CreatePopupMenu());
     AppendMenuW(menu.Get(), MF_STRING, kOpenCommand, L"\u6253\u5F00(&O)");      // 打开(&O)
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     const UINT handlersAt = 2;
@@ -277,7 +276,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     }
     if (FAILED(OleInitialize(nullptr))) return 1;
     SHFILEINFOW info = {};
-    qxshell::UniqueIcon icon;
+    qx::TIconHandle icon;
     if (SHGetFileInfoW(g_options.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_LARGEICON)) icon.Reset(info.hIcon);
     g_icon = icon.Get();
 

@@ -89,7 +89,7 @@ protected:
 TEST_P(QxMenuCatalogue, SubmenuListsTheReadyApplicationsInCatalogueOrder) {
     const CatalogueCase& c = GetParam();
     LayOut(c);
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / c.file});
     EXPECT_EQ(c.expected, menu.SubmenuTexts());
     const UINT apps = static_cast<UINT>(c.expected.size() > 1 ? c.expected.size() - 2 : 0);

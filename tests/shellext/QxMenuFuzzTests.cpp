@@ -103,7 +103,7 @@ TEST_F(QxMenuFuzz, RandomAndMutatedCatalogues) {
         sandbox.AddApp(key, L"1", L"appicon.ico", BitmapFileBytes(16, 16, 0x336699));
     sandbox.AddApp(sandbox.AppKey(L"3"), L"0");
     const std::wstring selections[] = {L"a.txt", L"B.TXT", L"c.t", L"d.a.b", L"e.", L"f"};
-    ComPtr<IContextMenu> reused = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> reused = sandbox.NewHandler();
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(kSeed));
         std::string catalogue = Utf16Le(RandomCatalogue(), Pick(4) != 0);
@@ -112,9 +112,9 @@ TEST_F(QxMenuFuzz, RandomAndMutatedCatalogues) {
         WriteBytes(sandbox.Folder() + L"\\qxfile.ini", catalogue);
         if (Pick(4) == 0) WriteRegistryDword(HKEY_CURRENT_USER, L"SOFTWARE\\dova\\record", L"qxfileupdate", 1);
 
-        ComPtr<IDataObject> data;
+        qx::TComPtr<IDataObject> data;
         *data.Put() = MakeDropDataObject(DropFilesBlock({files / selections[Pick(6)]}));
-        ComPtr<IContextMenu> fresh = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> fresh = sandbox.NewHandler();
         BuildAndInvoke(fresh.Get(), data.Get());
         BuildAndInvoke(reused.Get(), data.Get());
         if (HasFatalFailure()) break;
@@ -160,9 +160,9 @@ TEST_F(QxMenuFuzz, OddDropLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ComPtr<IDataObject> data;
+        qx::TComPtr<IDataObject> data;
         *data.Put() = MakeDropDataObject(c.block);
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         EXPECT_EQ(c.result, menu.result);
         EXPECT_EQ(S_OK, sandbox.Invoke(handler.Get(), 0));
@@ -171,9 +171,9 @@ TEST_F(QxMenuFuzz, OddDropLists) {
     const std::string valid = DropFilesBlock({files / L"a.txt", files / L"b.doc", L"C:\\x.txt"});
     for (int round = 0; round < 500; ++round) {
         SCOPED_TRACE("mutated drop list " + std::to_string(round));
-        ComPtr<IDataObject> data;
+        qx::TComPtr<IDataObject> data;
         *data.Put() = MakeDropDataObject(Mutate(valid));
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuildAndInvoke(handler.Get(), data.Get());
         if (HasFatalFailure()) break;
     }

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(QxMenuHandler, InsertsItsItemAtTheIndexWithSubmenuBitmapAndCommandIds) {
     Catalogue({L"记事本", L"写字板", L"画图"});
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
 
     EXPECT_EQ(Used(5), menu.result);
@@ -73,7 +73,7 @@ TEST_F(QxMenuHandler, InsertsItsItemAtTheIndexWithSubmenuBitmapAndCommandIds) {
 }
 
 TEST_F(QxMenuHandler, WithoutApplicationsTheChoiceHasOffsetZero) {
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});  // no catalogue at all
     EXPECT_EQ(Used(1), menu.result);
     ASSERT_EQ(1u, menu.submenuItems.size());
@@ -106,7 +106,7 @@ TEST_F(QxMenuHandler, EntryPicturesComeFromTheApplicationsIconFiles) {
         sandbox.AddApp(key, L"1", c.iconFile, c.iconBytes);
         sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=0,1\r\n[appinfo]\r\napp1=" + key + L"\r\nappname1=Pictured\r\nappcmd1=" +
                                c.appcmd + L"\r\n");
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
         ASSERT_EQ(3u, menu.submenuItems.size());
         HBITMAP picture = menu.submenuItems[0].uncheckedBitmap;
@@ -144,20 +144,20 @@ TEST_F(QxMenuHandler, PopMenuZeroAsNumberHidesTheItem) {
         DeleteRegistryValue(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu");
         if (c.type == REG_DWORD) WriteRegistryDword(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.number);
         if (c.type == REG_SZ) WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.text);
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
         EXPECT_EQ(c.shown ? Used(3) : Used(0), menu.result);
         EXPECT_EQ(c.shown ? 4u : 3u, menu.hostItems.size());
     }
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     EXPECT_EQ(Used(3), sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).result) << "no key at all";
 }
 
 TEST_F(QxMenuHandler, DefaultOnlyMenusGetNothingAndNothingIsRead) {
     Catalogue({L"Editor"});
     WriteRegistryDword(HKEY_CURRENT_USER, kRecordKey, L"qxfileupdate", 1);
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     for (UINT flags : {CMF_DEFAULTONLY, CMF_DEFAULTONLY | CMF_EXPLORE | CMF_CANRENAME}) {
         BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"}, flags);
         EXPECT_EQ(Used(0), menu.result);
@@ -172,7 +172,7 @@ TEST_F(QxMenuHandler, DefaultOnlyMenusGetNothingAndNothingIsRead) {
 
 TEST_F(QxMenuHandler, UpdateSignalMakesALiveObjectReadTheCatalogueAgain) {
     Catalogue({L"Old name"});
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     ASSERT_EQ(L"Old name", sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts().front());
     Catalogue({L"New name"});
     EXPECT_EQ(L"Old name", sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts().front())
@@ -208,7 +208,7 @@ TEST_F(QxMenuHandler, CataloguedListsAreCachedPerObjectWithDroppedIdsLeftOut) {
     const std::wstring head = L"[extinfo]\r\n.txt=1,5,6,7\r\n[appinfo]\r\napp5=" + five + L"\r\nappname5=Five\r\napp6=" +
                               six + L"\r\napp7=" + seven + L"\r\nappname7=Seven\r\n";
     sandbox.WriteCatalogue(head);
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     EXPECT_EQ((std::vector<std::wstring>{L"Five", L"Seven", L"-", kChoose}),
               sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts());
 
@@ -216,7 +216,7 @@ TEST_F(QxMenuHandler, CataloguedListsAreCachedPerObjectWithDroppedIdsLeftOut) {
     EXPECT_EQ((std::vector<std::wstring>{L"Five", L"Seven", L"-", kChoose}),
               sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts())
         << "the dropped id is no longer in the cached list";
-    ComPtr<IContextMenu> fresh = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> fresh = sandbox.NewHandler();
     EXPECT_EQ((std::vector<std::wstring>{L"Five", L"Six", L"Seven", L"-", kChoose}),
               sandbox.BuildFor(fresh.Get(), {files / L"a.txt"}).SubmenuTexts());
 
@@ -229,7 +229,7 @@ TEST_F(QxMenuHandler, CataloguedListsAreCachedPerObjectWithDroppedIdsLeftOut) {
 
 TEST_F(QxMenuHandler, ASecondBuildOnTheSameObjectShowsNoEarlierEntries) {
     Catalogue({L"One", L"Two"});
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     BuiltMenu first = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
     BuiltMenu second = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
     EXPECT_EQ(first.SubmenuTexts(), second.SubmenuTexts());
@@ -255,9 +255,9 @@ TEST_F(QxMenuHandler, SelectionsWithoutAnExtensionGetNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ComPtr<IDataObject> data;
+        qx::TComPtr<IDataObject> data;
         *data.Put() = c.data;
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         EXPECT_EQ(Used(0), menu.result);
         EXPECT_EQ(3u, menu.hostItems.size());
@@ -287,10 +287,10 @@ TEST_F(QxMenuHandler, TheLastItemOfTheShellsSelectionDecides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ComPtr<IDataObject> data;
+        qx::TComPtr<IDataObject> data;
         *data.Put() = ShellDataObject(c.selection);
         ASSERT_TRUE(data);
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         EXPECT_EQ(c.expected, menu.SubmenuTexts());
         EXPECT_EQ(c.expected.empty() ? 3u : 4u, menu.hostItems.size());
@@ -298,7 +298,7 @@ TEST_F(QxMenuHandler, TheLastItemOfTheShellsSelectionDecides) {
 }
 
 TEST_F(QxMenuHandler, CommandStringsAreTheWordQxmenuForBothOffsets) {
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     struct Case {
         const char* title;
         UINT_PTR offset;
@@ -340,10 +340,10 @@ TEST_F(QxMenuHandler, AThousandMenusWithIconsLeaveNoObjectsBehind) {
     sandbox.AddApp(sandbox.AppKey(L"1"), L"1", L"appicon.ico", HalfRedIcon());
     sandbox.AddApp(sandbox.AppKey(L"2"), L"1", L"appicon.ico", HalfRedIcon());
     sandbox.AddApp(sandbox.AppKey(L"3"), L"1", L"appicon.ico", BitmapFileBytes(16, 16, 0x0000FF));
-    ComPtr<IDataObject> data;
+    qx::TComPtr<IDataObject> data;
     *data.Put() = MakeDropDataObject(DropFilesBlock({files / L"a.txt"}));
     auto buildOnce = [&] {
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         ASSERT_EQ(Used(5), menu.result);
         for (size_t i = 0; i < 3; ++i) ASSERT_NE(nullptr, menu.submenuItems[i].uncheckedBitmap);

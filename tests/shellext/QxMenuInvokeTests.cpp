@@ -83,7 +83,7 @@ TEST_F(QxMenuInvoke, OffsetsWithThreeApplications) {
     };
     for (const OffsetCase& c : cases) {
         SCOPED_TRACE(c.offset);
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 5), sandbox.BuildFor(handler.Get(), {selected}).result);
         HRESULT result = E_FAIL;
         std::wstring request = RequestFor(handler.Get(), c.offset, result);
@@ -101,7 +101,7 @@ TEST_F(QxMenuInvoke, OffsetsWithoutApplications) {
     };
     for (const OffsetCase& c : cases) {
         SCOPED_TRACE(c.offset);
-        ComPtr<IContextMenu> handler = sandbox.NewHandler();
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 1), sandbox.BuildFor(handler.Get(), {selected}).result);
         HRESULT result = E_FAIL;
         EXPECT_EQ(c.request, RequestFor(handler.Get(), c.offset, result));
@@ -111,7 +111,7 @@ TEST_F(QxMenuInvoke, OffsetsWithoutApplications) {
 
 TEST_F(QxMenuInvoke, AnInvokedMenuHasNoEntriesLeft) {
     Catalogue(3);
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     sandbox.BuildFor(handler.Get(), {selected});
     HRESULT result = E_FAIL;
     EXPECT_EQ(sandbox.AppKey(L"app2"), RequestFor(handler.Get(), 1, result));
@@ -125,7 +125,7 @@ TEST_F(QxMenuInvoke, AnInvokedMenuHasNoEntriesLeft) {
 
 TEST_F(QxMenuInvoke, VerbStringsAndMissingInformationAreRefused) {
     Catalogue(1);
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     sandbox.BuildFor(handler.Get(), {selected});
     CMINVOKECOMMANDINFO info = {};
     info.cbSize = sizeof info;
@@ -140,11 +140,11 @@ TEST_F(QxMenuInvoke, VerbStringsAndMissingInformationAreRefused) {
 }
 
 TEST_F(QxMenuInvoke, NothingStartsWithoutASelectedPath) {
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     HRESULT result = E_FAIL;
     EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result)) << "no menu was built";
     EXPECT_EQ(S_OK, result);
-    ComPtr<IDataObject> none;
+    qx::TComPtr<IDataObject> none;
     *none.Put() = MakeEmptyDataObject();
     ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0), sandbox.Build(handler.Get(), none.Get()).result);
     EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result));
@@ -162,7 +162,7 @@ protected:
 
 TEST_F(QxMenuInvokeWithoutOpener, NothingStartsWhenQxfileIsNotBesideTheDll) {
     Catalogue(2);
-    ComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     sandbox.BuildFor(handler.Get(), {selected});
     HRESULT result = E_FAIL;
     EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result));

@@ -172,10 +172,10 @@ TEST_F(QxMenuRegistration, RegisteredClassIsCreatedThroughCom) {
     ASSERT_EQ(S_OK, sandbox.RegisterServer());
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     {
-        ComPtr<IContextMenu> menu;
+        qx::TComPtr<IContextMenu> menu;
         EXPECT_EQ(S_OK, CoCreateInstance(CLSID_QXMenuShell, nullptr, CLSCTX_INPROC_SERVER, IID_IContextMenu,
                                          menu.PutVoid()));
-        ComPtr<IShellExtInit> init;
+        qx::TComPtr<IShellExtInit> init;
         ASSERT_TRUE(menu);
         EXPECT_EQ(S_OK, menu->QueryInterface(IID_IShellExtInit, init.PutVoid()));
     }
@@ -189,8 +189,8 @@ TEST_F(QxMenuRegistration, Regsvr32RegistersAndRemovesIt) {
         PROCESS_INFORMATION process = {};
         if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return 0xFFFFFFFF;
-        qxshell::UniqueKernelHandle thread(process.hThread);
-        qxshell::UniqueKernelHandle started(process.hProcess);
+        qx::TKernelHandle thread(process.hThread);
+        qx::TKernelHandle started(process.hProcess);
         WaitForSingleObject(started.Get(), 60000);
         DWORD code = 0xFFFFFFFF;
         GetExitCodeProcess(started.Get(), &code);

@@ -45,8 +45,8 @@ TEST_F(QxMenuServer, ClassObjectIsCachedAndOnlyForItsClass) {
     EXPECT_EQ(nullptr, result);
     EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, sandbox.GetClassObject(CLSID_ShellLink, IID_IClassFactory, &result));
 
-    ComPtr<IClassFactory> first;
-    ComPtr<IUnknown> second;
+    qx::TComPtr<IClassFactory> first;
+    qx::TComPtr<IUnknown> second;
     ASSERT_EQ(S_OK, sandbox.GetClassObject(CLSID_QXMenuShell, IID_IClassFactory, first.PutVoid()));
     ASSERT_EQ(S_OK, sandbox.GetClassObject(CLSID_QXMenuShell, IID_IUnknown, second.PutVoid()));
     EXPECT_EQ(static_cast<IUnknown*>(first.Get()), second.Get());
@@ -74,11 +74,11 @@ TEST_F(QxMenuServer, ConcurrentFirstRequestsShareOneFactory) {
 
 TEST_F(QxMenuServer, CanUnloadOnlyWithoutObjectsFactoryReferencesAndLocks) {
     EXPECT_EQ(S_OK, sandbox.CanUnloadNow());
-    ComPtr<IClassFactory> factory;
+    qx::TComPtr<IClassFactory> factory;
     ASSERT_EQ(S_OK, sandbox.GetClassObject(CLSID_QXMenuShell, IID_IClassFactory, factory.PutVoid()));
     EXPECT_EQ(S_FALSE, sandbox.CanUnloadNow()) << "an outside reference to the factory";
 
-    ComPtr<IContextMenu> object;
+    qx::TComPtr<IContextMenu> object;
     ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IContextMenu, object.PutVoid()));
     factory.Reset();
     EXPECT_EQ(S_FALSE, sandbox.CanUnloadNow()) << "a live object";
@@ -96,8 +96,8 @@ TEST_F(QxMenuServer, CanUnloadOnlyWithoutObjectsFactoryReferencesAndLocks) {
 }
 
 TEST_F(QxMenuServer, ObjectAnswersExactlyItsFourInterfaces) {
-    ComPtr<IContextMenu> object = sandbox.NewHandler();
-    ComPtr<IUnknown> identity;
+    qx::TComPtr<IContextMenu> object = sandbox.NewHandler();
+    qx::TComPtr<IUnknown> identity;
     ASSERT_EQ(S_OK, object->QueryInterface(IID_IUnknown, identity.PutVoid()));
 
     struct Case {
@@ -117,24 +117,24 @@ TEST_F(QxMenuServer, ObjectAnswersExactlyItsFourInterfaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComPtr<IUnknown> answer;
+        qx::TComPtr<IUnknown> answer;
         HRESULT hr = object->QueryInterface(c.iid, answer.PutVoid());
         EXPECT_EQ(c.answered ? S_OK : E_NOINTERFACE, hr);
         EXPECT_EQ(c.answered, answer.Get() != nullptr);
         if (!c.answered) continue;
-        ComPtr<IUnknown> back;
+        qx::TComPtr<IUnknown> back;
         ASSERT_EQ(S_OK, answer->QueryInterface(IID_IUnknown, back.PutVoid()));
         EXPECT_EQ(identity.Get(), back.Get()) << "one object identity";
     }
-    ComPtr<IUnknown> automation;
-    ComPtr<IUnknown> dispatch;
+    qx::TComPtr<IUnknown> automation;
+    qx::TComPtr<IUnknown> dispatch;
     object->QueryInterface(IID_IQXMenu, automation.PutVoid());
     object->QueryInterface(IID_IDispatch, dispatch.PutVoid());
     EXPECT_EQ(automation.Get(), dispatch.Get()) << "IDispatch is the IQXMenu pointer";
 }
 
 TEST_F(QxMenuServer, AggregatedObjectDelegatesToItsOuterObject) {
-    ComPtr<IClassFactory> factory;
+    qx::TComPtr<IClassFactory> factory;
     ASSERT_EQ(S_OK, sandbox.GetClassObject(CLSID_QXMenuShell, IID_IClassFactory, factory.PutVoid()));
     OuterObject outer;
     void* result = reinterpret_cast<void*>(1);
@@ -161,14 +161,14 @@ TEST_F(QxMenuServer, AggregatedObjectDelegatesToItsOuterObject) {
 }
 
 TEST_F(QxMenuServer, DispatchIsAnsweredFromTheTypeLibrary) {
-    ComPtr<IContextMenu> object = sandbox.NewHandler();
-    ComPtr<IDispatch> dispatch;
+    qx::TComPtr<IContextMenu> object = sandbox.NewHandler();
+    qx::TComPtr<IDispatch> dispatch;
     ASSERT_EQ(S_OK, object->QueryInterface(IID_IDispatch, dispatch.PutVoid()));
 
     UINT count = 0;
     EXPECT_EQ(S_OK, dispatch->GetTypeInfoCount(&count));
     EXPECT_EQ(1u, count);
-    ComPtr<ITypeInfo> info;
+    qx::TComPtr<ITypeInfo> info;
     EXPECT_EQ(DISP_E_BADINDEX, dispatch->GetTypeInfo(1, 0, info.Put()));
     ASSERT_EQ(S_OK, dispatch->GetTypeInfo(0, 0, info.Put()));
     TYPEATTR* attributes = nullptr;
@@ -198,7 +198,7 @@ TEST_F(QxMenuServer, DispatchIsAnsweredFromTheTypeLibrary) {
 }
 
 TEST_F(QxMenuServer, TypeLibraryDescribesTheClassAndItsInterface) {
-    ComPtr<ITypeLib> library;
+    qx::TComPtr<ITypeLib> library;
     ASSERT_EQ(S_OK, LoadTypeLibEx(sandbox.DllPath().c_str(), REGKIND_NONE, library.Put()));
     TLIBATTR* libraryAttributes = nullptr;
     ASSERT_EQ(S_OK, library->GetLibAttr(&libraryAttributes));
@@ -214,7 +214,7 @@ TEST_F(QxMenuServer, TypeLibraryDescribesTheClassAndItsInterface) {
     SysFreeString(name);
     SysFreeString(help);
 
-    ComPtr<ITypeInfo> coclass;
+    qx::TComPtr<ITypeInfo> coclass;
     ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(CLSID_QXMenuShell, coclass.Put()));
     ASSERT_EQ(S_OK, coclass->GetDocumentation(MEMBERID_NIL, &name, &help, nullptr, nullptr));
     EXPECT_STREQ(L"QXMenuShell", name);
@@ -231,7 +231,7 @@ TEST_F(QxMenuServer, TypeLibraryDescribesTheClassAndItsInterface) {
     ASSERT_EQ(S_OK, coclass->GetImplTypeFlags(0, &flags));
     EXPECT_TRUE(flags & IMPLTYPEFLAG_FDEFAULT);
     HREFTYPE reference = 0;
-    ComPtr<ITypeInfo> implemented;
+    qx::TComPtr<ITypeInfo> implemented;
     ASSERT_EQ(S_OK, coclass->GetRefTypeOfImplType(0, &reference));
     ASSERT_EQ(S_OK, coclass->GetRefTypeInfo(reference, implemented.Put()));
     TYPEATTR* interfaceAttributes = nullptr;

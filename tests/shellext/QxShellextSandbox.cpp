@@ -1,5 +1,7 @@
 #include "QxShellextSandbox.h"
 
+#include "QxText.h"
+
 #include <shellapi.h>
 
 #include <atomic>
@@ -33,14 +35,6 @@ Function Export(HMODULE module, const char* name) {
     auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     if (!function) throw std::runtime_error(std::string("qxmenu.dll does not export ") + name);
     return function;
-}
-
-std::wstring FromUtf8(const std::string& text) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-    return result;
 }
 
 }  // namespace
@@ -105,9 +99,9 @@ HRESULT ShellextSandbox::UnregisterServer() const {
     return Export<HRESULT(WINAPI*)()>(module_, "DllUnregisterServer")();
 }
 
-ComPtr<IContextMenu> ShellextSandbox::NewHandler() const {
-    ComPtr<IClassFactory> factory;
-    ComPtr<IContextMenu> handler;
+qx::TComPtr<IContextMenu> ShellextSandbox::NewHandler() const {
+    qx::TComPtr<IClassFactory> factory;
+    qx::TComPtr<IContextMenu> handler;
     if (FAILED(GetClassObject(CLSID_QXMenuShell, IID_IClassFactory, factory.PutVoid())) ||
         FAILED(factory->CreateInstance(nullptr, IID_IContextMenu, handler.PutVoid())))
         throw std::runtime_error("cannot create a QXMenuShell object");
@@ -139,7 +133,7 @@ void ShellextSandbox::AddApp(const std::wstring& key, const std::wstring& initia
 
 BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT flags, UINT idCmdFirst) const {
     BuiltMenu built;
-    ComPtr<IShellExtInit> init;
+    qx::TComPtr<IShellExtInit> init;
     if (FAILED(handler->QueryInterface(IID_IShellExtInit, init.PutVoid())) ||
         FAILED(init->Initialize(nullptr, data, nullptr)))
         return built;
@@ -158,7 +152,7 @@ BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT 
 }
 
 BuiltMenu ShellextSandbox::BuildFor(IContextMenu* handler, const std::vector<std::wstring>& files, UINT flags) const {
-    ComPtr<IDataObject> data;
+    qx::TComPtr<IDataObject> data;
     *data.Put() = MakeDropDataObject(DropFilesBlock(files));
     return Build(handler, data.Get(), flags);
 }
@@ -187,7 +181,7 @@ bool ShellextSandbox::TakeOpenerRecord(OpenerRecord& record, DWORD timeoutMillis
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::wstring line = FromUtf8(text.substr(start, end - start));
+        std::wstring line = qx::FromUtf8(text.substr(start, end - start));
         start = end + 1;
         size_t equals = line.find(L'=');
         if (equals == std::wstring::npos) continue;

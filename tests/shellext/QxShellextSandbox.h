@@ -19,7 +19,6 @@
 
 namespace qxtest {
 
-using qxshell::ComPtr;
 
 // What the stand-in opener recorded about its start.
 struct OpenerRecord {
@@ -31,7 +30,7 @@ struct OpenerRecord {
 // A built context menu: the host's menu with the handler's item in it.
 struct BuiltMenu {
     HRESULT result = E_FAIL;
-    qxshell::UniqueMenu hostMenu;
+    qx::TMenuHandle hostMenu;
     std::vector<MenuItemView> hostItems;
     std::vector<MenuItemView> submenuItems;  // of the first item with a submenu
     std::vector<std::wstring> SubmenuTexts() const;
@@ -60,7 +59,7 @@ public:
     HRESULT UnregisterServer() const;
 
     // A new QXMenuShell object through the class factory, as Explorer makes one.
-    ComPtr<IContextMenu> NewHandler() const;
+    qx::TComPtr<IContextMenu> NewHandler() const;
 
     // "qxfile.ini" beside the DLL, written in UTF-16 (the catalogue holds Chinese names).
     void WriteCatalogue(const std::wstring& text) const;

@@ -81,13 +81,6 @@ std::string Utf16Le(const std::wstring& text, bool withMark) {
     return bytes;
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-    return result;
-}
 
 std::wstring ExeFolder() {
     wchar_t path[MAX_PATH];
@@ -678,6 +671,8 @@ void MessageBoxCatcher::Catch(HWND box) {
 }  // namespace qxtest
 
 // ---- GDI+ pictures ----
+#include "QxPngEncoder.h"
+
 #include <gdiplus.h>
 
 #include <memory>
@@ -717,17 +712,8 @@ void WriteArgbPng(const std::wstring& path, const ArgbPixels& pixels) {
                                                 reinterpret_cast<BYTE*>(buffer.data()), &made);
     std::unique_ptr<GpBitmap, DisposeImage> bitmap(made);
     if (status != Ok) throw std::runtime_error("cannot make a test picture");
-    UINT count = 0;
-    UINT size = 0;
-    GdipGetImageEncodersSize(&count, &size);
-    std::vector<BYTE> codecBytes(size);
-    auto* codecs = reinterpret_cast<ImageCodecInfo*>(codecBytes.data());
-    status = GenericError;
-    if (size > 0 && GdipGetImageEncoders(count, size, codecs) == Ok)
-        for (UINT i = 0; i < count; ++i)
-            if (std::wstring(codecs[i].MimeType) == L"image/png")
-                status = GdipSaveImageToFile(bitmap.get(), path.c_str(), &codecs[i].Clsid, nullptr);
-    if (status != Ok) throw std::runtime_error("cannot write a test picture");
+    CLSID png{};
+    if (!qx::FindPngEncoder(png) || GdipSaveImageToFile(bitmap.get(), path.c_str(), &png, nullptr) != Ok) throw std::runtime_error("cannot write a test picture");
 }
 
 }  // namespace qxtest

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by every test program. Tests use these rather than their own copies.
+#include "QxText.h"
+
 #include <windows.h>
 
 #include <string>
@@ -32,7 +34,7 @@ void DeleteTree(const std::wstring& path);
 
 // UTF-16LE bytes of the text, with the byte-order mark FF FE in front when asked.
 std::string Utf16Le(const std::wstring& text, bool withMark = true);
-std::string Utf8(const std::wstring& text);
+using qx::Utf8;
 
 // The folder that holds the running test program (and the DLLs under test).
 std::wstring ExeFolder();

@@ -8,6 +8,7 @@
 #include "QxPreviewSamples.h"
 #include "QxScrollingSheet.h"
 #include "QxSkinSheet.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <windows.h>
@@ -39,7 +40,7 @@ std::vector<std::string> SkinWarnings(const TQxMenuEngine& engine) {
     std::string frames = std::to_string(engine.FrameCount());
     auto checkFrame = [&](const std::wstring& key, int32_t frame) {
         if (!FrameExists(engine, frame))
-            warnings.push_back(WideToUtf8(key) + " names frame " + std::to_string(frame) + ", but the skin has " +
+            warnings.push_back(qx::Utf8(key) + " names frame " + std::to_string(frame) + ", but the skin has " +
                                frames + " frames (0 to " + std::to_string(engine.FrameCount() - 1) +
                                "): nothing is painted there");
     };
@@ -56,7 +57,7 @@ std::vector<std::string> SkinWarnings(const TQxMenuEngine& engine) {
     checkFrame(L"Frame Highlighted Scroll Up", engine.FrameHighlightedScrollUp);
     checkFrame(L"Frame Highlighted Scroll Down", engine.FrameHighlightedScrollDown);
     if (!QxFontFamilyFromName(engine.FontName))
-        warnings.push_back("font \"" + WideToUtf8(engine.FontName) +
+        warnings.push_back("font \"" + qx::Utf8(engine.FontName) +
                            "\" is not installed here: captions use the sans-serif family");
     if ((engine.Transparency & 0xFF) == 0) warnings.push_back("\"Transparency\" is 0: menus are invisible");
     if ((engine.NormalTextColor >> 24) == 0) warnings.push_back("\"Normal Text Color RGBA\" is fully transparent");
@@ -70,13 +71,13 @@ std::vector<std::string> SkinWarnings(const TQxMenuEngine& engine) {
 void LoadSkinFor(TQxMenuEngine& engine, const std::wstring& skin) {
     engine.LoadSkin(skin);
     if (!engine.SkinImage)
-        throw EQxError(WideToUtf8(skin) + ": the skin image named in [Skin Image] is missing or cannot be read, so "
+        throw EQxError(qx::Utf8(skin) + ": the skin image named in [Skin Image] is missing or cannot be read, so "
                        "no frame would show");
-    if (engine.FrameCount() == 0) throw EQxError(WideToUtf8(skin) + ": the skin defines no frames");
+    if (engine.FrameCount() == 0) throw EQxError(qx::Utf8(skin) + ": the skin defines no frames");
 }
 
 void Save(Gdiplus::GpBitmap* picture, const std::wstring& path) {
-    if (!QxSaveImageAsPng(picture, path)) throw EQxError("cannot write " + WideToUtf8(path));
+    if (!QxSaveImageAsPng(picture, path)) throw EQxError("cannot write " + qx::Utf8(path));
 }
 
 void Run(const std::wstring& skin, const std::wstring& picture, const std::wstring* scrollingPicture) {

@@ -3,6 +3,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST_F(Settings, SkinThatCannotBeLoaded) {
         std::optional<std::string> error = fresh.LoadSettings().SkinError;
         EXPECT_TRUE(error.has_value());
         if (error && (c.skin == L"Missing.ini" || !c.defaultExists)) {
-            EXPECT_EQ(*error, "No such skin: " + WideToAnsi(folders.Skins() + c.skin));
+            EXPECT_EQ(*error, "No such skin: " + qx::Narrow(folders.Skins() + c.skin));
         }
         EXPECT_EQ(fresh.SkinFileName, c.skin);  // the user's choice is kept
         EXPECT_EQ(fresh.Engine().ImageSize, c.imageSize);
@@ -136,7 +137,7 @@ TEST_F(Settings, SkinThatCannotBeLoaded) {
 TEST_F(Settings, ConfigurationLoadsTheMenusDespiteTheSkin) {
     WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
     WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"a = \"S\"", L"[Other]"});
-    EXPECT_EQ(menus.LoadConfiguration().SkinError, "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
+    EXPECT_EQ(menus.LoadConfiguration().SkinError, "No such skin: " + qx::Narrow(folders.Skins() + L"Missing.ini"));
     EXPECT_EQ(menus.MenuCount(), 2);
     EXPECT_EQ(menus.Engine().ImageSize, kDefaultSkinImageSize);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 namespace qxdock {
@@ -137,7 +138,7 @@ class DockletDll : public ::testing::Test {
 protected:
     void SetUp() override {
         Dock = FakeDock{};
-        Dock.rootFolder = WideToAnsi(folders.Root());
+        Dock.rootFolder = qx::Narrow(folders.Root());
         WriteDefaultSkin(folders);
         docklet.Load();
     }
@@ -147,7 +148,7 @@ protected:
         docklet.Unload();
         docklet.Load();
     }
-    std::string HostIni(const char* name) const { return WideToAnsi(folders.Root()) + "\\" + name; }
+    std::string HostIni(const char* name) const { return qx::Narrow(folders.Root()) + "\\" + name; }
 
     qxtest::DockletFolders folders;
     qxtest::MessageBoxCatcher boxes;

@@ -11,6 +11,7 @@
 #include "QxDockHarness.h"
 #include "QxMenuSodPlugin.h"
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 #include "QxWindowDriver.h"
 #include "SodPluginSdk.h"
@@ -197,7 +198,7 @@ TEST_F(DockletDll, OneMenuRootServesEveryIconUntilUnload) {
     // Every icon is gone, and the next one names another root folder: the menus stay those
     // loaded for the first icon.
     qxtest::DockletFolders elsewhere;
-    Dock.rootFolder = WideToAnsi(elsewhere.Root());
+    Dock.rootFolder = qx::Narrow(elsewhere.Root());
     std::string file = HostIni("second.ini");
     WritePrivateProfileStringA("Icon", "QxMenuIndex", "1", file.c_str());
     void* second = docklet.RestoredIcon(icon, file, "Icon");
@@ -346,7 +347,7 @@ protected:
                               (folders.Docklet() + L"QxMenu.dll").c_str(), FALSE));
         WriteDefaultSkin(folders);
     }
-    std::string IconIni() const { return WideToAnsi(folders.Root()) + "\\Icons\\Icon1.ini"; }
+    std::string IconIni() const { return qx::Narrow(folders.Root()) + "\\Icons\\Icon1.ini"; }
 
     qxtest::DockletFolders folders;
 };
@@ -358,7 +359,7 @@ TEST_F(StandInDock, AddsAnIconSavesItAndRestoresIt) {
     EXPECT_EQ(ReadHostIni(IconIni(), "Docklet", "QxMenuIndex"), "0");
     EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Docklet"), "QxMenu");
     EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Label"), NewIconLabel);
-    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Image"), WideToAnsi(folders.Root()) + "\\default.png");
+    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Image"), qx::Narrow(folders.Root()) + "\\default.png");
 
     // The next run restores the icon with its index; with that menu present a click opens it.
     WritePrivateProfileStringA("Docklet", "QxMenuIndex", "4", IconIni().c_str());

@@ -6,6 +6,7 @@
 #include "QxMenuEngine.h"
 #include "QxScreen.h"
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(MenuEngineTest, RgbaValuesReadAndWriteBack) {
         {L"x,16,32,64", 0x40001020, L"0,16,32,64"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << WideToUtf8(c.text));
+        SCOPED_TRACE(testing::Message() << qx::Utf8(c.text));
         Load(WithMetrics({L"[Menu Text]", std::wstring(L"Highlighted Text Color RGBA = ") + c.text}));
         EXPECT_EQ(engine.HighlightedTextColor, c.color);
         TQxIni saved;
@@ -103,7 +104,7 @@ TEST_F(MenuEngineTest, FontValuesReadAndWriteBack) {
          L"\"\x5FAE\x8F6F\x96C5\x9ED1\",16,\"\""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << WideToUtf8(c.text));
+        SCOPED_TRACE(testing::Message() << qx::Utf8(c.text));
         Load(WithMetrics({L"[Menu Text]", std::wstring(L"Font = ") + c.text}));
         EXPECT_EQ(engine.FontName, c.name);
         EXPECT_EQ(engine.FontSize, c.size);
@@ -182,13 +183,13 @@ TEST_F(MenuEngineTest, ZeroItemHeightFailsTheLoadAndEmptiesTheEngine) {
     Load(WithMetrics({L"[Frames]", L"Number Of Frames = 1", L"[Menu Text]", L"Font = \"Tahoma\",12,\"\""}));
     ASSERT_TRUE(engine.Font);
     for (const wchar_t* metrics : {L"Item Height = 0", L"Item Height = none", L"Transparency = 255"}) {
-        SCOPED_TRACE(testing::Message() << WideToUtf8(metrics));
+        SCOPED_TRACE(testing::Message() << qx::Utf8(metrics));
         std::wstring path = WriteSkin({L"[Frames]", L"Number Of Frames = 2", L"[Menu Metrics]", metrics});
         try {
             engine.LoadSkin(path);
             FAIL() << "no error";
         } catch (const EQxError& e) {
-            EXPECT_NE(e.Message().find(WideToAnsi(path)), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(qx::Narrow(path)), std::string::npos) << e.Message();
             EXPECT_NE(e.Message().find("\"Item Height\""), std::string::npos) << e.Message();
         }
         EXPECT_EQ(engine.FrameCount(), 0);
@@ -291,7 +292,7 @@ TEST_P(ShippedSkinTest, LoadsWithEveryFrameItNames) {
         }
     // The named family exists (on Windows itself, under Wine through its replacement), so
     // Chinese captions are drawn with a font that has their glyphs.
-    EXPECT_TRUE(QxFontFamilyFromName(engine.FontName)) << WideToUtf8(engine.FontName);
+    EXPECT_TRUE(QxFontFamilyFromName(engine.FontName)) << qx::Utf8(engine.FontName);
     EXPECT_TRUE(engine.Font);
     EXPECT_EQ(engine.NormalTextColor >> 24, 0xFFu);
     EXPECT_EQ(engine.HighlightedTextColor >> 24, 0xFFu);

@@ -6,6 +6,7 @@
 #include "QxIni.h"
 #include "QxSkinEngine.h"
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <gtest/gtest.h>
@@ -323,7 +324,7 @@ TEST_F(SkinEngineTest, MissingSkinRaisesAndLeavesTheEngineEmpty) {
         engine.LoadSkin(path);
         FAIL() << "no error";
     } catch (const EQxError& e) {
-        EXPECT_EQ(e.Message(), "No such skin: " + WideToAnsi(path));
+        EXPECT_EQ(e.Message(), "No such skin: " + qx::Narrow(path));
     }
     EXPECT_EQ(engine.AreaCount(), 0);
     EXPECT_EQ(engine.FrameCount(), 0);
@@ -464,7 +465,7 @@ TEST_F(SkinEngineTest, SkinFileTooLargeToParseQuicklyIsRefused) {
         engine.LoadSkin(path);
         FAIL() << "no error";
     } catch (const EQxError& e) {
-        EXPECT_EQ(e.Message(), "Skin file too large: " + WideToAnsi(path));
+        EXPECT_EQ(e.Message(), "Skin file too large: " + qx::Narrow(path));
     }
     EXPECT_EQ(engine.FrameCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 #include "QxWindowDriver.h"
 #include "QxMenuWindow.h"
@@ -31,7 +32,7 @@ TEST_F(MenuRoot, RootWithABrokenSkinStillComesUpAndReportsOnce) {
     WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"[Other]"});
     TQxMenuRootWindow root(folders.Root());
     EXPECT_EQ(root.Menus().MenuCount(), 2);
-    EXPECT_EQ(root.TakeLoadWarnings().SkinError, "No such skin: " + WideToAnsi(folders.Skins() + L"Missing.ini"));
+    EXPECT_EQ(root.TakeLoadWarnings().SkinError, "No such skin: " + qx::Narrow(folders.Skins() + L"Missing.ini"));
     EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
     // Without a look no menu has a size a window could show: a clear error and no window.
     EXPECT_THROW(root.Popup(10, 10, 1), EQxError);

@@ -5,6 +5,7 @@
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
 #include "QxTestSupport.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(SampleConfiguration, LoadsCompletely) {
         TQxMenu* menu = menus.Menus(m);
         for (int i = 0; i < menu->ItemCount(); ++i) {
             TQxMenuItem* entry = menu->Items(i);
-            SCOPED_TRACE(WideToUtf8(entry->Name));
+            SCOPED_TRACE(qx::Utf8(entry->Name));
             withPicture += entry->Image != nullptr;
             if (entry->Kind == KindShortcut) {
                 EXPECT_NE(entry->Target, L"");
