@@ -14,7 +14,8 @@ export WINEARCH=win64
 # (Debian's Wine takes its loader's folder from /proc/self/exe and ignores WINELOADER).
 # QX_X86=native or QX_X86=emulated forces one way; the result is
 #   QX_X86_MODE   native | emulated | none (no 32-bit program can run: QX_X86_WHY says why)
-#   QX_WINE       the loader to start every Windows program with, 32- or 64-bit
+#   QX_WINE       the loader that starts any Windows program, 32- or 64-bit
+#   QX_WINE_X86   the loader that starts a 32-bit program directly (wine-run uses it)
 QX_QEMU_MIN_MAJOR=8
 QX_WINE_LOADERS=$QX_ROOT/build/wine-loader
 
@@ -97,11 +98,13 @@ qx_choose_x86() {
 }
 
 qx_choose_x86
+# Given a 32-bit program, the 64-bit loader has start.exe create it as a second process;
+# QX_WINE_X86 runs it as the only one, as the native 32-bit loader does.
 case $QX_X86_MODE in
-  native)   QX_WINE=/usr/lib/wine/wine ;;
-  emulated) QX_WINE=$QX_WINE_LOADERS/lib/wine/wineq64 ;;
-  *)        QX_WINE=/usr/lib/wine/wine64 ;;
+  native)   QX_WINE=/usr/lib/wine/wine; QX_WINE_X86=$QX_WINE ;;
+  emulated) QX_WINE=$QX_WINE_LOADERS/lib/wine/wineq64; QX_WINE_X86=$QX_WINE_LOADERS/lib/wine/wineq ;;
+  *)        QX_WINE=/usr/lib/wine/wine64; QX_WINE_X86= ;;
 esac
 # The older name, for callers that only ask whether 32-bit programs run at all.
 if [ "$QX_X86_MODE" = none ]; then QX_CAN_RUN_32=0; else QX_CAN_RUN_32=1; fi
-export QX_WINE QX_X86_MODE QX_X86_WHY QX_CAN_RUN_32
+export QX_WINE QX_WINE_X86 QX_X86_MODE QX_X86_WHY QX_CAN_RUN_32
