@@ -76,5 +76,35 @@ int main() {
                         TQxIni ini;
                         ini.LoadFromFile(wide);
                     }, 3));
+
+    // One damaged line against ordinary ones: a key line of 240,000 commas beside 240,000
+    // short lines of the same total size, each adding one value to the same key. Reading a
+    // line costs what its length costs, however few line ends the file has.
+    const int pieces = 240000;
+    std::wstring longLine = folder / L"long-line.ini";
+    std::wstring shortLines = folder / L"short-lines.ini";
+    {
+        std::wstring header = L"[Menu]\n";
+        std::wstring oneLine = header + L"v=";
+        std::wstring manyLines = header;
+        for (int i = 0; i < pieces; ++i) {
+            oneLine += L"v,";
+            manyLines += L"v\n";
+        }
+        qxtest::WriteBytes(longLine, qxtest::Utf16Le(oneLine));
+        qxtest::WriteBytes(shortLines, qxtest::Utf16Le(manyLines));
+    }
+    qxbench::CompareWithFloor(
+        "TQxIni load of one line of 240,000 commas",
+        [&] {
+            TQxIni ini;
+            ini.LoadFromFile(longLine);
+        },
+        "TQxIni load of 240,000 short lines of the same size",
+        [&] {
+            TQxIni ini;
+            ini.LoadFromFile(shortLines);
+        },
+        5);
     return 0;
 }

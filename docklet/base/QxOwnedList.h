@@ -37,9 +37,16 @@ public:
     }
 
     // Called by a child's constructor and destructor only.
+    // Either the child is in the list or, when this raises, the list is as it was: a child
+    // whose constructor fails is freed by its new-expression and must not stay listed.
     void Adopt(Child* child) {
-        if (!items_) items_ = std::make_unique<std::deque<Child*>>();
-        items_->push_back(child);
+        if (items_) {
+            items_->push_back(child);
+            return;
+        }
+        auto items = std::make_unique<std::deque<Child*>>();
+        items->push_back(child);
+        items_ = std::move(items);
     }
     void Orphan(Child* child) {
         int index = IndexOf(child);
@@ -75,9 +82,16 @@ public:
         return it == byName_.end() ? nullptr : it->second;
     }
 
+    // All or nothing, as the base's: the name first, then the list, undoing the name when
+    // the list cannot take the child.
     void Adopt(Child* child) {
-        TQxOwnedList<Child>::Adopt(child);
-        byName_.emplace(child->Name(), child);
+        auto [entry, added] = byName_.emplace(child->Name(), child);
+        try {
+            TQxOwnedList<Child>::Adopt(child);
+        } catch (...) {
+            if (added) byName_.erase(entry);
+            throw;
+        }
     }
     void Orphan(Child* child) {
         TQxOwnedList<Child>::Orphan(child);

@@ -35,11 +35,37 @@ std::wstring DecodeUtf16(const std::string& bytes, size_t offset, bool bigEndian
     return text;
 }
 
-// Our files are UTF-16 with a mark. Files edited by hand may arrive as UTF-8 (with or
-// without its mark) or in the system's 8-bit code page; they are read as the text they hold.
+enum class TUtf16Guess { None, LittleEndian, BigEndian };
+
+// UTF-16 saved without its mark. Such bytes pass for UTF-8 (an ASCII unit is a byte and a
+// NUL), so they are recognised first: text holds no NUL, while UTF-16 of ASCII-rich text
+// has one in every unit's high byte. The high bytes sit at odd offsets in little-endian
+// text, at even offsets in big-endian text.
+TUtf16Guess GuessUnmarkedUtf16(const std::string& bytes) {
+    size_t units = bytes.size() / 2;
+    size_t evenNuls = 0;
+    size_t oddNuls = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == '\0') ++evenNuls;
+        if (bytes[i + 1] == '\0') ++oddNuls;
+    }
+    // At least one unit in eight with a NUL high byte, and far more on one side than the other.
+    if (oddNuls * 8 >= units && oddNuls > 0 && oddNuls >= 4 * evenNuls) return TUtf16Guess::LittleEndian;
+    if (evenNuls * 8 >= units && evenNuls > 0 && evenNuls >= 4 * oddNuls) return TUtf16Guess::BigEndian;
+    return TUtf16Guess::None;
+}
+
+// Our files are UTF-16 with a mark. Files edited by hand may arrive as UTF-16 without its
+// mark, as UTF-8 (with or without its mark) or in the system's 8-bit code page; they are
+// read as the text they hold.
 std::wstring DecodeText(const std::string& bytes) {
     if (StartsWith(bytes, "\xFF\xFE", 2)) return DecodeUtf16(bytes, 2, false);
     if (StartsWith(bytes, "\xFE\xFF", 2)) return DecodeUtf16(bytes, 2, true);
+    switch (GuessUnmarkedUtf16(bytes)) {
+        case TUtf16Guess::LittleEndian: return DecodeUtf16(bytes, 0, false);
+        case TUtf16Guess::BigEndian: return DecodeUtf16(bytes, 0, true);
+        case TUtf16Guess::None: break;
+    }
     if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
         std::string body = bytes.substr(3);
         if (auto text = qx::WidenStrict(body, CP_UTF8)) return *text;
@@ -71,14 +97,6 @@ void SplitLines(const std::wstring& text, AddLine addLine) {
 
 bool IsBlank(wchar_t c) { return c <= L' '; }
 
-std::wstring Trim(const std::wstring& s) {
-    size_t first = 0;
-    size_t last = s.size();
-    while (first < last && IsBlank(s[first])) ++first;
-    while (last > first && IsBlank(s[last - 1])) --last;
-    return s.substr(first, last - first);
-}
-
 // A value written in double quotes may hold commas. Such a value is written as a double
 // quote, its text with every '%' written as "%25" and every '"' as "%22", and a double
 // quote; so nothing between its quotes is a quote. On reading, a piece that starts with a
@@ -106,19 +124,37 @@ std::wstring DecodeQuotedText(const std::wstring& text) {
     return decoded;
 }
 
-bool ReadQuotedValueWithComma(const std::wstring& rest, std::wstring& value, std::wstring& remainder) {
-    std::wstring piece = Trim(rest.substr(0, rest.find(L',')));
-    if (piece.empty() || piece.front() != L'"' || IsCompleteQuotedValue(piece)) return false;
-    size_t open = rest.find(L'"');
-    size_t close = rest.find(L'"', open + 1);
+// The position just past the piece that starts at `from`: the next comma or the line end.
+size_t PieceEnd(const std::wstring& line, size_t from) {
+    size_t comma = line.find(L',', from);
+    return comma == std::wstring::npos ? line.size() : comma;
+}
+
+std::wstring TrimmedRange(const std::wstring& line, size_t first, size_t last) {
+    while (first < last && IsBlank(line[first])) ++first;
+    while (last > first && IsBlank(line[last - 1])) --last;
+    return line.substr(first, last - first);
+}
+
+// A quoted value holding commas that starts at `from`; `next` is where the piece after it
+// starts. Works on positions in the line, so a line of many values reads in one pass.
+bool ReadQuotedValueWithComma(const std::wstring& line, size_t from, std::wstring& value, size_t& next) {
+    size_t pieceEnd = PieceEnd(line, from);
+    size_t first = from;
+    size_t last = pieceEnd;
+    while (first < last && IsBlank(line[first])) ++first;
+    while (last > first && IsBlank(line[last - 1])) --last;
+    if (first == last || line[first] != L'"') return false;
+    if (last - first >= 2 && line[last - 1] == L'"') return false;  // a complete quoted value
+    size_t open = first;
+    size_t close = line.find(L'"', open + 1);
     if (close == std::wstring::npos) return false;
-    std::wstring content = rest.substr(open + 1, close - open - 1);
-    if (content.find(L',') == std::wstring::npos) return false;
+    if (pieceEnd >= close) return false;  // no comma between the quotes
     size_t after = close + 1;
-    while (after < rest.size() && IsBlank(rest[after])) ++after;
-    if (after < rest.size() && rest[after] != L',') return false;
-    value = L"\"" + DecodeQuotedText(content) + L"\"";
-    remainder = after < rest.size() ? rest.substr(after + 1) : std::wstring();
+    while (after < line.size() && IsBlank(line[after])) ++after;
+    if (after < line.size() && line[after] != L',') return false;
+    value = L"\"" + DecodeQuotedText(line.substr(open + 1, close - open - 1)) + L"\"";
+    next = after < line.size() ? after + 1 : line.size();
     return true;
 }
 
@@ -139,22 +175,23 @@ std::wstring EncodeValue(const std::wstring& text) {
     return encoded + L"\"";
 }
 
-void ParseValues(TQxIniKey& key, std::wstring rest) {
-    if (rest.empty()) {
+// The values of a key line: everything from `from` (past the equals sign) to the line end.
+void ParseValues(TQxIniKey& key, const std::wstring& line, size_t from) {
+    if (from >= line.size()) {
         key.AddValue(L"");
         return;
     }
-    while (!rest.empty()) {
+    while (from < line.size()) {
         std::wstring value;
-        std::wstring remainder;
-        if (ReadQuotedValueWithComma(rest, value, remainder)) {
+        size_t next = 0;
+        if (ReadQuotedValueWithComma(line, from, value, next)) {
             key.AddValue(value);
-            rest = remainder;
+            from = next;
             continue;
         }
-        size_t comma = rest.find(L',');
-        key.AddValue(Trim(rest.substr(0, comma)));
-        rest = comma == std::wstring::npos ? std::wstring() : rest.substr(comma + 1);
+        size_t pieceEnd = PieceEnd(line, from);
+        key.AddValue(TrimmedRange(line, from, pieceEnd));
+        from = pieceEnd < line.size() ? pieceEnd + 1 : line.size();
     }
 }
 
@@ -225,10 +262,10 @@ void TQxWideStringList::SaveToStream(std::ostream& stream) const {
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void TQxWideStringList::SaveToFile(const std::wstring& path) const {
+bool TQxWideStringList::SaveToFile(const std::wstring& path) const {
     std::ostringstream stream;
     SaveToStream(stream);
-    WriteWholeFile(path, stream.str());
+    return WriteWholeFile(path, stream.str());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -379,8 +416,8 @@ void TQxIni::LoadFromStrings(const TQxWideStringList& lines) {
         }
         if (!current) continue;
         size_t equals = line.find(L'=');
-        TQxIniKey* key = current->Key(Trim(line.substr(0, equals)));
-        ParseValues(*key, equals == std::wstring::npos ? std::wstring() : line.substr(equals + 1));
+        TQxIniKey* key = current->Key(TrimmedRange(line, 0, equals == std::wstring::npos ? line.size() : equals));
+        ParseValues(*key, line, equals == std::wstring::npos ? line.size() : equals + 1);
     }
 }
 
@@ -401,8 +438,8 @@ void TQxIni::SaveToStrings(TQxWideStringList& lines) const {
     }
 }
 
-void TQxIni::SaveToFile(const std::wstring& path) const {
+bool TQxIni::SaveToFile(const std::wstring& path) const {
     TQxWideStringList lines;
     SaveToStrings(lines);
-    lines.SaveToFile(path);
+    return lines.SaveToFile(path);
 }

@@ -33,7 +33,8 @@ public:
     // A missing file leaves the list as it was; an unreadable one raises EQxFileError.
     void LoadFromFile(const std::wstring& path);
     void SaveToStream(std::ostream& stream) const;
-    void SaveToFile(const std::wstring& path) const;
+    // Safely replaces the file (WriteWholeFile); false when it held these lines already.
+    bool SaveToFile(const std::wstring& path) const;
 
     TQxOwnedList<TQxWideStringListItem>& Items() { return lines_; }
 
@@ -126,7 +127,8 @@ public:
     void LoadFromFile(const std::wstring& path);
     void LoadFromStrings(const TQxWideStringList& lines);
     void SaveToStrings(TQxWideStringList& lines) const;
-    void SaveToFile(const std::wstring& path) const;
+    // Safely replaces the file (WriteWholeFile); false when it held this document already.
+    bool SaveToFile(const std::wstring& path) const;
 
     TQxNamedOwnedList<TQxIniSection>& SectionList() { return sections_; }
 

@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Files saved by plain text editors.
         LinesCase{"utf8_without_mark", Utf8(L"[S]\r\nk = \x83DC\x5355"), {L"[S]", L"k = \x83DC\x5355"}},
         LinesCase{"utf8_with_mark", "\xEF\xBB\xBF" + Utf8(L"[S]\nk = \x00E9"), {L"[S]", L"k = \x00E9"}},
-        LinesCase{"ascii_first_char_kept", "[Menu]\r\nx = 1", {L"[Menu]", L"x = 1"}}),
+        LinesCase{"ascii_first_char_kept", "[Menu]\r\nx = 1", {L"[Menu]", L"x = 1"}},
+        // UTF-16 saved without its mark passes for UTF-8 unless it is recognised first.
+        LinesCase{"utf16le_without_mark", Utf16Le(L"[S]\r\nk = \x83DC\x5355", false), {L"[S]", L"k = \x83DC\x5355"}},
+        LinesCase{"utf16be_without_mark", BigEndianWithMark(L"[S]\r\nk = \x83DC").substr(2), {L"[S]", L"k = \x83DC"}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadingLines, EightBitFileReadsInTheSystemCodePage) {
@@ -268,6 +271,111 @@ TEST(Files, UnwritablePathRaisesFileErrorNamingTheFile) {
     }
 }
 
+namespace {
+
+FILETIME LastWriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+void SetLastWriteTime(const std::wstring& path, FILETIME time) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+std::vector<std::wstring> FolderContents(const qxtest::TempFolder& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder / L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (std::wstring(data.cFileName) != L"." && std::wstring(data.cFileName) != L"..") names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+// The disk fills up half-way through every write.
+BOOL WINAPI WriteHalfThenFail(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+qxtest::ImportPatch* writePatch = nullptr;
+
+BOOL WINAPI WriteHalfThenFail(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+    using WriteFileFunction = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    auto original = reinterpret_cast<WriteFileFunction>(writePatch->Original());
+    DWORD half = 0;
+    original(file, buffer, count / 2, &half, overlapped);
+    if (written) *written = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+// Saves a document of one key holding the value; whether the file was written.
+bool SaveKey(const std::wstring& path, const std::wstring& value) {
+    TQxIni ini;
+    ini.Section(L"S")->Key(L"k")->AddValue(value);
+    return ini.SaveToFile(path);
+}
+
+}  // namespace
+
+TEST(Files, AFileThatHoldsTheDocumentAlreadyIsNotWritten) {
+    qxtest::TempFolder folder;
+    std::wstring path = folder / L"same.ini";
+    qxtest::WriteBytes(path, Utf16Le(L"[S]\r\nk = v"));
+    SYSTEMTIME newYear2000{2000, 1, 6, 1, 0, 0, 0, 0};
+    FILETIME old{};
+    SystemTimeToFileTime(&newYear2000, &old);
+    SetLastWriteTime(path, old);
+    EXPECT_FALSE(SaveKey(path, L"v"));
+    FILETIME after = LastWriteTime(path);
+    EXPECT_EQ(CompareFileTime(&old, &after), 0) << "its time stays";
+    EXPECT_TRUE(SaveKey(path, L"w"));
+    EXPECT_EQ(qxtest::ReadBytes(path), Utf16Le(L"[S]\r\nk = w"));
+}
+
+TEST(Files, AWriteThatFailsHalfWayLeavesTheFileWhole) {
+    qxtest::TempFolder folder;
+    std::wstring path = folder / L"menus.ini";
+    const std::string original = Utf16Le(L"[S]\r\nk = the user's only copy");
+    qxtest::WriteBytes(path, original);
+    {
+        qxtest::ImportPatch patch("kernel32.dll", "WriteFile", reinterpret_cast<void*>(&WriteHalfThenFail));
+        writePatch = &patch;
+        ASSERT_TRUE(patch.Patched());
+        try {
+            SaveKey(path, L"a longer text that the disk has no room for");
+            ADD_FAILURE() << "expected a file error";
+        } catch (const EQxFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("menus.ini"), std::string::npos) << e.what();
+        }
+        writePatch = nullptr;
+    }
+    EXPECT_EQ(qxtest::ReadBytes(path), original);
+    EXPECT_EQ(FolderContents(folder), std::vector<std::wstring>{L"menus.ini"}) << "nothing half-written is left";
+}
+
+TEST(Files, AHiddenFileIsReplacedAndStaysHiddenAReadOnlyOneIsNotWritten) {
+    qxtest::TempFolder folder;
+    std::wstring hidden = folder / L"hidden.ini";
+    qxtest::WriteBytes(hidden, Utf16Le(L"[S]\r\nk = old"));
+    SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    EXPECT_TRUE(SaveKey(hidden, L"new"));
+    EXPECT_EQ(qxtest::ReadBytes(hidden), Utf16Le(L"[S]\r\nk = new"));
+    EXPECT_EQ(GetFileAttributesW(hidden.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM});
+
+    std::wstring readOnly = folder / L"read-only.ini";
+    qxtest::WriteBytes(readOnly, Utf16Le(L"[S]\r\nk = old"));
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_THROW(SaveKey(readOnly, L"new"), EQxFileError);
+    EXPECT_EQ(qxtest::ReadBytes(readOnly), Utf16Le(L"[S]\r\nk = old"));
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // ---------------------------------------------------------------------------------------
 // Values and their readings
 
@@ -280,6 +388,24 @@ TEST(Keys, ValuesGrowsAndFirstValueStoresDefault) {
     key->Values(3);
     EXPECT_EQ(key->ValueCount(), 4);
     EXPECT_EQ(key->Values(3)->Text, L"");
+}
+
+namespace {
+
+// A child whose name cannot be given: its constructor fails while it joins the list.
+struct UnnamedChild {
+    explicit UnnamedChild(TQxNamedOwnedList<UnnamedChild>& list) : list_(&list) { list.Adopt(this); }
+    ~UnnamedChild() { list_->Orphan(this); }
+    std::wstring Name() const { throw EQxError("no name"); }
+    TQxNamedOwnedList<UnnamedChild>* list_;
+};
+
+}  // namespace
+
+TEST(Owners, AChildThatFailsToJoinIsNotListed) {
+    TQxNamedOwnedList<UnnamedChild> list;
+    EXPECT_THROW(new UnnamedChild(list), EQxError);
+    EXPECT_EQ(list.Count(), 0) << "a listed child would be destroyed a second time with the list";
 }
 
 TEST(Owners, DestroyingAChildLeavesItsOwner) {
