@@ -20,12 +20,6 @@ const wchar_t kFullwidthEquals = 0xFF1D;
 
 bool IsBlank(wchar_t c) { return c <= L' '; }
 
-std::wstring WithoutLineEnds(std::wstring text) {
-    for (wchar_t& c : text)
-        if (c == L'\r' || c == L'\n') c = L' ';
-    return text;
-}
-
 std::wstring HoldableKeyName(const std::wstring& name) {
     std::wstring text = WithoutLineEnds(name);
     for (wchar_t& c : text)
@@ -109,6 +103,12 @@ void MakeEntryNamesHoldable(TQxMenu& menu) {
 }
 
 }  // namespace
+
+std::wstring WithoutLineEnds(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n') c = L' ';
+    return text;
+}
 
 void TQxMenus::MakeNamesHoldable() {
     TNameClaims claims;

@@ -3,6 +3,7 @@
 #include "QxIni.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
+#include "QxWin32.h"
 
 #include <shlwapi.h>
 
@@ -100,7 +101,7 @@ void TQxMenus::DropTransientMenus() {
 
 TQxLoadWarnings TQxMenus::LoadConfiguration() {
     TQxLoadWarnings warnings = LoadSettings();
-    LoadMenus();
+    warnings.MenusWriteError = LoadMenus();
     return warnings;
 }
 
@@ -112,7 +113,7 @@ void TQxMenus::SaveConfiguration() {
 // ---------------------------------------------------------------------------------------
 // TQxMenus: "QxMenus.ini"
 
-void TQxMenus::LoadMenus() {
+std::optional<std::string> TQxMenus::LoadMenus() {
     const std::wstring path = dockletFolder_ + kMenusFileName;
     TQxIni ini;
     ini.LoadFromFile(path);
@@ -129,9 +130,17 @@ void TQxMenus::LoadMenus() {
         for (int k = 0; k < section->KeyCount(); ++k) ReadEntry(*new TQxMenuItem(menu), *section->Keys(k));
     }
     ResolveSubmenus();
+    // A file with content that gave no menu at all was not understood (text in an encoding
+    // not recognised, a damaged file): writing the empty document back would wipe it.
+    if (ini.SectionCount() == 0 && FileByteCount(path) > 0) return std::nullopt;
     // Written back as read: values the reading asked for are now present and broken numbers
     // are "0", so the file is always in the canonical layout after a load.
-    ini.SaveToFile(path);
+    try {
+        ini.SaveToFile(path);
+    } catch (const EQxFileError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
 }
 
 void TQxMenus::ReadEntry(TQxMenuItem& entry, TQxIniKey& key) {
@@ -193,22 +202,28 @@ const wchar_t* KindLetter(uint8_t kind) {
     }
 }
 
+// Every text goes on the entry's one line: a line end in it would end the line there and
+// make the rest a key of its own.
+void SetText(TQxIniKey& key, int position, const std::wstring& text) {
+    key.Values(position)->SetQuoted(WithoutLineEnds(text));
+}
+
 void WriteEntry(TQxIniSection& section, const TQxMenuItem& entry) {
     TQxIniKey* key = section.Key(entry.Name);
-    key->Values(0)->SetQuoted(KindLetter(entry.Kind));
-    if (entry.Image && entry.Image->Source == ImageSourceFile) key->Values(1)->SetQuoted(entry.Image->FilePath);
+    SetText(*key, 0, KindLetter(entry.Kind));
+    if (entry.Image && entry.Image->Source == ImageSourceFile) SetText(*key, 1, entry.Image->FilePath);
     switch (entry.Kind) {
         case KindShortcut:
-            key->Values(2)->SetQuoted(entry.Target);
-            key->Values(3)->SetQuoted(entry.Parameters);
+            SetText(*key, 2, entry.Target);
+            SetText(*key, 3, entry.Parameters);
             key->Values(4)->SetInteger(entry.ShowMode);
-            key->Values(5)->SetQuoted(entry.WorkingDirectory);
+            SetText(*key, 5, entry.WorkingDirectory);
             break;
         case KindSubmenu:
-            key->Values(2)->SetQuoted(entry.SubmenuName);
+            SetText(*key, 2, entry.SubmenuName);
             break;
         case KindFolder:
-            key->Values(2)->SetQuoted(entry.FolderPath);
+            SetText(*key, 2, entry.FolderPath);
             break;
         default:
             break;

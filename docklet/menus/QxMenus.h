@@ -24,8 +24,11 @@ class TQxIniKey;
 // What a load could not do while it loaded everything else. A skin that would not load is
 // one: the menus then show the default skin, or no look, and its message waits here for the
 // user.
+// A menus file that was read but could not be written back in its canonical layout (a
+// read-only file, a full disk) is another: the menus are there, the file stays as it was.
 struct TQxLoadWarnings {
     std::optional<std::string> SkinError;
+    std::optional<std::string> MenusWriteError;
 };
 
 // Entry kinds, in the order of the kind list of the setup dialog.
@@ -143,7 +146,10 @@ public:
     [[nodiscard]] TQxLoadWarnings LoadConfiguration();
     void SaveConfiguration();
 
-    void LoadMenus();
+    // Reads the menus and writes the file back in its canonical layout when that differs
+    // from what it holds. A file that cannot be read raises EQxFileError; one that cannot be
+    // written back gives the menus anyway and the reason as the result.
+    std::optional<std::string> LoadMenus();
     // Writes every configured menu. Names the file cannot hold apart (two menus or two
     // entries of one menu with one name, an empty menu name...) are changed first, as little
     // as can be seen, and the entries that open a renamed menu follow it.
@@ -199,6 +205,8 @@ private:
     std::unique_ptr<TQxMenuEngine> engine_;
 };
 
+// The text with every CR and LF made a blank: what one line of the menus file can hold.
+std::wstring WithoutLineEnds(std::wstring text);
 // Adds a backslash to a non-empty path that does not end with one.
 std::wstring WithTrailingBackslash(const std::wstring& path);
 // The text itself below 21 characters, else its first 20 followed by "...".

@@ -81,10 +81,13 @@ std::string TextOrEmpty(const char* text) { return text != nullptr ? std::string
 
 SIZE SizeOrEmpty(const SIZE* size) { return size != nullptr ? *size : SIZE{}; }
 
-// A skin that would not load leaves the menus usable with another look; the user learns why
-// the menus look different, and can pick a skin in the setup. The root gives it once.
+// A skin that would not load leaves the menus usable with another look, and a menus file
+// that could not be written back leaves them as read; the user learns why, once: the root
+// gives its warnings once.
 void ShowLoadWarnings(TQxMenuRootWindow& root) {
-    if (std::optional<std::string> skinError = root.TakeLoadWarnings().SkinError) QxShowError(skinError->c_str());
+    TQxLoadWarnings warnings = root.TakeLoadWarnings();
+    if (warnings.SkinError) QxShowError(warnings.SkinError->c_str());
+    if (warnings.MenusWriteError) QxShowError(warnings.MenusWriteError->c_str());
 }
 
 }  // namespace
@@ -93,14 +96,17 @@ extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept;
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) noexcept {
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         DisableThreadLibraryCalls(module);
         InitializeLibrary();
         break;
     case DLL_PROCESS_DETACH:
-        FinalizeLibrary();
+        // Only an unload by FreeLibrary finalises. When the process exits (reserved is not
+        // null) its other threads are gone and the loader lock is held: destroying windows
+        // or shutting GDI+ down could wait forever, and the system frees it all anyway.
+        if (reserved == nullptr) FinalizeLibrary();
         break;
     default:
         break;

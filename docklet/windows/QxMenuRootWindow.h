@@ -16,9 +16,10 @@ class TQxMenuWindow;
 class TQxMenuRootWindow : public TQxWindow {
 public:
     // Creates the configuration for the host's root folder and loads it, then the window. A
-    // skin that cannot be loaded does not stop the construction: the menus are loaded with
-    // the default skin (or without a look) and the skin's message waits in TakeLoadWarnings.
-    // Any other failure propagates and leaves neither configuration nor window behind.
+    // skin that cannot be loaded, or a menus file that cannot be written back, does not stop
+    // the construction: the menus are loaded (with the default skin, or without a look) and
+    // the message waits in TakeLoadWarnings. Any other failure (the menus file cannot be
+    // read...) propagates and leaves neither configuration nor window behind.
     explicit TQxMenuRootWindow(const std::wstring& rootFolder);
     // Closes the cascade, then frees the configuration, then the window goes.
     ~TQxMenuRootWindow() override;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,9 +162,52 @@ TEST_F(MenusFile, MissingFileGivesNoMenusAndIsCreatedEmpty) {
     EXPECT_EQ(qxtest::ReadBytes(FilePath()), std::string("\xFF\xFE", 2));
 }
 
-TEST_F(MenusFile, WriteBackFailureReachesTheCaller) {
+TEST_F(MenusFile, AFileThatCannotBeWrittenBackStillGivesItsMenus) {
     TQxMenus nowhere(folders.Root() + L"\\missing");
-    EXPECT_THROW(nowhere.LoadMenus(), EQxFileError);
+    std::optional<std::string> noFolder = nowhere.LoadMenus();
+    ASSERT_TRUE(noFolder.has_value());
+    EXPECT_NE(noFolder->find("QxMenus.ini"), std::string::npos) << *noFolder;
+
+    const Lines unfinished = {L"[M]", L"Short = IS,,C:\\a.exe"};  // the write-back would pad it
+    WriteUtf16Lines(FilePath(), unfinished);
+    SetFileAttributesW(FilePath().c_str(), FILE_ATTRIBUTE_READONLY);
+    std::optional<std::string> readOnly = menus.LoadMenus();
+    SetFileAttributesW(FilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(readOnly.has_value());
+    EXPECT_NE(readOnly->find("QxMenus.ini"), std::string::npos) << *readOnly;
+    EXPECT_EQ(Describe(menus), (Lines{L"[M]", L"  shortcut 'Short' target=C:\\a.exe params= show=0 dir="}));
+    EXPECT_EQ(ReadUtf16Lines(FilePath()), unfinished);
+}
+
+TEST_F(MenusFile, FilesInOtherEncodingsKeepEveryMenu) {
+    const std::wstring text = L"[Main]\r\nEditor = \"IS\",\"\",\"notepad.exe\"\r\n[\x5DE5\x5177]";
+    std::string bigEndian;
+    for (wchar_t c : text) bigEndian += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    const Lines model = {L"[Main]", L"  shortcut 'Editor' target=notepad.exe params= show=0 dir=", L"[\x5DE5\x5177]"};
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-16LE without its mark", qxtest::Utf16Le(text, false)},
+        {"UTF-16BE without its mark", bigEndian},
+        {"UTF-8 without its mark", qxtest::Utf8(text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qxtest::WriteBytes(FilePath(), c.bytes);
+        menus.LoadMenus();
+        EXPECT_EQ(Describe(menus), model);
+        EXPECT_EQ(ReadUtf16Lines(FilePath()).size(), 4u) << "written back whole, in the canonical layout";
+    }
+}
+
+TEST_F(MenusFile, AFileThatGivesNoMenuIsNotWrittenBack) {
+    const std::string notUnderstood = "\x01\x02 some binary or damaged content \x03";
+    qxtest::WriteBytes(FilePath(), notUnderstood);
+    EXPECT_EQ(menus.LoadMenus(), std::nullopt);
+    EXPECT_EQ(menus.MenuCount(), 0);
+    EXPECT_EQ(qxtest::ReadBytes(FilePath()), notUnderstood);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,6 +252,21 @@ TEST_F(MenusFile, EveryKindComesBackWithItsTextsAndLinks) {
                                    L"  submenu '更多' submenu=工具 -> #1",
                                    L"  folder '文档' folder=C:\\文档",
                                    L"[工具]",
+                               }));
+}
+
+TEST_F(MenusFile, LineEndsInTextsBecomeBlanksAndMakeNoPhantomEntries) {
+    auto* main = new TQxMenu(&menus);
+    main->Name = L"M";
+    auto* pasted = AddEntry(main, KindShortcut, L"pasted");
+    pasted->Target = L"C:\\a.exe\r\n";
+    pasted->Parameters = L"/x\nphantom = \"IS\"";
+    pasted->WorkingDirectory = L"C:\\\rw";
+    AddEntry(main, KindFolder, L"docs")->FolderPath = L"C:\\docs\r\nmore";
+    EXPECT_EQ(SaveAndReload(), (Lines{
+                                   L"[M]",
+                                   L"  shortcut 'pasted' target=C:\\a.exe   params=/x phantom = \"IS\" show=3 dir=C:\\ w",
+                                   L"  folder 'docs' folder=C:\\docs  more",
                                }));
 }
 

@@ -115,6 +115,52 @@ TEST_F(DockletDll, MissingSkinIsReportedOnceAndTheIconStillComes) {
     docklet.OnDestroy(second, other);
 }
 
+TEST_F(DockletDll, ReadOnlyMenusFileIsReportedOnceAndItsMenusOpen) {
+    const std::wstring menusFile = folders.Docklet() + L"QxMenus.ini";
+    qxtest::WriteUtf16Lines(menusFile, {L"[Menu 1]", L"Editor = IS,,notepad.exe"});  // not yet canonical
+    SetFileAttributesW(menusFile.c_str(), FILE_ATTRIBUTE_READONLY);
+    Reload();
+    void* first = docklet.NewIcon(icon);
+    IconWindow other;
+    void* second = docklet.NewIcon(other);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(second, nullptr);
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+    EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenus.ini"), std::wstring::npos) << qxtest::Utf8(boxes.Caught()[0].text);
+    boxes.Clear();
+    EXPECT_EQ(docklet.LeftClick(first), DockletTrue) << "the menu that was read opens";
+    EXPECT_TRUE(boxes.Caught().empty());
+    docklet.OnDestroy(first, icon);
+    docklet.OnDestroy(second, other);
+    SetFileAttributesW(menusFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(DockletDll, MenusThatCannotBeReadFailTheIconAndTheNextIconTriesAgain) {
+    const std::wstring menusFile = folders.Docklet() + L"QxMenus.ini";
+    WriteMenus(folders.Docklet(), 1);
+    Reload();
+    {
+        // Another program holds the file open and shares it with nobody.
+        HANDLE locked = CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(docklet.NewIcon(icon), nullptr);
+        CloseHandle(locked);
+    }
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+    EXPECT_TRUE(boxes.Caught()[0].errorIcon);
+    EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenus.ini"), std::wstring::npos) << qxtest::Utf8(boxes.Caught()[0].text);
+    boxes.Clear();
+
+    std::string file = HostIni("icon.ini");
+    void* again = docklet.RestoredIcon(icon, file, "Icon");
+    ASSERT_NE(again, nullptr) << "the menu root is made again";
+    EXPECT_EQ(docklet.LeftClick(again), DockletTrue);
+    EXPECT_TRUE(boxes.Caught().empty());
+    docklet.OnDestroy(again, icon);
+}
+
 // ---- Clicks ----
 
 TEST_F(DockletDll, LeftClickOpensOnlyAMenuThatExists) {

@@ -1,5 +1,6 @@
-// The menu root loads the configuration: a skin that cannot be loaded leaves the user a
-// working docklet and one message; any other failure leaves no menu root.
+// The menu root loads the configuration: a skin that cannot be loaded, or a menus file that
+// cannot be written back, leaves the user a working docklet and one message; any other
+// failure leaves no menu root.
 #include "QxError.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
@@ -39,9 +40,22 @@ TEST_F(MenuRoot, RootWithABrokenSkinStillComesUpAndReportsOnce) {
     EXPECT_EQ(root.MenuWindow, nullptr);
 }
 
-TEST_F(MenuRoot, FailsWhenTheMenusCannotBeWrittenBack) {
+TEST_F(MenuRoot, MenusThatCannotBeWrittenBackAreReportedOnce) {
     qxtest::TempFolder empty;  // no docklet folder below it
-    EXPECT_THROW(TQxMenuRootWindow root(empty.Path()), EQxFileError);
+    TQxMenuRootWindow root(empty.Path());
+    std::optional<std::string> warning = root.TakeLoadWarnings().MenusWriteError;
+    ASSERT_TRUE(warning.has_value());
+    EXPECT_NE(warning->find("QxMenus.ini"), std::string::npos) << *warning;
+    EXPECT_EQ(root.TakeLoadWarnings().MenusWriteError, std::nullopt);
+}
+
+TEST_F(MenuRoot, FailsWhenTheMenusCannotBeRead) {
+    const std::wstring menusFile = folders.Docklet() + L"QxMenus.ini";
+    WriteUtf16Lines(menusFile, {L"[Main]"});
+    HANDLE locked = CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(TQxMenuRootWindow root(folders.Root()), EQxFileError);
+    CloseHandle(locked);
     // Taken down whole: no hidden window and no class are left behind.
     EXPECT_TRUE(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").empty());
     WNDCLASSW info{};
