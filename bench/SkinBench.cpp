@@ -31,7 +31,12 @@ int main() {
                 loaded.LoadSkin(skin);
             },
             "GdipCreateBitmapFromFile of its skin image alone",
-            [&] { TQxGpBitmap image = QxLoadBitmapFromFile(skins + L"QxSkinMenuAqua.png"); }, 21);
+            [&] {
+                GpBitmap* image = nullptr;
+                GdipCreateBitmapFromFile((skins + L"QxSkinMenuAqua.png").c_str(), &image);
+                TQxGpBitmap owner = TQxGpBitmap::Adopt(image, image ? Ok : GenericError);
+            },
+            21);
 
         const int width = 300, height = 500;
         TQxGpBitmap surface = QxCreateSurfaceBitmap(width, height);

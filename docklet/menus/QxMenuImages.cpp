@@ -3,6 +3,7 @@
 #include "QxHandle.h"
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
+#include "QxPictureFile.h"
 
 #include <shellapi.h>
 
@@ -44,7 +45,7 @@ TQxMenuImage* TQxMenus::ImageFromFile(const std::wstring& path) {
         TQxMenuImage* image = Images(i);
         if (image->Source == ImageSourceFile && image->FilePath == path) return image;
     }
-    TQxGpImage picture = QxLoadImageFromFile(ResolvePath(path));
+    TQxGpImage picture = QxLoadPictureImage(ResolvePath(path), QxMaxEntryPicturePixels);
     TQxGpBitmap square = ScaledSquare(picture.Get(), engine_->ImageSize, false);
     if (!square) return nullptr;
     auto* image = new TQxMenuImage(this, ImageSourceFile, std::move(square));

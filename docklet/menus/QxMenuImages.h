@@ -10,6 +10,10 @@ class TQxMenus;
 
 enum : uint8_t { ImageSourceShellIcon = 0, ImageSourceFile = 1 };
 
+// An entry picture whose file announces more pixels is not decoded: it would only become a
+// small square, and decoding it would hold the dock and its memory at every load.
+constexpr int64_t QxMaxEntryPicturePixels = 4096 * 4096;
+
 class TQxMenuImage {
 public:
     // Appends itself to the configuration's images (none for a free-standing image).

@@ -5,6 +5,8 @@
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace Gdiplus;
@@ -12,12 +14,19 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-bool Holds(const TQxBounds& r, int32_t x, int32_t y) {
-    return r.X <= x && x < r.X + r.Width && r.Y <= y && y < r.Y + r.Height;
+// Sums of skin numbers and row positions are computed in 64 bits and brought back into the
+// 32-bit fields here, so no skin or entry count can make them wrap.
+int32_t Saturated(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+int32_t MenuSize(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, TQxMenuLimits::MaxMenuSize)); }
+
+bool Holds(const TQxBounds& r, int64_t x, int64_t y) {
+    return r.X <= x && x < int64_t{r.X} + r.Width && r.Y <= y && y < int64_t{r.Y} + r.Height;
 }
 
 TQxBounds Row(const TQxMenuBackground& bg, const TQxMenu& menu, int32_t itemHeight, int row) {
-    return {bg.MarginLeft, bg.MarginTop + row * itemHeight, menu.Width - bg.MarginLeft - bg.MarginRight, itemHeight};
+    return {bg.MarginLeft, Saturated(int64_t{bg.MarginTop} + int64_t{row} * itemHeight),
+            Saturated(int64_t{menu.Width} - bg.MarginLeft - bg.MarginRight), itemHeight};
 }
 
 // Widths kept for this many names at most: a folder of many files may not grow the engine
@@ -33,7 +42,7 @@ bool MeasureCaption(GpGraphics* graphics, GpFont* font, const std::wstring& capt
     if (GdipMeasureString(graphics, caption.c_str(), static_cast<INT>(caption.size()), font, &layout, nullptr, &box,
                           nullptr, nullptr) != Ok)
         return false;
-    width = static_cast<int32_t>(std::ceil(box.Width));
+    width = static_cast<int32_t>(std::clamp<double>(std::ceil(box.Width), 0, TQxMenuLimits::MaxMenuSize));
     return true;
 }
 
@@ -56,7 +65,7 @@ const TQxMenuBackground& TQxMenuEngine::BackgroundAt(int index) const {
 }
 
 int32_t TQxMenuEngine::ScrollShift(const TQxMenu& menu) const {
-    return menu.HasScrollRows ? ItemHeight * menu.FirstVisible - ItemHeight : 0;
+    return menu.HasScrollRows ? Saturated(int64_t{ItemHeight} * menu.FirstVisible - ItemHeight) : 0;
 }
 
 int32_t TQxMenuEngine::CaptionWidth(GpGraphics* graphics, const std::wstring& caption) const {
@@ -89,19 +98,23 @@ void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMen
         if (!IsSeparator(item)) textWidth = std::max(textWidth, CaptionWidth(graphics, item.Name));
     }
 
-    menu.Width = ImageBorderLeft + textWidth + ImageSize + TextBorderLeft + TextBorderRight + bg.MarginLeft +
-                 bg.MarginRight;
-    menu.Height = bg.MarginTop + bg.MarginBottom;
+    int64_t width = int64_t{ImageBorderLeft} + textWidth + ImageSize + TextBorderLeft + TextBorderRight +
+                    bg.MarginLeft + bg.MarginRight;
+    int64_t height = int64_t{bg.MarginTop} + bg.MarginBottom;
     for (int i = 0; i < menu.ItemCount(); ++i) {
         if (menu.VisibleCount >= MaxVisibleItems) {
             menu.HasScrollRows = true;
-            menu.Height += 2 * ItemHeight;
+            height += 2 * int64_t{ItemHeight};
             break;
         }
-        menu.Height += ItemHeight;
+        height += ItemHeight;
         ++menu.VisibleCount;
     }
+    menu.Width = MenuSize(width);
+    menu.Height = MenuSize(height);
     FitFrameSize(bg.Frame, menu.Width, menu.Height);
+    menu.Width = MenuSize(menu.Width);
+    menu.Height = MenuSize(menu.Height);
 
     for (int i = 0; i < menu.ItemCount(); ++i) menu.Items(i)->Bounds = Row(bg, menu, ItemHeight, i);
     if (menu.HasScrollRows) {
@@ -116,8 +129,8 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
 
     if (menu.HasScrollRows) {
         const TQxBounds& up = menu.ScrollUpBounds;
-        PaintFrame(highlight == QxHitScrollUp ? FrameHighlightedScrollUp : FrameNormalScrollUp, originX + up.X,
-                   originY + up.Y, up.Width, up.Height, graphics);
+        PaintFrame(highlight == QxHitScrollUp ? FrameHighlightedScrollUp : FrameNormalScrollUp,
+                   Saturated(int64_t{originX} + up.X), Saturated(int64_t{originY} + up.Y), up.Width, up.Height, graphics);
     }
 
     int32_t shift = ScrollShift(menu);
@@ -125,8 +138,8 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
     for (int i = std::max(menu.FirstVisible, 0); i < last; ++i) {
         const TQxMenuItem& item = *menu.Items(i);
         TQxBounds r = item.Bounds;
-        r.X += originX;
-        r.Y += originY - shift;
+        r.X = Saturated(int64_t{r.X} + originX);
+        r.Y = Saturated(int64_t{r.Y} + originY - shift);
         if (IsSeparator(item)) {
             PaintFrame(FrameSeparator, r.X, r.Y, r.Width, r.Height, graphics);
         } else {
@@ -135,15 +148,15 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
                                     : (OpensMenu(item) ? FrameNormalSubItem : FrameNormalItem);
             PaintFrame(frame, r.X, r.Y, r.Width, r.Height, graphics);
             GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
-            RectF text(static_cast<REAL>(r.X + ImageBorderLeft + ImageSize + TextBorderLeft), static_cast<REAL>(r.Y),
+            RectF text(static_cast<REAL>(int64_t{r.X} + ImageBorderLeft + ImageSize + TextBorderLeft), static_cast<REAL>(r.Y),
                        static_cast<REAL>(r.Width), static_cast<REAL>(r.Height));
             DrawItemText(graphics, item.Name, static_cast<int>(item.Name.size()), highlighted, text);
         }
         if (item.Image && item.Image->Bitmap()) {
             GpBitmap* bitmap = item.Image->Bitmap();
             // The half pixel is kept: an odd difference centres the image between two rows of pixels.
-            GdipDrawImageRectRect(graphics, bitmap, static_cast<REAL>(r.X + ImageBorderLeft),
-                                  static_cast<REAL>(r.Y) + static_cast<REAL>(r.Height - ImageSize) / 2.0f,
+            GdipDrawImageRectRect(graphics, bitmap, static_cast<REAL>(int64_t{r.X} + ImageBorderLeft),
+                                  static_cast<REAL>(r.Y) + static_cast<REAL>(int64_t{r.Height} - ImageSize) / 2.0f,
                                   static_cast<REAL>(ImageSize), static_cast<REAL>(ImageSize), 0, 0,
                                   static_cast<REAL>(QxImageWidth(bitmap)), static_cast<REAL>(QxImageHeight(bitmap)),
                                   UnitPixel, nullptr, nullptr, nullptr);
@@ -153,7 +166,8 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
     if (menu.HasScrollRows) {
         const TQxBounds& down = menu.ScrollDownBounds;
         PaintFrame(highlight == QxHitScrollDown ? FrameHighlightedScrollDown : FrameNormalScrollDown,
-                   originX + down.X, originY + down.Y, down.Width, down.Height, graphics);
+                   Saturated(int64_t{originX} + down.X), Saturated(int64_t{originY} + down.Y), down.Width, down.Height,
+                   graphics);
     }
 }
 
@@ -168,29 +182,37 @@ void TQxMenuEngine::DrawItemText(GpGraphics* graphics, const std::wstring& text,
     }
 
     // The shadow is the glyphs' outline, stroked and shifted, under the unshifted glyphs.
+    // Whichever step fails, the graphics is left with the identity transform and no smoothing.
+    struct TShadowEnd {
+        GpGraphics* graphics;
+        ~TShadowEnd() {
+            GdipResetWorldTransform(graphics);
+            GdipSetSmoothingMode(graphics, SmoothingModeNone);
+        }
+    } end{graphics};
     GpPen* pen = highlighted ? HighlightedShadowPen.Get() : NormalShadowPen.Get();
     TQxGpPath path = QxCreatePath();
-    if (path && FontFamily &&
+    if (!path || !FontFamily ||
         GdipAddPathString(path.Get(), text.c_str(), length, FontFamily.Get(), FontStyle, static_cast<REAL>(FontSize),
-                          &rect, StringFormat.Get()) == Ok) {
-        GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
-        GdipResetWorldTransform(graphics);
-        GdipTranslateWorldTransform(graphics, static_cast<REAL>(TextShadowOffsetX), static_cast<REAL>(TextShadowOffsetY),
-                                    MatrixOrderPrepend);
-        if (pen) GdipDrawPath(graphics, pen, path.Get());
-        GdipResetWorldTransform(graphics);
-        if (brush) GdipFillPath(graphics, brush, path.Get());
-    }
-    GdipSetSmoothingMode(graphics, SmoothingModeNone);
+                          &rect, StringFormat.Get()) != Ok)
+        return;
+    GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+    GdipResetWorldTransform(graphics);
+    if (GdipTranslateWorldTransform(graphics, static_cast<REAL>(TextShadowOffsetX), static_cast<REAL>(TextShadowOffsetY),
+                                    MatrixOrderPrepend) == Ok &&
+        pen)
+        GdipDrawPath(graphics, pen, path.Get());
+    GdipResetWorldTransform(graphics);
+    if (brush) GdipFillPath(graphics, brush, path.Get());
 }
 
 int TQxMenuEngine::HitTest(int32_t x, int32_t y, const TQxMenu& menu) const {
     if (menu.HasScrollRows && Holds(menu.ScrollUpBounds, x, y)) return QxHitScrollUp;
     if (menu.HasScrollRows && Holds(menu.ScrollDownBounds, x, y)) return QxHitScrollDown;
-    y += ScrollShift(menu);
+    int64_t shiftedY = int64_t{y} + ScrollShift(menu);
     for (int i = 0; i < menu.ItemCount(); ++i) {
         const TQxMenuItem& item = *menu.Items(i);
-        if (!IsSeparator(item) && Holds(item.Bounds, x, y)) return i;
+        if (!IsSeparator(item) && Holds(item.Bounds, x, shiftedY)) return i;
     }
     return QxHitNothing;
 }
@@ -199,16 +221,18 @@ void TQxMenuEngine::MenuHotSpot(int backgroundIndex, const TQxMenu& menu, int32_
     int index = backgroundIndex & 0x7F;
     if (index >= QxBackgroundCount) return;
     const TQxMenuBackground& bg = Backgrounds[static_cast<size_t>(index)];
+    const int32_t fromRight = Saturated(int64_t{menu.Width} - bg.HotSpotX);
+    const int32_t fromBottom = Saturated(int64_t{menu.Height} - bg.HotSpotY);
     switch (bg.Corner) {
-        case 0: case 4: x = bg.HotSpotX;              y = bg.HotSpotY;               break;
-        case 1: case 6: x = bg.HotSpotX;              y = menu.Height - bg.HotSpotY; break;
-        case 2: case 5: x = menu.Width - bg.HotSpotX; y = bg.HotSpotY;               break;
-        case 3: case 7: x = menu.Width - bg.HotSpotX; y = menu.Height - bg.HotSpotY; break;
+        case 0: case 4: x = bg.HotSpotX; y = bg.HotSpotY;  break;
+        case 1: case 6: x = bg.HotSpotX; y = fromBottom;   break;
+        case 2: case 5: x = fromRight;   y = bg.HotSpotY;  break;
+        case 3: case 7: x = fromRight;   y = fromBottom;   break;
         default: break;
     }
 }
 
 POINT TQxMenuEngine::SubmenuAnchor(const TQxMenu& menu, int entryIndex) const {
     const TQxBounds& b = menu.Items(entryIndex)->Bounds;
-    return POINT{b.X + b.Width, b.Y + b.Height / 2 - ScrollShift(menu)};
+    return POINT{Saturated(int64_t{b.X} + b.Width), Saturated(int64_t{b.Y} + b.Height / 2 - ScrollShift(menu))};
 }

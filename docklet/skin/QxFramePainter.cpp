@@ -50,6 +50,15 @@ int32_t RoundUpToStep(int32_t size, int32_t step) {
     return static_cast<int32_t>(std::min<int64_t>(result, INT32_MAX));
 }
 
+// The pixels of a rectangle that lie on the graphics' surface (its visible clip).
+int64_t PixelsOnSurface(const Rect& surface, int64_t x, int64_t y, int64_t width, int64_t height) {
+    int64_t left = std::max<int64_t>(x, surface.X);
+    int64_t top = std::max<int64_t>(y, surface.Y);
+    int64_t right = std::min<int64_t>(x + width, int64_t{surface.X} + surface.Width);
+    int64_t bottom = std::min<int64_t>(y + height, int64_t{surface.Y} + surface.Height);
+    return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+}
+
 }  // namespace
 
 void TQxSkinEngine::ElementRect(int frameIndex, int elementIndex, int32_t& x, int32_t& y, int32_t& width,
@@ -63,12 +72,20 @@ void TQxSkinEngine::ElementRect(int frameIndex, int elementIndex, int32_t& x, in
 void TQxSkinEngine::PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                                GpGraphics* graphics) const {
     if (frameIndex < 0 || frameIndex >= FrameCount() || !graphics) return;
-    int64_t budget = TQxSkinLimits::MaxPaintPixels;
+    Rect surface;
+    if (GdipGetVisibleClipBoundsI(graphics, &surface) != Ok) return;
+    // Drawing costs what it covers: an element is counted by the pixels it paints on the
+    // surface, however small its area or large its rectangle.
+    int64_t budget = TQxSkinLimits::MaxPaintCoverage * int64_t{surface.Width} * surface.Height;
     for (const TQxSkinElement& element : Frames[static_cast<size_t>(frameIndex)].Elements) {
         if (element.Area < 0 || element.Area >= AreaCount()) continue;
         const TQxSkinArea& area = Areas[static_cast<size_t>(element.Area)];
         if (!area.Bitmap) continue;
-        int64_t cost = static_cast<int64_t>(area.Width) * area.Height;
+        int32_t ex = x, ey = y, ew = width, eh = height;
+        PlaceElement(element, ex, ey, ew, eh);
+        int64_t cost = element.Mode == QxModeNatural ? PixelsOnSurface(surface, ex, ey, area.Width, area.Height)
+                                                     : PixelsOnSurface(surface, ex, ey, ew, eh);
+        if (cost == 0) continue;  // nothing of it shows
         if (cost > budget) continue;
         budget -= cost;
         PaintElement(element, area, x, y, width, height, graphics);

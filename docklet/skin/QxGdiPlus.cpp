@@ -4,6 +4,7 @@
 
 #include <objbase.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace Gdiplus;
@@ -94,25 +95,102 @@ TQxGpBitmap QxCreateSurfaceBitmap(int width, int height) {
     return TQxGpBitmap::Adopt(bitmap, status);
 }
 
-TQxGpBitmap QxLoadBitmapFromFile(const std::wstring& path) {
-    QxGdiPlusEnsureStarted();
-    GpBitmap* bitmap = nullptr;
-    GpStatus status = GdipCreateBitmapFromFile(path.c_str(), &bitmap);
-    return TQxGpBitmap::Adopt(bitmap, status);
+namespace {
+
+// Owns a GDI bitmap handle the system gave us.
+class TQxBitmapHandle {
+public:
+    explicit TQxBitmapHandle(HBITMAP bitmap) : bitmap_(bitmap) {}
+    ~TQxBitmapHandle() {
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    TQxBitmapHandle(const TQxBitmapHandle&) = delete;
+    TQxBitmapHandle& operator=(const TQxBitmapHandle&) = delete;
+    HBITMAP Get() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
+// Owns a screen device context.
+class TQxScreenDc {
+public:
+    TQxScreenDc() : dc_(GetDC(nullptr)) {}
+    ~TQxScreenDc() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+    TQxScreenDc(const TQxScreenDc&) = delete;
+    TQxScreenDc& operator=(const TQxScreenDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+// A bitmap's pixels as 32-bit top-down rows, 0xAARRGGBB; empty when they cannot be read.
+std::vector<uint32_t> Pixels32(HBITMAP bitmap, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    TQxScreenDc dc;
+    if (!dc.Get() || GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) !=
+                         height)
+        return {};
+    return pixels;
 }
 
-TQxGpImage QxLoadImageFromFile(const std::wstring& path) {
-    QxGdiPlusEnsureStarted();
-    GpImage* image = nullptr;
-    GpStatus status = GdipLoadImageFromFile(path.c_str(), &image);
-    return TQxGpImage::Adopt(image, status);
+// Straight (not premultiplied) ARGB pixels into a new bitmap of the surface format.
+TQxGpBitmap BitmapFromArgb(const std::vector<uint32_t>& argb, int width, int height) {
+    TQxGpBitmap bitmap = QxCreateSurfaceBitmap(width, height);
+    if (!bitmap) return bitmap;
+    Rect all(0, 0, width, height);
+    BitmapData data{};
+    if (bitmap.Note(GdipBitmapLockBits(bitmap.Get(), &all, ImageLockModeWrite, PixelFormat32bppARGB, &data)) != Ok)
+        return TQxGpBitmap::Adopt(nullptr, bitmap.LastStatus());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    argb.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+    if (bitmap.Note(GdipBitmapUnlockBits(bitmap.Get(), &data)) != Ok) return TQxGpBitmap::Adopt(nullptr, bitmap.LastStatus());
+    return bitmap;
 }
+
+}  // namespace
 
 TQxGpBitmap QxBitmapFromIcon(HICON icon) {
     QxGdiPlusEnsureStarted();
-    GpBitmap* bitmap = nullptr;
-    GpStatus status = GdipCreateBitmapFromHICON(icon, &bitmap);
-    return TQxGpBitmap::Adopt(bitmap, status);
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return TQxGpBitmap::Adopt(nullptr, InvalidParameter);
+    TQxBitmapHandle colour(info.hbmColor);
+    TQxBitmapHandle mask(info.hbmMask);
+    BITMAP shape{};
+    if (!colour.Get()) {
+        // A monochrome icon: its mask bitmap holds the AND mask above the image; GDI+ reads it right.
+        GpBitmap* bitmap = nullptr;
+        GpStatus status = GdipCreateBitmapFromHICON(icon, &bitmap);
+        return TQxGpBitmap::Adopt(bitmap, status);
+    }
+    if (!GetObjectW(colour.Get(), sizeof shape, &shape) || shape.bmWidth <= 0 || shape.bmHeight <= 0)
+        return TQxGpBitmap::Adopt(nullptr, GenericError);
+    const int width = shape.bmWidth;
+    const int height = shape.bmHeight;
+    std::vector<uint32_t> pixels = Pixels32(colour.Get(), width, height);
+    if (pixels.empty()) return TQxGpBitmap::Adopt(nullptr, GenericError);
+    bool hasAlpha = false;
+    for (uint32_t p : pixels) hasAlpha = hasAlpha || (p >> 24) != 0;
+    if (!hasAlpha) {
+        // No alpha channel: the mask says which pixels show (AND mask 0) and which do not.
+        std::vector<uint32_t> andMask = mask.Get() ? Pixels32(mask.Get(), width, height) : std::vector<uint32_t>();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            bool transparent = !andMask.empty() && (andMask[i] & 0xFFFFFF) != 0;
+            pixels[i] = transparent ? 0 : (pixels[i] | 0xFF000000u);
+        }
+    }
+    return BitmapFromArgb(pixels, width, height);
 }
 
 TQxGpGraphics QxGraphicsOf(GpImage* image) {

@@ -159,8 +159,8 @@ constexpr Gdiplus::PixelFormat QxSurfaceFormat = PixelFormat32bppPARGB;
 // Each maker starts GDI+ when needed and gives an empty owner (with the failure status) when
 // the object cannot be made.
 TQxGpBitmap QxCreateSurfaceBitmap(int width, int height);
-TQxGpBitmap QxLoadBitmapFromFile(const std::wstring& path);
-TQxGpImage QxLoadImageFromFile(const std::wstring& path);
+// The icon's own pixels with their alpha: a 32-bit icon keeps its partial transparency (which
+// GdipCreateBitmapFromHICON drops on Windows), any other one is cut out by its mask.
 TQxGpBitmap QxBitmapFromIcon(HICON icon);
 TQxGpGraphics QxGraphicsOf(Gdiplus::GpImage* image);
 TQxGpSolidBrush QxCreateSolidBrush(ARGB color);

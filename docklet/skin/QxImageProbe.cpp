@@ -8,16 +8,23 @@
 
 namespace {
 
+// The bytes of a picture: a file read where the header says, or a file's bytes in memory.
 class TQxFileBytes {
 public:
     explicit TQxFileBytes(const std::wstring& path)
         : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    explicit TQxFileBytes(const std::string& bytes) : bytes_(&bytes) {}
 
-    bool Valid() const { return static_cast<bool>(file_); }
+    bool Valid() const { return bytes_ || static_cast<bool>(file_); }
 
     // Exactly `count` bytes at `offset`, or false.
     bool Read(int64_t offset, void* buffer, DWORD count) const {
+        if (bytes_) {
+            if (offset < 0 || static_cast<uint64_t>(offset) + count > bytes_->size()) return false;
+            std::memcpy(buffer, bytes_->data() + offset, count);
+            return true;
+        }
         LARGE_INTEGER position;
         position.QuadPart = offset;
         DWORD read = 0;
@@ -27,6 +34,7 @@ public:
 
 private:
     qx::TKernelHandle file_;
+    const std::string* bytes_ = nullptr;
 };
 
 uint32_t BigEndian(const unsigned char* p, int bytes) {
@@ -110,10 +118,7 @@ TQxImageProbe ProbeTiff(const TQxFileBytes& file, bool little) {
     return Declared(width, height);
 }
 
-}  // namespace
-
-TQxImageProbe QxProbeImage(const std::wstring& path) {
-    TQxFileBytes file(path);
+TQxImageProbe Probe(const TQxFileBytes& file) {
     if (!file.Valid()) return {};
     unsigned char h[32] = {};
     if (!file.Read(0, h, 4)) return {};
@@ -136,8 +141,13 @@ TQxImageProbe QxProbeImage(const std::wstring& path) {
     return {};
 }
 
-bool QxImageWithinPixels(const std::wstring& path, int64_t maxPixels) {
-    TQxImageProbe probe = QxProbeImage(path);
+}  // namespace
+
+TQxImageProbe QxProbeImage(const std::wstring& path) { return Probe(TQxFileBytes(path)); }
+
+TQxImageProbe QxProbeImageBytes(const std::string& bytes) { return Probe(TQxFileBytes(bytes)); }
+
+bool QxImageWithinPixels(const TQxImageProbe& probe, int64_t maxPixels) {
     switch (probe.Kind) {
         case TQxImageKind::Unknown: return true;
         case TQxImageKind::Broken: return false;
@@ -145,4 +155,8 @@ bool QxImageWithinPixels(const std::wstring& path, int64_t maxPixels) {
     }
     return probe.Size.Width <= maxPixels && probe.Size.Height <= maxPixels &&
            probe.Size.Width * probe.Size.Height <= maxPixels;
+}
+
+bool QxImageWithinPixels(const std::wstring& path, int64_t maxPixels) {
+    return QxImageWithinPixels(QxProbeImage(path), maxPixels);
 }

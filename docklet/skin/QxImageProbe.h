@@ -20,7 +20,10 @@ struct TQxImageProbe {
 };
 
 TQxImageProbe QxProbeImage(const std::wstring& path);
+// The same for a file's bytes already in memory.
+TQxImageProbe QxProbeImageBytes(const std::string& bytes);
 
-// False when the file is one of the formats above and its header is broken or declares more
-// than maxPixels; true otherwise (formats not read here are left to the decoder).
+// False when the picture is one of the formats above and its header is broken or declares
+// more than maxPixels; true otherwise (formats not read here are left to the decoder).
+bool QxImageWithinPixels(const TQxImageProbe& probe, int64_t maxPixels);
 bool QxImageWithinPixels(const std::wstring& path, int64_t maxPixels);

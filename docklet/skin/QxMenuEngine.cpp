@@ -5,6 +5,8 @@
 #include "QxScreen.h"
 #include "QxSkinIniValues.h"
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kMetrics[] = L"Menu Metrics";
@@ -58,6 +60,16 @@ void WriteRgba(TQxIni& ini, const wchar_t* name, ARGB color) {
                      static_cast<int32_t>(color & 0xFF), static_cast<int32_t>((color >> 24) & 0xFF)});
 }
 
+int32_t Clamped(int32_t value, int32_t low, int32_t high) { return std::min(std::max(value, low), high); }
+
+int32_t Spacing(TQxIniKey* key, int index) {
+    return Clamped(QxIntegerValue(key, index), 0, TQxMenuLimits::MaxSpacing);
+}
+
+int32_t HotSpot(TQxIniKey* key, int index) {
+    return Clamped(QxIntegerValue(key, index), -TQxMenuLimits::MaxHotSpot, TQxMenuLimits::MaxHotSpot);
+}
+
 std::wstring BackgroundKey(int index) { return std::wstring(L"Background ") + kBackgroundNames[index]; }
 
 }  // namespace
@@ -85,9 +97,11 @@ std::wstring TQxMenuEngine::FontStyleLetters(int32_t style) {
 }
 
 int32_t TQxMenuEngine::VisibleItemsFor(int32_t screenHeight, int32_t itemHeight) {
-    // A row height of 0 is a broken skin, not a division the dock should attempt.
-    if (itemHeight == 0)
-        throw EQxError("\"Item Height\" in [Menu Metrics] is 0, and menu rows need a height");
+    // A row height of 0 is a broken skin, not a division the dock should attempt; below 0 it
+    // would stack the rows upwards.
+    if (itemHeight <= 0)
+        throw EQxError("\"Item Height\" in [Menu Metrics] is " + std::to_string(itemHeight) +
+                       ", and menu rows need a height of at least 1");
     return ((screenHeight / 4) * 2) / itemHeight;
 }
 
@@ -115,13 +129,13 @@ void TQxMenuEngine::LoadBackgrounds(TQxIni& ini) {
     for (int i = 0; i < QxBackgroundCount; ++i) {
         TQxIniKey* key = QxFindKey(section, BackgroundKey(i));
         TQxMenuBackground& bg = Backgrounds[static_cast<size_t>(i)];
-        bg.MarginLeft = QxIntegerValue(key, 0);
-        bg.MarginTop = QxIntegerValue(key, 1);
-        bg.MarginRight = QxIntegerValue(key, 2);
-        bg.MarginBottom = QxIntegerValue(key, 3);
+        bg.MarginLeft = Spacing(key, 0);
+        bg.MarginTop = Spacing(key, 1);
+        bg.MarginRight = Spacing(key, 2);
+        bg.MarginBottom = Spacing(key, 3);
         bg.Corner = static_cast<uint8_t>(QxIntegerValue(key, 4) & 0xFF);
-        bg.HotSpotX = QxIntegerValue(key, 5);
-        bg.HotSpotY = QxIntegerValue(key, 6);
+        bg.HotSpotX = HotSpot(key, 5);
+        bg.HotSpotY = HotSpot(key, 6);
         bg.Frame = QxIntegerValue(key, 7);
     }
 }
@@ -135,18 +149,18 @@ void TQxMenuEngine::LoadText(TQxIni& ini) {
     TQxIniSection* section = QxFindSection(ini, kText);
     TQxIniKey* font = QxFindKey(section, L"Font");
     FontName = QxUnquotedValue(font, 0);
-    FontSize = QxIntegerValue(font, 1);
+    FontSize = Clamped(QxIntegerValue(font, 1), 0, TQxMenuLimits::MaxFontSize);
     FontStyle = ParseFontStyle(QxUnquotedValue(font, 2));
     for (const TQxColorKey& k : kColorKeys) this->*k.field = ReadRgba(QxFindKey(section, k.name));
-    TextShadowWidth = QxIntegerValue(QxFindKey(section, L"Text Shadow Width"), 0);
+    TextShadowWidth = std::min(QxIntegerValue(QxFindKey(section, L"Text Shadow Width"), 0), TQxMenuLimits::MaxShadowWidth);
     TQxIniKey* offset = QxFindKey(section, L"Text Shadow Offset");
     TextShadowOffsetX = QxIntegerValue(offset, 0);
     TextShadowOffsetY = QxIntegerValue(offset, 1);
     TQxIniKey* borders = QxFindKey(section, L"Text Borders");
-    TextBorderLeft = QxIntegerValue(borders, 0);
-    TextBorderRight = QxIntegerValue(borders, 1);
-    ImageSize = QxIntegerValue(QxFindKey(section, L"Image Size"), 0);
-    ImageBorderLeft = QxIntegerValue(QxFindKey(section, L"Image Border Left"), 0);
+    TextBorderLeft = Spacing(borders, 0);
+    TextBorderRight = Spacing(borders, 1);
+    ImageSize = Clamped(QxIntegerValue(QxFindKey(section, L"Image Size"), 0), 0, TQxMenuLimits::MaxImageSize);
+    ImageBorderLeft = Spacing(QxFindKey(section, L"Image Border Left"), 0);
 }
 
 void TQxMenuEngine::SaveToIni(TQxIni& ini) {

@@ -28,6 +28,19 @@ enum : int { QxHitNothing = -1, QxHitScrollUp = -2, QxHitScrollDown = -3 };
 
 class TQxMenu;
 
+// The ranges a skin's menu numbers are held to when it loads. Real skins use a few pixels
+// to a few dozen of each; beyond these a number can only stall the dock (an entry picture
+// thousands of pixels square is made for every entry) or overflow the layout's sums.
+struct TQxMenuLimits {
+    static constexpr int32_t MaxImageSize = 256;     // "Image Size": 0 to 256
+    static constexpr int32_t MaxSpacing = 1024;      // margins, "Image Border Left", "Text Borders": 0 to 1024
+    static constexpr int32_t MaxHotSpot = 16384;     // hot spots: -16384 to 16384
+    static constexpr int32_t MaxFontSize = 256;      // the font's size: 0 to 256 pixels
+    static constexpr int32_t MaxShadowWidth = 64;    // "Text Shadow Width": at most 64 (0 or below: no shadow)
+    // A laid-out menu is at most this wide and high: the largest surface a menu window makes.
+    static constexpr int32_t MaxMenuSize = 16384;
+};
+
 // Font style bits.
 enum : int { QxFontBold = 1, QxFontItalic = 2 };
 
@@ -86,7 +99,8 @@ public:
     int32_t FrameHighlightedScrollDown = 0;
     std::array<TQxMenuBackground, QxBackgroundCount> Backgrounds{};
 
-    // Raises an error, and so fails the load, when "Item Height" is 0.
+    // Raises an error, and so fails the load, when "Item Height" is 0 or below. Holds the
+    // image size, the margins, borders, hot spots, font size and shadow width to TQxMenuLimits.
     void LoadFromIni(TQxIni& ini) override;
     void SaveToIni(TQxIni& ini) override;
     // Releases the drawing objects, then the skin. The numbers, colours and names stay.
@@ -100,13 +114,14 @@ public:
     // "B" anywhere makes bold, "I" anywhere italic; nothing else counts, case-sensitive.
     static int32_t ParseFontStyle(const std::wstring& letters);
     static std::wstring FontStyleLetters(int32_t style);
-    // The rows a screen of that height shows before a menu scrolls; 0 rows of height raise.
+    // The rows a screen of that height shows before a menu scrolls; rows of no height raise.
     static int32_t VisibleItemsFor(int32_t screenHeight, int32_t itemHeight);
 
     // The key names of the nine backgrounds, "Background " + name.
     static const wchar_t* BackgroundName(int index);
 
     // Menu layout and painting (QxMenuLayout.cpp). The graphics of LayoutMenu only measures.
+    // A menu's width and height are at most TQxMenuLimits::MaxMenuSize.
     void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const;
     // Draws a laid-out menu with its top-left corner at the origin; highlight is a hit code.
     void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,

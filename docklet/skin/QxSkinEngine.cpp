@@ -1,7 +1,7 @@
 #include "QxSkinEngine.h"
 
 #include "QxError.h"
-#include "QxImageProbe.h"
+#include "QxPictureFile.h"
 #include "QxIni.h"
 #include "QxSkinIniValues.h"
 #include "QxText.h"
@@ -96,8 +96,7 @@ void TQxSkinEngine::LoadSkinStrings(TQxIni& ini) {
 
 void TQxSkinEngine::LoadSkinImage(TQxIni& ini) {
     std::wstring path = SkinFolder + QxUnquotedValue(QxFindKey(ini, kSkinImage, L"File Name"), 0);
-    if (!QxImageWithinPixels(path, TQxSkinLimits::MaxImagePixels)) return;
-    TQxGpBitmap image = QxLoadBitmapFromFile(path);
+    TQxGpBitmap image = QxLoadPictureBitmap(path, TQxSkinLimits::MaxImagePixels);
     if (!image) return;
     SkinImage = std::move(image);
     SkinImageFileName = FileNameOf(path);

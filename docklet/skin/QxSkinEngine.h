@@ -73,10 +73,11 @@ struct TQxSkinLimits {
     // Pixels of all area bitmaps of one skin together: 16 MB of premultiplied ARGB, and as
     // much again for the tiling brushes' copies.
     static constexpr int64_t MaxAreaPixels = 4 * 1024 * 1024;
-    // Area pixels one PaintFrame draws from at most. Drawing costs time in proportion to the
-    // area's size, and a menu paints a frame for every row: elements past this are skipped,
-    // so a frame of hundreds of elements on a huge area cannot stall every repaint.
-    static constexpr int64_t MaxPaintPixels = 512 * 1024;
+    // How many times over one PaintFrame may cover the surface it paints on. Drawing costs
+    // time in proportion to the pixels it covers, and a menu paints a frame for every row:
+    // elements past this are skipped, so a frame of hundreds of elements each covering the
+    // whole surface cannot stall every repaint. Real frames cover it about once.
+    static constexpr int64_t MaxPaintCoverage = 8;
     // Pixels of the skin image as its header declares them; a larger image is not decoded.
     static constexpr int64_t MaxImagePixels = 4096 * 4096;
     // Larger skin files are refused: parsing one could keep the dock busy for seconds. A
@@ -123,8 +124,8 @@ public:
     void ElementRect(int frameIndex, int elementIndex, int32_t& x, int32_t& y, int32_t& width,
                      int32_t& height) const;
     // Paints the frame into the target rectangle. Mode-2 elements leave the graphics with
-    // pixel offset mode Half and interpolation NearestNeighbor. Elements whose areas would
-    // take the frame past MaxPaintPixels are skipped.
+    // pixel offset mode Half and interpolation NearestNeighbor. Elements that would take the
+    // frame past MaxPaintCoverage of the surface are skipped, and so are those off it.
     void PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                     Gdiplus::GpGraphics* graphics) const;
     // Raises a size to the frame's minimum and then to whole steps, in place. A step below 1

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Gdiplus::DllExports;
 
@@ -61,6 +63,71 @@ TEST_F(Images, FileIsStretchedToTheSquare) {
         EXPECT_EQ(Pixel(image, 2, y), kRed) << y;
         EXPECT_EQ(Pixel(image, 13, y), kBlue) << y;
     }
+    // The picture was read and let go: its maker can save over it, or remove it.
+    WriteTwoColourPng(path, 8, 8);
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+}
+
+TEST_F(Images, APictureThatAnnouncesTooManyPixelsIsNotDecoded) {
+    const std::wstring path = folders.Docklet() + L"huge.png";
+    WriteTwoColourPng(path, 5000, 3400);  // 17 million pixels, a decodable file of a few kilobytes
+    EXPECT_EQ(menus.ImageFromFile(path), nullptr);
+    EXPECT_EQ(menus.ImageCount(), 0);
+}
+
+namespace {
+
+// A 16 x 16 icon made from 32-bit pixels (0xAARRGGBB, straight alpha) and a mask whose set
+// bits hide the pixel where the icon has no alpha.
+HICON MakeIcon(const std::vector<uint32_t>& argb, const std::vector<bool>& hidden) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::memcpy(bits, argb.data(), 16 * 16 * 4);
+    std::vector<BYTE> maskBits(2 * 16, 0);  // rows of 16 bits, word-aligned
+    for (int i = 0; i < 256; ++i)
+        if (hidden[static_cast<size_t>(i)]) maskBits[static_cast<size_t>((i / 16) * 2 + (i % 16) / 8)] |= static_cast<BYTE>(0x80 >> (i % 8));
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits.data());
+    ICONINFO icon{TRUE, 0, 0, mask, colour};
+    HICON result = CreateIconIndirect(&icon);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return result;
+}
+
+}  // namespace
+
+// GdipCreateBitmapFromHICON drops the alpha channel of 32-bit icons on Windows; the folder
+// menus' icons keep their soft edges.
+TEST(IconPictures, PartialAlphaSurvivesAndMasksCutOut) {
+    QxGdiPlusEnsureStarted();
+    std::vector<uint32_t> argb(256);
+    for (int i = 0; i < 256; ++i) argb[static_cast<size_t>(i)] = i % 16 < 8 ? 0x80FF0000u : 0xFF0000FFu;
+    HICON soft = MakeIcon(argb, std::vector<bool>(256, false));
+    ASSERT_NE(soft, nullptr);
+    TQxGpBitmap picture = QxBitmapFromIcon(soft);
+    DestroyIcon(soft);
+    ASSERT_TRUE(picture);
+    qxtest::ArgbPixels pixels = qxtest::PremultipliedPixels(picture.Get());
+    EXPECT_EQ(pixels.At(2, 8), 0x80800000u) << "half-transparent red";
+    EXPECT_EQ(pixels.At(12, 8), 0xFF0000FFu);
+
+    std::vector<bool> leftHidden(256);
+    for (int i = 0; i < 256; ++i) leftHidden[static_cast<size_t>(i)] = i % 16 < 8;
+    HICON masked = MakeIcon(std::vector<uint32_t>(256, 0x0000C000u), leftHidden);
+    ASSERT_NE(masked, nullptr);
+    TQxGpBitmap cut = QxBitmapFromIcon(masked);
+    DestroyIcon(masked);
+    ASSERT_TRUE(cut);
+    pixels = qxtest::PremultipliedPixels(cut.Get());
+    EXPECT_EQ(pixels.At(2, 8), 0u) << "the mask hides it";
+    EXPECT_EQ(pixels.At(12, 8), 0xFF00C000u);
 }
 
 TEST_F(Images, FilesAreSharedByTheirExactPath) {

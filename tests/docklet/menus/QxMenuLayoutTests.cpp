@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,58 @@ TEST_F(MenuLayoutTest, WidthCountsCaptionsButNotSeparators) {
     EXPECT_EQ((Layout(), menu.Width), bare) << "a separator's name is not measured";
     menu.Items(1)->Kind = KindShortcut;
     Layout();
-    EXPECT_GT(menu.Width, bare + 150);
+    // The caption as the skin's font measures it, its bounding box rounded up to whole pixels.
+    TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
+    TQxGpGraphics graphics = QxGraphicsOf(scratch.Get());
+    TQxGpFont font = QxCreateFontWithFallback(L"Tahoma", 12, 0);
+    const std::wstring caption = menu.Items(1)->Name;
+    RectF layout(0, 0, 0, 0), box(0, 0, 0, 0);
+    ASSERT_EQ(GdipMeasureString(graphics.Get(), caption.c_str(), static_cast<INT>(caption.size()), font.Get(), &layout,
+                                nullptr, &box, nullptr, nullptr),
+              Ok);
+    ASSERT_GT(box.Width, 150);
+    EXPECT_EQ(menu.Width, bare + static_cast<int32_t>(std::ceil(box.Width)));
+}
+
+TEST_F(MenuLayoutTest, NumbersPastAnyScreenGiveAMenuNoLargerThanItsLimit) {
+    struct Case {
+        const char* what;
+        int32_t TQxMenuEngine::*field;
+        int32_t value;
+        int entries;
+        int32_t width;   // 0: as without the number
+        int32_t height;  // 0: as without the number
+    };
+    const int32_t limit = TQxMenuLimits::MaxMenuSize;
+    const Case cases[] = {
+        {"borders that would overflow the width", &TQxMenuEngine::TextBorderLeft, 2000000000, 3, limit, 0},
+        {"an image size that would overflow the width", &TQxMenuEngine::ImageSize, INT32_MAX, 3, limit, 0},
+        {"rows that would overflow the height", &TQxMenuEngine::ItemHeight, 1000000000, 3, 0, limit},
+        {"scroll rows that would overflow the height", &TQxMenuEngine::ItemHeight, INT32_MAX, 40, 0, limit},
+    };
+    Fill("sss");
+    Layout();
+    const int32_t saneWidth = menu.Width;
+    const int32_t saneHeight = menu.Height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQxMenuEngine& e = engine;
+        const int32_t before = e.*c.field;
+        e.*c.field = c.value;
+        e.MaxVisibleItems = 16;
+        menu.ItemList().Clear();
+        Fill(std::string(static_cast<size_t>(c.entries), 's'));
+        Layout();
+        EXPECT_EQ(menu.Width, c.width ? c.width : saneWidth);
+        EXPECT_EQ(menu.Height, c.height ? c.height : saneHeight);
+        EXPECT_GE(menu.Items(menu.ItemCount() - 1)->Bounds.Y, 0) << "rows do not wrap";
+        e.*c.field = before;
+    }
+    engine.Frames[Background].MinWidth = INT32_MAX;
+    engine.Frames[Background].MinHeight = INT32_MAX;
+    Layout();
+    EXPECT_EQ(menu.Width, limit) << "a frame's minimum is held to the limit too";
+    EXPECT_EQ(menu.Height, limit);
 }
 
 TEST_F(MenuLayoutTest, BackgroundFrameRoundsTheSizeUp) {
@@ -349,4 +401,32 @@ TEST_F(MenuLayoutTest, CaptionWidthsFollowRenamesAndFontChanges) {
     menu.Items(0)->Name = L"i";
     Layout();
     EXPECT_EQ(menu.Width, narrow);
+}
+
+// Afterwards the world transform is the identity, also when the caption's path cannot be made.
+TEST_F(MenuLayoutTest, ShadowedCaptionsLeaveTheIdentityTransform) {
+    engine.TextShadowWidth = 2;
+    engine.TextShadowOffsetX = 3;
+    engine.TextShadowOffsetY = 4;
+    engine.CreateDrawingObjects();
+    TQxGpBitmap surface = QxCreateSurfaceBitmap(64, 32);
+    TQxGpGraphics graphics = QxGraphicsOf(surface.Get());
+    auto transform = [&] {
+        GpMatrix* matrix = nullptr;
+        GdipCreateMatrix(&matrix);
+        GdipGetWorldTransform(graphics.Get(), matrix);
+        REAL elements[6] = {};
+        GdipGetMatrixElements(matrix, elements);
+        GdipDeleteMatrix(matrix);
+        return std::vector<REAL>(elements, elements + 6);
+    };
+    const std::vector<REAL> identity = {1, 0, 0, 1, 0, 0};
+    const RectF rect(0, 0, 64, 32);
+    for (bool pathFails : {false, true}) {
+        SCOPED_TRACE(pathFails ? "no family to make the path from" : "the whole shadow");
+        if (pathFails) engine.FontFamily.Reset();
+        GdipTranslateWorldTransform(graphics.Get(), 7, 9, MatrixOrderPrepend);
+        engine.DrawItemText(graphics.Get(), L"Caption", 7, false, rect);
+        EXPECT_EQ(transform(), identity);
+    }
 }

@@ -4,7 +4,6 @@
 #include "QxGdiPlus.h"
 #include "QxIni.h"
 #include "QxMenuEngine.h"
-#include "QxScreen.h"
 #include "QxTestSupport.h"
 #include "QxText.h"
 #include "QxWin32.h"
@@ -170,8 +169,6 @@ TEST(MenuEngineRows, VisibleItemsFollowTheScreenHeight) {
     EXPECT_EQ(TQxMenuEngine::VisibleItemsFor(768, 24), 16);
     EXPECT_EQ(TQxMenuEngine::VisibleItemsFor(1024, 26), 19);
     EXPECT_EQ(TQxMenuEngine::VisibleItemsFor(1027, 1), 512);
-    EXPECT_EQ(ScreenHeight(), GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_EQ(ScreenWidth(), GetSystemMetrics(SM_CXSCREEN));
 }
 
 TEST_F(MenuEngineTest, LoadedSkinTakesItsRowsFromThePrimaryScreen) {
@@ -182,7 +179,7 @@ TEST_F(MenuEngineTest, LoadedSkinTakesItsRowsFromThePrimaryScreen) {
 TEST_F(MenuEngineTest, ZeroItemHeightFailsTheLoadAndEmptiesTheEngine) {
     Load(WithMetrics({L"[Frames]", L"Number Of Frames = 1", L"[Menu Text]", L"Font = \"Tahoma\",12,\"\""}));
     ASSERT_TRUE(engine.Font);
-    for (const wchar_t* metrics : {L"Item Height = 0", L"Item Height = none", L"Transparency = 255"}) {
+    for (const wchar_t* metrics : {L"Item Height = 0", L"Item Height = none", L"Transparency = 255", L"Item Height = -48"}) {
         SCOPED_TRACE(testing::Message() << qx::Utf8(metrics));
         std::wstring path = WriteSkin({L"[Frames]", L"Number Of Frames = 2", L"[Menu Metrics]", metrics});
         try {
@@ -200,6 +197,40 @@ TEST_F(MenuEngineTest, ZeroItemHeightFailsTheLoadAndEmptiesTheEngine) {
 
 // ---------------------------------------------------------------------------------------
 // Drawing objects
+
+// Numbers no skin needs are held to ranges when the skin loads.
+TEST_F(MenuEngineTest, AbsurdNumbersAreHeldToSaneRanges) {
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> lines;
+        int32_t TQxMenuEngine::*field;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"a picture 4000 pixels square", {L"[Menu Text]", L"Image Size = 4000"}, &TQxMenuEngine::ImageSize, 256},
+        {"a picture of negative size", {L"[Menu Text]", L"Image Size = -5"}, &TQxMenuEngine::ImageSize, 0},
+        {"an ordinary picture", {L"[Menu Text]", L"Image Size = 16"}, &TQxMenuEngine::ImageSize, 16},
+        {"a huge image border", {L"[Menu Text]", L"Image Border Left = 2147483647"}, &TQxMenuEngine::ImageBorderLeft, 1024},
+        {"a negative image border", {L"[Menu Text]", L"Image Border Left = -7"}, &TQxMenuEngine::ImageBorderLeft, 0},
+        {"a huge left text border", {L"[Menu Text]", L"Text Borders = 5000,8"}, &TQxMenuEngine::TextBorderLeft, 1024},
+        {"a negative right text border", {L"[Menu Text]", L"Text Borders = 8,-30"}, &TQxMenuEngine::TextBorderRight, 0},
+        {"ordinary text borders", {L"[Menu Text]", L"Text Borders = 8,30"}, &TQxMenuEngine::TextBorderRight, 30},
+        {"a font a billion pixels high", {L"[Menu Text]", L"Font = \"Tahoma\",999999999,\"\""}, &TQxMenuEngine::FontSize, 256},
+        {"a font of negative size", {L"[Menu Text]", L"Font = \"Tahoma\",-12,\"\""}, &TQxMenuEngine::FontSize, 0},
+        {"a shadow wider than any row", {L"[Menu Text]", L"Text Shadow Width = 100000"}, &TQxMenuEngine::TextShadowWidth, 64},
+        {"no shadow", {L"[Menu Text]", L"Text Shadow Width = -3"}, &TQxMenuEngine::TextShadowWidth, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(WithMetrics(c.lines));
+        EXPECT_EQ(engine.*c.field, c.expected);
+    }
+
+    Load(WithMetrics({L"[Menu Backgrounds]", L"Background Normal = 2000,-3,19,1025,3,99999,-99999,0"}));
+    const TQxMenuBackground& bg = engine.Backgrounds[QxBackgroundNormal];
+    EXPECT_EQ((std::vector<int32_t>{bg.MarginLeft, bg.MarginTop, bg.MarginRight, bg.MarginBottom, bg.HotSpotX, bg.HotSpotY}),
+              (std::vector<int32_t>{1024, 0, 19, 1024, 16384, -16384}));
+}
 
 TEST_F(MenuEngineTest, MissingMenuTextGivesInvisibleText) {
     Load(kMetrics);

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Gdiplus;
@@ -287,18 +288,50 @@ TEST_F(SkinEngineTest, ElementsAndFramesThatNameNothingPaintNothing) {
 }
 
 TEST_F(SkinEngineTest, HeavyFramesPaintOnlyWithinTheirBudget) {
-    WriteSkinImage(folder / L"tiles.png");
-    // One area of exactly the paint budget: the picture in its corner, transparent beyond.
-    engine.LoadSkin(WriteSkin({L"[Skin Image]", L"File Name = \"tiles.png\"", L"[Areas]", L"Number Of Areas = 2",
-                               L"Area 1 = 0,0,1024,512", L"Area 2 = 0,0,1,1", L"[Frames]", L"Number Of Frames = 1"}));
-    ASSERT_EQ(int64_t{1024} * 512, TQxSkinLimits::MaxPaintPixels);
-    AddElement(0, QxModeTile, 0, 0, 7, 3);
-    AddElement(0, QxModeTile, 8, 0, 15, 3);  // past the budget: skipped
-    AddElement(1, QxModeTile, 8, 4, 9, 5);   // another area, but the budget is spent
+    LoadTileSkin();
+    // The 16 x 12 canvas may be covered MaxPaintCoverage times: a tile over a huge target
+    // counts only what it covers, and the eighth full cover spends the budget.
+    ASSERT_EQ(TQxSkinLimits::MaxPaintCoverage, 8);
+    AddElement(1, QxModeTile, 0, 0, 1000000000, 1000000000);
+    AddElement(1, QxModeStretch, 0, 0, INT_MAX / 2, INT_MAX / 2);
+    for (int i = 0; i < 6; ++i) AddElement(2, QxModeTile, 0, 0, 15, 11);
+    AddElement(2, QxModeTile, 100, 100, 900, 900);  // off the canvas: free, and nothing shows
+    AddElement(0, QxModeTile, 0, 0, 0, 0);          // past the budget: skipped
     ArgbPixels out = Paint(0, 0, 0, 16, 12);
-    EXPECT_EQ(out.At(0, 0), ImagePixel(0, 0));
-    EXPECT_EQ(out.At(8, 0), 0u);
-    EXPECT_EQ(out.At(8, 4), 0u);
+    EXPECT_EQ(out.At(0, 0), ImagePixel(6, 2));
+    EXPECT_EQ(out.At(15, 11), ImagePixel(7, 3));
+}
+
+TEST_F(SkinEngineTest, APictureBackgroundAsLargeAsTheScreenPaints) {
+    ArgbPixels image;
+    image.width = 1024;
+    image.height = 600;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.argb.push_back(0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40);
+    qxtest::WriteArgbPng(folder / L"picture.png", image);
+    engine.LoadSkin(WriteSkin({L"[Skin Image]", L"File Name = \"picture.png\"", L"[Areas]", L"Number Of Areas = 1",
+                               L"Area 1 = 0,0,1024,600", L"[Frames]", L"Number Of Frames = 1"}));
+    ASSERT_TRUE(engine.SkinImage);
+    AddElement(0, QxModeNatural, 0, 0, 0, 0);
+    TQxGpBitmap canvas = QxCreateSurfaceBitmap(1024, 600);
+    {
+        TQxGpGraphics graphics = QxGraphicsOf(canvas.Get());
+        engine.PaintFrame(0, 0, 0, 1024, 600, graphics.Get());
+    }
+    ArgbPixels out = PremultipliedPixels(canvas.Get());
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{517, 300}, std::pair{1023, 599}})
+        EXPECT_EQ(out.At(x, y), image.At(x, y)) << x << "," << y;
+}
+
+// A skin author saves the skin's image while the dock shows it.
+TEST_F(SkinEngineTest, TheSkinImageIsNotHeldOpen) {
+    LoadTileSkin();
+    const std::wstring image = folder / L"tiles.png";
+    EXPECT_TRUE(MoveFileExW(image.c_str(), (folder / L"tiles-old.png").c_str(), 0));
+    WriteSkinImage(image);
+    EXPECT_TRUE(DeleteFileW(image.c_str()));
+    AddElement(0, QxModeNatural, 0, 0, 0, 0);
+    EXPECT_EQ(Paint(0, 0, 0, 16, 12).At(1, 1), ImagePixel(1, 1)) << "the loaded picture is still there";
 }
 
 TEST_F(SkinEngineTest, TargetRectangleMovesEveryElement) {

@@ -1,9 +1,12 @@
 // Damaged and hostile skin files: mutated copies of the shipped skins, broken skin images and
-// random bytes are loaded and every frame they define is painted. Nothing may crash or raise
+// random bytes are loaded, every frame they define is painted and menus are laid out,
+// painted and asked for their hits, hot spots and anchors. Nothing may crash or raise
 // anything but the docklet's own error; the slowest case is printed for the curious.
 #include "QxError.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
+#include "QxMenuImages.h"
+#include "QxMenus.h"
 #include "QxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using qxtest::TempFolder;
@@ -27,7 +31,7 @@ const wchar_t* const kVocabulary[] = {
     L"File Name", L"Number Of Areas", L"Area 1", L"Area 2", L"Number Of Frames", L"Frame Limits",
     L"Number Of Elements", L"Element 1", L"Element 2", L"Item Height", L"Transparency", L"Background Normal",
     L"Background Left Top", L"Frame Separator", L"Font", L"Normal Text Color RGBA", L"Text Shadow Width",
-    L"Image Size", L"=", L",", L"\"", L" ", L"\x5B8B\x4F53", L"-", L"\t", L"%22"};
+    L"Image Size", L"Image Border Left", L"Text Borders", L"Background Right Bottom", L"Menu Text", L"=", L",", L"\"", L" ", L"\x5B8B\x4F53", L"-", L"\t", L"%22"};
 
 class Fuzzer {
 public:
@@ -137,6 +141,40 @@ void PaintEverything(TQxMenuEngine& engine) {
     }
 }
 
+// Everything a menu window asks of the engine, for a short and a scrolling menu, laid out on
+// the submenus' background and on none: sizes stay within the limit, and nothing fails.
+void DriveMenus(TQxMenuEngine& engine) {
+    TQxGpBitmap canvas = QxCreateSurfaceBitmap(64, 48);
+    TQxGpGraphics graphics = QxGraphicsOf(canvas.Get());
+    TQxGpBitmap picture = QxCreateSurfaceBitmap(16, 16);
+    TQxMenuImage image(nullptr, ImageSourceFile, std::move(picture));
+    for (int entries : {3, 20}) {
+        TQxMenu menu(nullptr);
+        for (int i = 0; i < entries; ++i) {
+            auto* item = new TQxMenuItem(&menu);
+            item->Kind = static_cast<uint8_t>(i % 4);
+            item->Name = L"Entry \x83DC\x5355 " + std::to_wstring(i);
+            item->Image = i % 2 ? &image : nullptr;
+        }
+        for (int background : {-1, int{QxBackgroundNormal}}) {
+            engine.LayoutMenu(graphics.Get(), background, menu);
+            EXPECT_GE(menu.Width, 0);
+            EXPECT_LE(menu.Width, TQxMenuLimits::MaxMenuSize);
+            EXPECT_GE(menu.Height, 0);
+            EXPECT_LE(menu.Height, TQxMenuLimits::MaxMenuSize);
+            if (menu.HasScrollRows) menu.FirstVisible = entries - menu.VisibleCount;
+            engine.PaintMenu(graphics.Get(), background, menu, menu.HasScrollRows ? QxHitScrollDown : 1, -3, 5);
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{menu.Width / 2, menu.Height / 2}, std::pair{INT32_MAX, INT32_MIN}})
+                EXPECT_GE(engine.HitTest(x, y, menu), QxHitScrollDown);
+            for (int corner = 0; corner < QxBackgroundCount; ++corner) {
+                int32_t x = 0, y = 0;
+                engine.MenuHotSpot(corner, menu, x, y);
+            }
+            for (int i = 0; i < entries; i += 7) engine.SubmenuAnchor(menu, i);
+        }
+    }
+}
+
 struct FuzzRun {
     int cases = 0;
     int failedLoads = 0;
@@ -167,6 +205,7 @@ protected:
             EXPECT_EQ(engine.AreaCount() + engine.FrameCount() + engine.SkinStringCount(), 0);
         }
         PaintEverything(engine);
+        DriveMenus(engine);
         QueryPerformanceCounter(&end);
         run_.slowestMs = std::max(run_.slowestMs, 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                                       static_cast<double>(frequency_.QuadPart));
