@@ -84,7 +84,10 @@ std::wstring FullFolderPath(const std::wstring& folder) {
 
 std::wstring ShortenName(const std::wstring& text) {
     if (text.size() <= kShortNameLength) return text;
-    return text.substr(0, kShortNameLength) + L"...";
+    // A character outside the basic plane is two units: it is kept whole or left out.
+    size_t cut = kShortNameLength;
+    if (IS_HIGH_SURROGATE(text[cut - 1])) --cut;
+    return text.substr(0, cut) + L"...";
 }
 
 void TQxMenu::ListFolder() {

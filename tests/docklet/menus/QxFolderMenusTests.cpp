@@ -112,6 +112,10 @@ TEST(ShortenName, KeepsTwentyCharacters) {
     EXPECT_EQ(ShortenName(L""), L"");
     EXPECT_EQ(ShortenName(L"12345678901234567890"), L"12345678901234567890");
     EXPECT_EQ(ShortenName(L"123456789012345678901"), L"12345678901234567890...");
+    // An emoji is two units; one that the cut would split is left out whole.
+    const std::wstring emoji = L"\xD83D\xDE00";
+    EXPECT_EQ(ShortenName(L"1234567890123456789" + emoji + L"x"), L"1234567890123456789...");
+    EXPECT_EQ(ShortenName(L"123456789012345678" + emoji + L"xy"), L"123456789012345678" + emoji + L"...");
 }
 
 TEST_F(FolderMenus, EveryOpeningListsTheFolderAgain) {
