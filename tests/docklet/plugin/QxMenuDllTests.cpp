@@ -273,6 +273,7 @@ TEST_F(DockletDll, UnloadingLeavesNothingBehindAndTheLibraryLoadsAgain) {
         EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
         EXPECT_EQ(docklet.LeftClick(second), DockletTrue);  // left open for the unload
         docklet.OnDestroy(first, icon);  // the second icon is left to the unload
+        EXPECT_EQ(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").size(), 1u) << "the count sees the root";
         HMODULE module = docklet.Module();
         docklet.Unload();
         EXPECT_EQ(GetModuleHandleW(docklet.Path().c_str()), nullptr);
