@@ -4,6 +4,7 @@
 // see is read back: window rectangles, the pixels of the surface each window pushes, the
 // sounds handed to the system and the programs started.
 #include "QxGdiPlus.h"
+#include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenuSkinFiles.h"
@@ -385,13 +386,15 @@ TEST_F(Cascade, ASubmenuThatCannotBeShownIsReportedAndTheParentStaysUsable) {
     EXPECT_EQ(boxes.Caught().size(), 1u);
 }
 
-TEST_F(Cascade, AMenuThatCannotBeShownOpensNoWindow) {
+TEST_F(Cascade, AbsurdMarginsGiveAMenuNoWiderThanAWindowCanBe) {
     qxtest::SolidSkin skin;
-    skin.margin = 9000;  // 18000 pixels wide
+    skin.margin = 9000;  // held to 1024 when the skin loads
     Start(kMainAndTools, 1, skin);
-    EXPECT_THROW(root->Popup(10, 10, 0), EQxError);
-    EXPECT_EQ(root->MenuWindow, nullptr);
-    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    EXPECT_NO_THROW(root->Popup(10, 10, 0));
+    ASSERT_NE(root->MenuWindow, nullptr);
+    EXPECT_LE(root->Menus().Menus(0)->Width, TQxMenuLimits::MaxMenuSize);
+    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+    root->CloseMenus();
 }
 
 // ---- Keys ----
