@@ -2,6 +2,9 @@
 
 #include "QxPngEncoder.h"
 
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
+
 #include <objbase.h>
 
 #include <cstring>
@@ -97,36 +100,6 @@ TQxGpBitmap QxCreateSurfaceBitmap(int width, int height) {
 
 namespace {
 
-// Owns a GDI bitmap handle the system gave us.
-class TQxBitmapHandle {
-public:
-    explicit TQxBitmapHandle(HBITMAP bitmap) : bitmap_(bitmap) {}
-    ~TQxBitmapHandle() {
-        if (bitmap_) DeleteObject(bitmap_);
-    }
-    TQxBitmapHandle(const TQxBitmapHandle&) = delete;
-    TQxBitmapHandle& operator=(const TQxBitmapHandle&) = delete;
-    HBITMAP Get() const { return bitmap_; }
-
-private:
-    HBITMAP bitmap_;
-};
-
-// Owns a screen device context.
-class TQxScreenDc {
-public:
-    TQxScreenDc() : dc_(GetDC(nullptr)) {}
-    ~TQxScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    TQxScreenDc(const TQxScreenDc&) = delete;
-    TQxScreenDc& operator=(const TQxScreenDc&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 // A bitmap's pixels as 32-bit top-down rows, 0xAARRGGBB; empty when they cannot be read.
 std::vector<uint32_t> Pixels32(HBITMAP bitmap, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -137,7 +110,7 @@ std::vector<uint32_t> Pixels32(HBITMAP bitmap, int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    TQxScreenDc dc;
+    qx::TWindowDc dc(nullptr);
     if (!dc.Get() || GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) !=
                          height)
         return {};
@@ -165,8 +138,8 @@ TQxGpBitmap QxBitmapFromIcon(HICON icon) {
     QxGdiPlusEnsureStarted();
     ICONINFO info{};
     if (!icon || !GetIconInfo(icon, &info)) return TQxGpBitmap::Adopt(nullptr, InvalidParameter);
-    TQxBitmapHandle colour(info.hbmColor);
-    TQxBitmapHandle mask(info.hbmMask);
+    qx::TBitmapHandle colour(info.hbmColor);
+    qx::TBitmapHandle mask(info.hbmMask);
     BITMAP shape{};
     if (!colour.Get()) {
         // A monochrome icon: its mask bitmap holds the AND mask above the image; GDI+ reads it right.

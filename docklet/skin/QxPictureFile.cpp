@@ -1,5 +1,6 @@
 #include "QxPictureFile.h"
 
+#include "QxComPtr.h"
 #include "QxError.h"
 #include "QxImageProbe.h"
 #include "QxWin32.h"
@@ -13,21 +14,6 @@ using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
-
-// Our reference to a stream; GDI+ takes its own for as long as it needs the bytes.
-class TQxStreamReference {
-public:
-    explicit TQxStreamReference(IStream* stream) : stream_(stream) {}
-    ~TQxStreamReference() {
-        if (stream_) stream_->Release();
-    }
-    TQxStreamReference(const TQxStreamReference&) = delete;
-    TQxStreamReference& operator=(const TQxStreamReference&) = delete;
-    IStream* Get() const { return stream_; }
-
-private:
-    IStream* stream_;
-};
 
 // The file's bytes when it may be decoded; nothing otherwise.
 std::optional<std::string> PictureBytes(const std::wstring& path, int64_t maxPixels) {
@@ -47,9 +33,9 @@ Owner DecodeFromMemory(const std::wstring& path, int64_t maxPixels, Decode decod
     std::optional<std::string> bytes = PictureBytes(path, maxPixels);
     if (!bytes) return Owner::Adopt(nullptr, InvalidParameter);
     QxGdiPlusEnsureStarted();
-    // The stream holds a copy of the bytes.
-    TQxStreamReference stream(
-        SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<UINT>(bytes->size())));
+    // The stream holds a copy of the bytes; GDI+ takes a reference of its own for as long as it needs them.
+    qx::TComPtr<IStream> stream;
+    *stream.Put() = SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<UINT>(bytes->size()));
     if (!stream.Get()) return Owner::Adopt(nullptr, OutOfMemory);
     Handle* object = nullptr;
     GpStatus status = decode(stream.Get(), &object);
