@@ -130,7 +130,10 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
 
     MoveTo(menu, 2);
     ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 2000));
-    HWND tools = qxtest::MenuWindows()[1];
+    // The submenu is whichever window is not the first menu: their z-order is the system's to
+    // choose while other programs take the foreground.
+    std::vector<HWND> open = qxtest::MenuWindows();
+    HWND tools = open[0] == menu ? open[1] : open[0];
     EXPECT_EQ(qxtest::WindowRect(tools).left, rect.right - kMargin);
     MoveTo(menu, 3);
     ASSERT_TRUE(qxtest::PumpUntil([&] { return !IsWindow(tools) && qxtest::MenuWindows().size() == 2; }, 2000));
