@@ -3,6 +3,7 @@
 #include <string>
 
 #include "QxDock.h"
+#include "QxDockLog.h"
 #include "QxDockScript.h"
 
 namespace qxdock {
@@ -53,7 +54,7 @@ void ShowBarMenu(HWND bar, TDock& dock) {
         dock.Add(docklets[chosen - FirstAddCommand]);
 }
 
-LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     TDock* dock = TDock::Current();
     switch (message) {
     case WM_PAINT:
@@ -92,7 +93,7 @@ POINT CursorOnPicture(LPARAM lParam) {
     return POINT{static_cast<SHORT>(LOWORD(lParam)) - PictureLeft, static_cast<SHORT>(HIWORD(lParam)) - PictureTop};
 }
 
-LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT IconMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TDock* dock = TDock::Current();
     TDockIcon* icon = IconOfWindow(window);
     switch (message) {
@@ -113,6 +114,14 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return Guarded<LRESULT>(0, [&] { return BarMessage(bar, message, wParam, lParam); });
+}
+
+LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return Guarded<LRESULT>(0, [&] { return IconMessage(window, message, wParam, lParam); });
 }
 
 void RegisterClasses() {

@@ -47,13 +47,13 @@ TMessageBoxCloser::~TMessageBoxCloser() {
     Closer = nullptr;
 }
 
-LRESULT CALLBACK TMessageBoxCloser::HookProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && Closer != nullptr) Closer->Shown(reinterpret_cast<HWND>(wParam));
+LRESULT CALLBACK TMessageBoxCloser::HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code == HCBT_ACTIVATE && Closer != nullptr) Guarded([&] { Closer->Shown(reinterpret_cast<HWND>(wParam)); });
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void CALLBACK TMessageBoxCloser::CloseTimerProc(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (Closer != nullptr) Closer->Close(timer);
+void CALLBACK TMessageBoxCloser::CloseTimerProc(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+    if (Closer != nullptr) Guarded([&] { Closer->Close(timer); });
 }
 
 void TMessageBoxCloser::Shown(HWND box) {

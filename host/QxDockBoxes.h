@@ -25,8 +25,8 @@ public:
     void ShotNextTo(const std::wstring& path) { nextShot_ = path; }
 
 private:
-    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
-    static void CALLBACK CloseTimerProc(HWND, UINT, UINT_PTR timer, DWORD);
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
+    static void CALLBACK CloseTimerProc(HWND, UINT, UINT_PTR timer, DWORD) noexcept;
     void Shown(HWND box);
     void Close(UINT_PTR timer);
 

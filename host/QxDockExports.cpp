@@ -8,6 +8,7 @@
 #include <string>
 
 #include "QxDock.h"
+#include "QxDockLog.h"
 
 namespace {
 
@@ -25,46 +26,33 @@ qxdock::TDockIcon* IconOf(HWND docklet) {
     return dock ? dock->IconOf(docklet) : nullptr;
 }
 
-// Nothing thrown in here may reach the docklet's frames.
-template <typename TResult, typename TBody>
-TResult Guarded(TResult failed, TBody body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failed;
-    }
-}
-
 }  // namespace
 
 extern "C" {
 
-__declspec(dllexport) void __stdcall DockletGetLabel(HWND docklet, char* label) {
-    Guarded(0, [&] {
+__declspec(dllexport) void __stdcall DockletGetLabel(HWND docklet, char* label) noexcept {
+    qxdock::Guarded([&] {
         qxdock::TDockIcon* icon = IconOf(docklet);
         CopyOut(label, icon ? icon->Label : std::string());
-        return 0;
     });
 }
 
-__declspec(dllexport) void __stdcall DockletSetLabel(HWND docklet, char* label) {
-    Guarded(0, [&] {
+__declspec(dllexport) void __stdcall DockletSetLabel(HWND docklet, char* label) noexcept {
+    qxdock::Guarded([&] {
         if (qxdock::TDockIcon* icon = IconOf(docklet))
             qxdock::TDock::Current()->SetLabel(*icon, label ? label : "");
-        return 0;
     });
 }
 
-__declspec(dllexport) void __stdcall DockletSetImageFile(HWND docklet, char* imagePath) {
-    Guarded(0, [&] {
+__declspec(dllexport) void __stdcall DockletSetImageFile(HWND docklet, char* imagePath) noexcept {
+    qxdock::Guarded([&] {
         if (qxdock::TDockIcon* icon = IconOf(docklet))
             qxdock::TDock::Current()->SetImage(*icon, imagePath ? imagePath : "");
-        return 0;
     });
 }
 
-__declspec(dllexport) BOOL __stdcall DockletBrowseForImage(HWND parent, char* imagePath, char* alternativeRoot) {
-    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+__declspec(dllexport) BOOL __stdcall DockletBrowseForImage(HWND parent, char* imagePath, char* alternativeRoot) noexcept {
+    return qxdock::Guarded<BOOL>(FALSE, [&]() -> BOOL {
         qxdock::TDock* dock = qxdock::TDock::Current();
         if (!dock || !imagePath) return FALSE;
         std::string path = imagePath;
@@ -74,8 +62,8 @@ __declspec(dllexport) BOOL __stdcall DockletBrowseForImage(HWND parent, char* im
     });
 }
 
-__declspec(dllexport) BOOL __stdcall DockletGetRect(HWND docklet, RECT* rect) {
-    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+__declspec(dllexport) BOOL __stdcall DockletGetRect(HWND docklet, RECT* rect) noexcept {
+    return qxdock::Guarded<BOOL>(FALSE, [&]() -> BOOL {
         qxdock::TDockIcon* icon = IconOf(docklet);
         if (!icon || !rect) return FALSE;
         *rect = qxdock::TDock::Current()->IconRect(*icon);
@@ -83,11 +71,10 @@ __declspec(dllexport) BOOL __stdcall DockletGetRect(HWND docklet, RECT* rect) {
     });
 }
 
-__declspec(dllexport) void __stdcall DockletGetRootFolder(HWND /*docklet*/, char* rootFolder) {
-    Guarded(0, [&] {
+__declspec(dllexport) void __stdcall DockletGetRootFolder(HWND /*docklet*/, char* rootFolder) noexcept {
+    qxdock::Guarded([&] {
         qxdock::TDock* dock = qxdock::TDock::Current();
         CopyOut(rootFolder, dock ? dock->RootFolderAnsi() : std::string());
-        return 0;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "QxDockBoxes.h"
 #include "QxDockGdiPlus.h"
 #include "QxDockLog.h"
+#include "QxWindowSearch.h"
 
 namespace qxdock {
 
@@ -31,30 +33,14 @@ long Number(const std::string& text) {
     return !text.empty() && *end == '\0' && value > 0 ? value : 0;
 }
 
-// The windows of this process of one class, the most recently activated last.
-struct TClassWindows {
-    std::wstring className;
-    std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectClassWindow(HWND window, LPARAM lParam) {
-    auto* found = reinterpret_cast<TClassWindows*>(lParam);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[128] = L"";
-    GetClassNameW(window, name, 128);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && found->className == name)
-        found->windows.insert(found->windows.begin(), window);
-    return TRUE;
-}
-
 // Moves the pointer as the user's mouse would: the window under it gets the move.
 bool PointAt(const std::wstring& className, size_t index, long x, long y) {
-    TClassWindows found{className, {}};
-    EnumWindows(CollectClassWindow, reinterpret_cast<LPARAM>(&found));
-    if (index < 1 || index > found.windows.size()) return false;
+    std::vector<HWND> windows = qx::WindowsOfClass(className);
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](HWND w) { return !IsWindowVisible(w); }),
+                  windows.end());
+    if (index < 1 || index > windows.size()) return false;
     RECT rect{};
-    GetWindowRect(found.windows[index - 1], &rect);
+    GetWindowRect(windows[index - 1], &rect);
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = (rect.left + x) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);

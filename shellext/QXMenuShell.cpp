@@ -32,7 +32,7 @@ QXMenuShell::QXMenuShell(IUnknown* outer) : inner_(*this), controlling_(outer ? 
 
 QXMenuShell::~QXMenuShell() { module::Unlock(); }
 
-STDMETHODIMP QXMenuShell::InnerUnknown::QueryInterface(REFIID interfaceId, void** result) {
+STDMETHODIMP QXMenuShell::InnerUnknown::QueryInterface(REFIID interfaceId, void** result) noexcept {
     if (!result) return E_POINTER;
     IUnknown* answer = nullptr;
     if (IsEqualIID(interfaceId, IID_IUnknown))
@@ -49,21 +49,21 @@ STDMETHODIMP QXMenuShell::InnerUnknown::QueryInterface(REFIID interfaceId, void*
     return S_OK;
 }
 
-STDMETHODIMP_(ULONG) QXMenuShell::InnerUnknown::AddRef() { return ++owner_.references_; }
+STDMETHODIMP_(ULONG) QXMenuShell::InnerUnknown::AddRef() noexcept { return ++owner_.references_; }
 
-STDMETHODIMP_(ULONG) QXMenuShell::InnerUnknown::Release() {
+STDMETHODIMP_(ULONG) QXMenuShell::InnerUnknown::Release() noexcept {
     ULONG count = --owner_.references_;
     if (count == 0) delete &owner_;
     return count;
 }
 
-STDMETHODIMP QXMenuShell::QueryInterface(REFIID interfaceId, void** result) {
+STDMETHODIMP QXMenuShell::QueryInterface(REFIID interfaceId, void** result) noexcept {
     return controlling_->QueryInterface(interfaceId, result);
 }
 
-STDMETHODIMP_(ULONG) QXMenuShell::AddRef() { return controlling_->AddRef(); }
+STDMETHODIMP_(ULONG) QXMenuShell::AddRef() noexcept { return controlling_->AddRef(); }
 
-STDMETHODIMP_(ULONG) QXMenuShell::Release() { return controlling_->Release(); }
+STDMETHODIMP_(ULONG) QXMenuShell::Release() noexcept { return controlling_->Release(); }
 
 HRESULT QXMenuShell::LoadTypeInfo() {
     if (typeInfo_) return S_OK;
@@ -74,13 +74,13 @@ HRESULT QXMenuShell::LoadTypeInfo() {
     return library->GetTypeInfoOfGuid(IID_IQXMenu, typeInfo_.Put());
 }
 
-STDMETHODIMP QXMenuShell::GetTypeInfoCount(UINT* count) {
+STDMETHODIMP QXMenuShell::GetTypeInfoCount(UINT* count) noexcept {
     if (!count) return E_POINTER;
     *count = 1;
     return S_OK;
 }
 
-STDMETHODIMP QXMenuShell::GetTypeInfo(UINT index, LCID, ITypeInfo** result) {
+STDMETHODIMP QXMenuShell::GetTypeInfo(UINT index, LCID, ITypeInfo** result) noexcept {
     if (!result) return E_POINTER;
     *result = nullptr;
     if (index != 0) return DISP_E_BADINDEX;
@@ -93,7 +93,7 @@ STDMETHODIMP QXMenuShell::GetTypeInfo(UINT index, LCID, ITypeInfo** result) {
     });
 }
 
-STDMETHODIMP QXMenuShell::GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+STDMETHODIMP QXMenuShell::GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept {
     if (!IsEqualIID(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     return GuardedCall([&]() -> HRESULT {
         HRESULT hr = LoadTypeInfo();
@@ -103,7 +103,7 @@ STDMETHODIMP QXMenuShell::GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT c
 }
 
 STDMETHODIMP QXMenuShell::Invoke(DISPID member, REFIID reserved, LCID, WORD flags, DISPPARAMS* parameters,
-                                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+                                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) noexcept {
     if (!IsEqualIID(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     return GuardedCall([&]() -> HRESULT {
         HRESULT hr = LoadTypeInfo();
@@ -113,13 +113,13 @@ STDMETHODIMP QXMenuShell::Invoke(DISPID member, REFIID reserved, LCID, WORD flag
     });
 }
 
-STDMETHODIMP QXMenuShell::Initialize(PCIDLIST_ABSOLUTE, IDataObject* selection, HKEY) {
+STDMETHODIMP QXMenuShell::Initialize(PCIDLIST_ABSOLUTE, IDataObject* selection, HKEY) noexcept {
     dataObject = selection;
     return S_OK;
 }
 
 // Verb and help text are the same word for the whole submenu; ANSI verbs are refused.
-STDMETHODIMP QXMenuShell::GetCommandString(UINT_PTR offset, UINT type, UINT*, CHAR* buffer, UINT size) {
+STDMETHODIMP QXMenuShell::GetCommandString(UINT_PTR offset, UINT type, UINT*, CHAR* buffer, UINT size) noexcept {
     if (!(type & GCS_HELPTEXTA) && !(type & GCS_UNICODE)) return E_INVALIDARG;
     if (offset != 0 && offset != 1) return E_INVALIDARG;
     if (!buffer || size == 0) return S_OK;

@@ -26,33 +26,33 @@ public:
     static HRESULT Create(IUnknown* outer, REFIID interfaceId, void** result);
 
     // IUnknown: forwarded to the controlling unknown (the outer object when aggregated).
-    STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) noexcept override;
+    STDMETHODIMP_(ULONG) AddRef() noexcept override;
+    STDMETHODIMP_(ULONG) Release() noexcept override;
 
     // IDispatch, answered from the type library in the DLL's resources.
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** result) override;
-    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** result) noexcept override;
+    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) noexcept override;
     STDMETHODIMP Invoke(DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* parameters,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+                        VARIANT* result, EXCEPINFO* exception, UINT* argumentError) noexcept override;
 
     // IShellExtInit
-    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folder, IDataObject* selection, HKEY programKey) override;
+    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folder, IDataObject* selection, HKEY programKey) noexcept override;
 
     // IContextMenu
-    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast, UINT flags) override;
-    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* info) override;
-    STDMETHODIMP GetCommandString(UINT_PTR offset, UINT type, UINT* reserved, CHAR* buffer, UINT size) override;
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast, UINT flags) noexcept override;
+    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* info) noexcept override;
+    STDMETHODIMP GetCommandString(UINT_PTR offset, UINT type, UINT* reserved, CHAR* buffer, UINT size) noexcept override;
 
 private:
     // The object's own IUnknown: the one an aggregating outer object holds.
     class InnerUnknown final : public IUnknown {
     public:
         explicit InnerUnknown(QXMenuShell& owner) : owner_(owner) {}
-        STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) override;
-        STDMETHODIMP_(ULONG) AddRef() override;
-        STDMETHODIMP_(ULONG) Release() override;
+        STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) noexcept override;
+        STDMETHODIMP_(ULONG) AddRef() noexcept override;
+        STDMETHODIMP_(ULONG) Release() noexcept override;
 
     private:
         QXMenuShell& owner_;

@@ -48,7 +48,7 @@ void StartOpener(const std::wstring& program, const std::wstring& request, const
 
 }  // namespace
 
-STDMETHODIMP QXMenuShell::InvokeCommand(CMINVOKECOMMANDINFO* info) {
+STDMETHODIMP QXMenuShell::InvokeCommand(CMINVOKECOMMANDINFO* info) noexcept {
     if (!info) return E_INVALIDARG;
     const ULONG_PTR verb = reinterpret_cast<ULONG_PTR>(info->lpVerb);
     if (verb >> 16) return E_INVALIDARG;  // a verb string, not a command offset

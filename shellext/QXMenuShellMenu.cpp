@@ -34,7 +34,7 @@ bool MenuSwitchedOff() {
 
 }  // namespace
 
-STDMETHODIMP QXMenuShell::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT, UINT flags) {
+STDMETHODIMP QXMenuShell::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT, UINT flags) noexcept {
     return GuardedCall([&]() -> HRESULT {
         // Entries of an earlier build must not be shown again nor outlive a catalogue reset.
         entries.clear();

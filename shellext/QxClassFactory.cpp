@@ -5,7 +5,7 @@
 
 namespace qxshell {
 
-STDMETHODIMP QxClassFactory::QueryInterface(REFIID interfaceId, void** result) {
+STDMETHODIMP QxClassFactory::QueryInterface(REFIID interfaceId, void** result) noexcept {
     if (!result) return E_POINTER;
     if (IsEqualIID(interfaceId, IID_IUnknown) || IsEqualIID(interfaceId, IID_IClassFactory)) {
         *result = static_cast<IClassFactory*>(this);
@@ -18,26 +18,26 @@ STDMETHODIMP QxClassFactory::QueryInterface(REFIID interfaceId, void** result) {
 
 // The module's own reference is the first; the server is locked from the first outside
 // reference until the last one goes.
-STDMETHODIMP_(ULONG) QxClassFactory::AddRef() {
+STDMETHODIMP_(ULONG) QxClassFactory::AddRef() noexcept {
     LONG count = InterlockedIncrement(&references_);
     if (count == 2) module::Lock();
     return static_cast<ULONG>(count);
 }
 
-STDMETHODIMP_(ULONG) QxClassFactory::Release() {
+STDMETHODIMP_(ULONG) QxClassFactory::Release() noexcept {
     LONG count = InterlockedDecrement(&references_);
     if (count == 1) module::Unlock();
     if (count == 0) delete this;
     return static_cast<ULONG>(count);
 }
 
-STDMETHODIMP QxClassFactory::CreateInstance(IUnknown* outer, REFIID interfaceId, void** result) {
+STDMETHODIMP QxClassFactory::CreateInstance(IUnknown* outer, REFIID interfaceId, void** result) noexcept {
     if (!result) return E_POINTER;
     *result = nullptr;
     return QXMenuShell::Create(outer, interfaceId, result);
 }
 
-STDMETHODIMP QxClassFactory::LockServer(BOOL lock) {
+STDMETHODIMP QxClassFactory::LockServer(BOOL lock) noexcept {
     if (lock)
         module::Lock();
     else

@@ -16,13 +16,13 @@ public:
     void ReleaseCachedReference() { Release(); }
 
     // IUnknown: the count changes atomically, the factory is shared between threads.
-    STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP QueryInterface(REFIID interfaceId, void** result) noexcept override;
+    STDMETHODIMP_(ULONG) AddRef() noexcept override;
+    STDMETHODIMP_(ULONG) Release() noexcept override;
 
     // IClassFactory
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID interfaceId, void** result) override;
-    STDMETHODIMP LockServer(BOOL lock) override;
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID interfaceId, void** result) noexcept override;
+    STDMETHODIMP LockServer(BOOL lock) noexcept override;
 
 private:
     ~QxClassFactory() = default;

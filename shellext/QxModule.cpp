@@ -30,12 +30,12 @@ QxClassFactory* CachedFactory() {
 
 }  // namespace
 
-void Attach(HINSTANCE instance) {
+void Attach(HINSTANCE instance) noexcept {
     g_instance = instance;
     InitializeCriticalSection(&g_factoryLock);
 }
 
-void Detach() {
+void Detach() noexcept {
     if (QxClassFactory* factory = g_factory.exchange(nullptr)) factory->ReleaseCachedReference();
     DeleteCriticalSection(&g_factoryLock);
 }

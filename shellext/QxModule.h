@@ -7,9 +7,9 @@
 
 namespace qxshell::module {
 
-void Attach(HINSTANCE instance);
+void Attach(HINSTANCE instance) noexcept;
 // Releases the cached class factory.
-void Detach();
+void Detach() noexcept;
 
 HINSTANCE Instance();
 // The DLL's full path, read into a buffer of `limit` characters (cut when longer).

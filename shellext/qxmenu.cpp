@@ -9,7 +9,9 @@ using namespace qxshell;
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+// Attaching and detaching only keep a handle, a lock and the cached factory: nothing in them
+// throws, and the loader's frames are never unwound into.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) noexcept {
     if (reason == DLL_PROCESS_ATTACH) {
         module::Attach(instance);
         DisableThreadLibraryCalls(instance);

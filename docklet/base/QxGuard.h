@@ -1,28 +1,16 @@
 #pragma once
-// The guard around every function the host or the system calls into the docklet: nothing may
-// unwind into their frames (on i686 an exception reaching a foreign frame ends the process).
+// The guard around every function the host or the system calls into the docklet: whatever
+// error the body raises is shown to the user in the docklet's error box and the caller gets
+// the neutral result.
 #include "QxErrorBox.h"
+#include "QxGuarded.h"
 
-#include <exception>
-
-// Runs a body: whatever error it raises is shown to the user and the caller gets the neutral
-// result.
 template <typename TResult, typename TBody>
 TResult QxGuarded(TResult neutral, TBody body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        QxShowError(error.what());
-    } catch (...) {
-        QxShowError("Unknown error");
-    }
-    return neutral;
+    return qx::Guarded(neutral, body, QxShowError);
 }
 
 template <typename TBody>
 void QxGuarded(TBody body) noexcept {
-    QxGuarded(0, [&body] {
-        body();
-        return 0;
-    });
+    qx::GuardedCall(body, QxShowError);
 }

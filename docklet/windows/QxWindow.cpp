@@ -2,13 +2,13 @@
 
 #include "QxError.h"
 #include "QxGdiScopes.h"
+#include "QxGuarded.h"
 #include "QxHandle.h"
 #include "QxText.h"
 #include "QxWin32.h"
 
 #include <climits>
 #include <cstdint>
-#include <exception>
 #include <tuple>
 #include <string>
 #include <utility>
@@ -26,12 +26,8 @@ const char* const kNoLayeredWindows =
     throw EQxError(std::string(prefix) + QxWindowErrorText(code));
 }
 
-void ShowUncaught(HWND window, const std::string& message) noexcept {
-    try {
-        MessageBoxW(window, qx::Widen(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
-    } catch (...) {
-        // Not even the text could be made: nothing more can be told.
-    }
+void ShowUncaught(HWND window, const char* message) {
+    MessageBoxW(window, qx::Widen(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
 }
 
 TQxLayeredWindow::TUpdateLayeredWindow FindUpdateLayeredWindow() {
@@ -142,18 +138,16 @@ bool TQxWindow::HandleMessage(TQxMessage& /*message*/) { return false; }
 void TQxWindow::DefaultHandler(TQxMessage& /*message*/) {}
 
 LRESULT CALLBACK TQxWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    try {
-        auto* object = reinterpret_cast<TQxWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (!object) return DefWindowProcW(window, message, wParam, lParam);
-        return object->WindowProc(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        // The docklet's own errors and the runtime's alike: an exception that reached the
-        // system's frames would end the dock.
-        ShowUncaught(window, error.what());
-    } catch (...) {
-        ShowUncaught(window, "Unknown error");
-    }
-    return 0;
+    // The docklet's own errors and the runtime's alike are shown: an exception that reached
+    // the system's frames would end the dock.
+    return qx::Guarded<LRESULT>(
+        0,
+        [&]() -> LRESULT {
+            auto* object = reinterpret_cast<TQxWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (!object) return DefWindowProcW(window, message, wParam, lParam);
+            return object->WindowProc(message, wParam, lParam);
+        },
+        [window](const char* error) { ShowUncaught(window, error); });
 }
 
 // ---- TQxLayeredWindow ----

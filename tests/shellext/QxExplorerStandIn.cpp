@@ -18,9 +18,11 @@
 #include <shlwapi.h>
 #include <windowsx.h>
 
+#include "QxGuarded.h"
 #include "QxShellHandles.h"
 #include "QxTestSupport.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ constexpr UINT_PTR kDriveTimer = 1;
 constexpr UINT kOpenMenuMessage = WM_APP + 1;
 
 const wchar_t kWindowClass[] = L"QxExplorerStandIn";
+
+// What the system calls back into the stand-in is guarded (qx::Guarded) and tells a failure
+// on the error output: never an exception in the system's frames.
+void ReportFailure(const char* error) { std::fprintf(stderr, "qxexplorer: %s\n", error); }
 
 struct Options {
     bool openSubmenu = false;
@@ -136,11 +142,13 @@ struct MenuWindows {
     std::vector<HWND> windows;
 };
 
-BOOL CALLBACK CollectMenuWindow(HWND window, LPARAM found) {
-    wchar_t name[32];
-    if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"#32768") == 0)
-        reinterpret_cast<MenuWindows*>(found)->windows.push_back(window);
-    return TRUE;
+BOOL CALLBACK CollectMenuWindow(HWND window, LPARAM found) noexcept {
+    return qx::Guarded<BOOL>(FALSE, [&] {
+        wchar_t name[32];
+        if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"#32768") == 0)
+            reinterpret_cast<MenuWindows*>(found)->windows.push_back(window);
+        return TRUE;
+    }, ReportFailure);
 }
 
 std::vector<HWND> OpenMenuWindows() {
@@ -157,7 +165,7 @@ struct Drive {
     int stage = 0;
 } g_drive;
 
-void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) {
+void DriveMenuStep() {
     std::vector<HWND> menus = OpenMenuWindows();
     if (g_drive.stage == 0 && !menus.empty()) {
         int target = FirstHandlerSubmenu(g_drive.menu);
@@ -177,6 +185,8 @@ void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) {
     }
     if (g_options.closeAfter && GetTickCount() - g_drive.started > g_options.closeAfter) EndMenu();
 }
+
+void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) noexcept { qx::GuardedCall(DriveMenuStep, ReportFailure); }
 
 void InvokeChoice(const std::vector<Handler>& handlers, UINT command, HWND window) {
     for (const Handler& handler : handlers) {
@@ -234,7 +244,7 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
         Paint(window);
@@ -263,6 +273,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return qx::Guarded<LRESULT>(0, [&] { return WindowMessage(window, message, wParam, lParam); }, ReportFailure);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
 // everything else to the inner object's unknown.
 class OuterObject final : public IUnknown {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept override {
         if (IsEqualIID(iid, IID_IUnknown)) {
             *result = this;
             AddRef();
@@ -29,8 +29,8 @@ public:
         }
         return inner ? inner->QueryInterface(iid, result) : E_NOINTERFACE;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
-    STDMETHODIMP_(ULONG) Release() override { return --references; }
+    STDMETHODIMP_(ULONG) AddRef() noexcept override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() noexcept override { return --references; }
 
     ULONG references = 1;
     IUnknown* inner = nullptr;

@@ -1,5 +1,7 @@
 #include "QxTestSupport.h"
 
+#include "QxCallbackGuard.h"
+
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -242,12 +244,12 @@ const BYTE* GdiHandleTable() {
 #endif
 }
 
-BOOL CALLBACK CountChildWindow(HWND, LPARAM count) {
+BOOL CALLBACK CountChildWindow(HWND, LPARAM count) noexcept {
     ++*reinterpret_cast<size_t*>(count);
     return TRUE;
 }
 
-BOOL CALLBACK CountTopWindow(HWND window, LPARAM count) {
+BOOL CALLBACK CountTopWindow(HWND window, LPARAM count) noexcept {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != GetCurrentProcessId()) return TRUE;
@@ -515,7 +517,7 @@ class DropDataObject final : public IDataObject {
 public:
     DropDataObject(std::string block, bool offersDrop) : block_(std::move(block)), offersDrop_(offersDrop) {}
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept override {
         if (!result) return E_POINTER;
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
             *result = static_cast<IDataObject*>(this);
@@ -525,14 +527,14 @@ public:
         *result = nullptr;
         return E_NOINTERFACE;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    STDMETHODIMP_(ULONG) Release() override {
+    STDMETHODIMP_(ULONG) AddRef() noexcept override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+    STDMETHODIMP_(ULONG) Release() noexcept override {
         LONG count = InterlockedDecrement(&references_);
         if (count == 0) delete this;
         return static_cast<ULONG>(count);
     }
 
-    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) noexcept override {
         HRESULT hr = QueryGetData(format);
         if (FAILED(hr)) return hr;
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, block_.size());
@@ -546,22 +548,22 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    STDMETHODIMP QueryGetData(FORMATETC* format) override {
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP QueryGetData(FORMATETC* format) noexcept override {
         if (!format) return E_INVALIDARG;
         if (!offersDrop_ || format->cfFormat != CF_HDROP) return DV_E_FORMATETC;
         if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
         return S_OK;
     }
-    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) noexcept override {
         if (out) out->ptd = nullptr;
         return E_NOTIMPL;
     }
-    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP DUnadvise(DWORD) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
     ~DropDataObject() = default;
@@ -621,16 +623,18 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) {
-    auto* box = reinterpret_cast<CaughtMessageBox*>(lParam);
-    std::wstring kind = WindowClass(child);
-    LONG style = GetWindowLongW(child, GWL_STYLE);
-    if (_wcsicmp(kind.c_str(), L"Button") == 0 && (style & WS_VISIBLE)) box->buttons.push_back(WindowText(child));
-    if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
-        auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-        if (icon != nullptr && icon == LoadIconW(nullptr, IDI_ERROR)) box->errorIcon = true;
-    }
-    return TRUE;
+BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) noexcept {
+    return Guarded<BOOL>(FALSE, [&] {
+        auto* box = reinterpret_cast<CaughtMessageBox*>(lParam);
+        std::wstring kind = WindowClass(child);
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (_wcsicmp(kind.c_str(), L"Button") == 0 && (style & WS_VISIBLE)) box->buttons.push_back(WindowText(child));
+        if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+            auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            if (icon != nullptr && icon == LoadIconW(nullptr, IDI_ERROR)) box->errorIcon = true;
+        }
+        return TRUE;
+    });
 }
 
 }  // namespace
@@ -645,11 +649,12 @@ MessageBoxCatcher::~MessageBoxCatcher() {
     ActiveCatcher = outer_;
 }
 
-LRESULT CALLBACK MessageBoxCatcher::HookProc(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MessageBoxCatcher::HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
     // Read once the box has finished its WM_INITDIALOG: a system-modal box is activated while
     // it is made, before its text and icon are set.
     const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && ActiveCatcher != nullptr && call->message == WM_INITDIALOG) ActiveCatcher->Catch(call->hwnd);
+    if (code == HC_ACTION && ActiveCatcher != nullptr && call->message == WM_INITDIALOG)
+        Guarded([&] { ActiveCatcher->Catch(call->hwnd); });
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

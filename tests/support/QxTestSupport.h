@@ -224,7 +224,7 @@ public:
     void Clear() { caught_.clear(); }
 
 private:
-    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
     void Catch(HWND box);
 
     HHOOK hook_ = nullptr;

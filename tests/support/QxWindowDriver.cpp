@@ -1,31 +1,6 @@
 #include "QxWindowDriver.h"
 
-#include <algorithm>
-
 namespace qxtest {
-
-namespace {
-
-struct TFound {
-    std::wstring className;
-    std::vector<HWND> windows;
-};
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[256] = L"";
-    GetClassNameW(window, name, 256);
-    return name;
-}
-
-BOOL CALLBACK CollectOfClass(HWND window, LPARAM found) {
-    auto* f = reinterpret_cast<TFound*>(found);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && ClassOf(window) == f->className) f->windows.push_back(window);
-    return TRUE;
-}
-
-}  // namespace
 
 void Pump(DWORD milliseconds) {
     PumpUntil([] { return false; }, milliseconds);
@@ -43,14 +18,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds) {
         if (GetTickCount() - start >= timeoutMilliseconds) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
     }
-}
-
-std::vector<HWND> WindowsOfClass(const std::wstring& className) {
-    TFound found{className, {}};
-    EnumWindows(CollectOfClass, reinterpret_cast<LPARAM>(&found));
-    // EnumWindows goes from the top of the z-order; topmost menus opened later lie above.
-    std::reverse(found.windows.begin(), found.windows.end());
-    return found.windows;
 }
 
 std::vector<HWND> MenuWindows() { return WindowsOfClass(L"QX LAYERED WINDOW"); }

@@ -2,6 +2,8 @@
 // Driving the docklet's windows as the dock's message loop and a user would: pumping this
 // thread's messages so real timers tick and posted requests arrive, finding windows by class,
 // sending them the mouse and keyboard messages the system would.
+#include "QxWindowSearch.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -15,8 +17,8 @@ void Pump(DWORD milliseconds);
 // Dispatches messages until `done` holds or `timeoutMilliseconds` pass; whether it held.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds = 5000);
 
-// The top-level windows of this process with that class, in creation order (oldest first).
-std::vector<HWND> WindowsOfClass(const std::wstring& className);
+// The top-level windows of this process with that class, from the bottom of the z-order up.
+using qx::WindowsOfClass;
 // The docklet's menu windows: the cascade, first menu first.
 std::vector<HWND> MenuWindows();
 // The message-only windows of this process with that class.
