@@ -4,6 +4,8 @@
 // part of that floor, and menus of 1,000 entries (configured, and a folder of 1,000 files).
 #include "QxBench.h"
 #include "QxGdiPlus.h"
+#include "QxGdiScopes.h"
+#include "QxHandle.h"
 #include "QxMenuEngine.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenuWindow.h"
@@ -23,26 +25,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// The median of `runs` timings of `timed`, each after an untimed `before`.
-double Median(const std::function<void()>& before, const std::function<void()>& timed, int runs = 15) {
-    before();
-    timed();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        before();
-        double start = qxbench::NowMicroseconds();
-        timed();
-        times.push_back(qxbench::NowMicroseconds() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void Ratio(const std::string& name, double subject, double floor) {
-    std::printf("%-60s %12.2f x\n", ("ratio " + name).c_str(), subject / floor);
-    std::fflush(stdout);
-}
-
 std::wstring Entry(int i, const std::wstring& image) {
     return L"\x8BB0\x4E8B\x672C Notepad " + std::to_wstring(i) + L" = \"IS\",\"" + image + L"\",\"notepad.exe\",,3,";
 }
@@ -54,10 +36,9 @@ public:
     Floor(const TQxMenuEngine& engine, const TQxMenu& menu) : engine_(engine), menu_(menu) {
         surface_ = QxCreateSurfaceBitmap(menu.Width, menu.Height);
         graphics_ = QxGraphicsOf(surface_.Get());
-        window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
-                                  0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        window_.Reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
+                                  0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
     }
-    ~Floor() { DestroyWindow(window_); }
 
     void Paint() {
         GdipGraphicsClear(graphics_.Get(), 0);
@@ -71,19 +52,15 @@ public:
         }
     }
     void Push() {
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = nullptr;
-        GdipCreateHBITMAPFromBitmap(surface_.Get(), &bitmap, 0);
-        HGDIOBJ previous = SelectObject(memory, bitmap);
+        qx::TWindowDc screen(nullptr);
+        qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+        qx::TBitmapHandle bitmap;
+        GdipCreateHBITMAPFromBitmap(surface_.Get(), bitmap.Put(), 0);
+        qx::TSelectedObject selection(memory.Get(), bitmap.Get());
         POINT position{300, 100}, source{0, 0};
         SIZE size{menu_.Width, menu_.Height};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        UpdateLayeredWindow(window_, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
+        UpdateLayeredWindow(window_.Get(), screen.Get(), &position, &size, memory.Get(), &source, 0, &blend, ULW_ALPHA);
     }
 
 private:
@@ -91,7 +68,7 @@ private:
     const TQxMenu& menu_;
     TQxGpBitmap surface_;
     TQxGpGraphics graphics_;
-    HWND window_ = nullptr;
+    qx::TWindowHandle window_;
 };
 
 }  // namespace
@@ -127,7 +104,7 @@ int main() {
         double thousandFirst = qxbench::NowMicroseconds() - start;
         close();
 
-        double click = Median(close, [&] { root.Popup(300, 100, 0); });
+        double click = qxbench::MedianMicroseconds(close, [&] { root.Popup(300, 100, 0); });
         qxbench::Report("click to first pushed frame, 30 entries with images", click);
         TQxMenu& thirty = *menus.Menus(0);
         Floor floor(engine, thirty);
@@ -137,7 +114,7 @@ int main() {
             floor.Push();
         });
         qxbench::Report("background + captions + one UpdateLayeredWindow (floor)", floorFrame);
-        Ratio("click to first frame / floor", click, floorFrame);
+        qxbench::ReportRatio("click to first frame / floor", click, floorFrame);
 
         root.Popup(300, 100, 0);
         HWND window = root.MenuWindow->Handle();
@@ -149,14 +126,14 @@ int main() {
         });
         qxbench::Report("hover repaint (highlight moves, one push)", hover);
         qxbench::Report("painting part of the floor: background + captions", floorPaint);
-        Ratio("hover repaint / floor frame (painting and one push)", hover, floorFrame);
-        Ratio("hover repaint / painting part of the floor", hover, floorPaint);
+        qxbench::ReportRatio("hover repaint / floor frame (painting and one push)", hover, floorFrame);
+        qxbench::ReportRatio("hover repaint / painting part of the floor", hover, floorPaint);
 
-        double thousand = Median(close, [&] { root.Popup(300, 100, 1); });
+        double thousand = qxbench::MedianMicroseconds(close, [&] { root.Popup(300, 100, 1); });
         qxbench::Report("open the 1,000-entry menu, first time", thousandFirst);
         qxbench::Report("open the 1,000-entry menu again", thousand);
-        Ratio("1,000-entry menu again / 30-entry menu", thousand, click);
-        double folder = Median(close, [&] { root.Popup(300, 100, 2); }, 5);
+        qxbench::ReportRatio("1,000-entry menu again / 30-entry menu", thousand, click);
+        double folder = qxbench::MedianMicroseconds(close, [&] { root.Popup(300, 100, 2); }, 5);
         qxbench::Report("open a folder menu of 1,000 files (lists the folder)", folder);
         close();
     }

@@ -23,11 +23,15 @@ inline double NowMicroseconds() {
     return static_cast<double>(now.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
 }
 
-// The median of `runs` timed calls of `body`, after one untimed warm-up call.
-inline double MedianMicroseconds(const std::function<void()>& body, int runs = 15) {
+// The median of `runs` timed calls of `body`, after one untimed warm-up; `before` runs
+// untimed ahead of every call (closing what the last call opened, say).
+inline double MedianMicroseconds(const std::function<void()>& before, const std::function<void()>& body,
+                                 int runs = 15) {
+    before();
     body();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        before();
         double start = NowMicroseconds();
         body();
         times.push_back(NowMicroseconds() - start);
@@ -36,8 +40,17 @@ inline double MedianMicroseconds(const std::function<void()>& body, int runs = 1
     return times[times.size() / 2];
 }
 
+inline double MedianMicroseconds(const std::function<void()>& body, int runs = 15) {
+    return MedianMicroseconds([] {}, body, runs);
+}
+
 inline void Report(const std::string& name, double microseconds) {
     std::printf("%-60s %12.1f us\n", name.c_str(), microseconds);
+    std::fflush(stdout);
+}
+
+inline void ReportRatio(const std::string& name, double subject, double floor) {
+    std::printf("%-60s %12.2f x\n", ("ratio " + name).c_str(), subject / floor);
     std::fflush(stdout);
 }
 
@@ -48,8 +61,7 @@ inline void CompareWithFloor(const std::string& name, const std::function<void()
     double floorTime = MedianMicroseconds(floor, runs);
     Report(name, subjectTime);
     Report(floorName + " (floor)", floorTime);
-    std::printf("%-60s %12.2f x\n", ("ratio " + name + " / floor").c_str(), subjectTime / floorTime);
-    std::fflush(stdout);
+    ReportRatio(name + " / floor", subjectTime, floorTime);
 }
 
 }  // namespace qxbench

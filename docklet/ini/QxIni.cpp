@@ -130,9 +130,14 @@ size_t PieceEnd(const std::wstring& line, size_t from) {
     return comma == std::wstring::npos ? line.size() : comma;
 }
 
-std::wstring TrimmedRange(const std::wstring& line, size_t first, size_t last) {
+// Narrows [first, last) of the line to what lies between its outer blanks.
+void TrimRange(const std::wstring& line, size_t& first, size_t& last) {
     while (first < last && IsBlank(line[first])) ++first;
     while (last > first && IsBlank(line[last - 1])) --last;
+}
+
+std::wstring TrimmedRange(const std::wstring& line, size_t first, size_t last) {
+    TrimRange(line, first, last);
     return line.substr(first, last - first);
 }
 
@@ -142,8 +147,7 @@ bool ReadQuotedValueWithComma(const std::wstring& line, size_t from, std::wstrin
     size_t pieceEnd = PieceEnd(line, from);
     size_t first = from;
     size_t last = pieceEnd;
-    while (first < last && IsBlank(line[first])) ++first;
-    while (last > first && IsBlank(line[last - 1])) --last;
+    TrimRange(line, first, last);
     if (first == last || line[first] != L'"') return false;
     if (last - first >= 2 && line[last - 1] == L'"') return false;  // a complete quoted value
     size_t open = first;

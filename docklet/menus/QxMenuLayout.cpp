@@ -49,8 +49,6 @@ bool MeasureCaption(GpGraphics* graphics, GpFont* font, const std::wstring& capt
 // Neither hit nor painted as an entry.
 bool IsSeparator(const TQxMenuItem& item) { return item.Kind == KindSeparator; }
 
-bool OpensMenu(const TQxMenuItem& item) { return item.Kind == KindSubmenu || item.Kind == KindFolder; }
-
 }  // namespace
 
 const TQxMenuBackground& TQxMenuEngine::BackgroundAt(int index) const {
@@ -144,8 +142,8 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
             PaintFrame(FrameSeparator, r.X, r.Y, r.Width, r.Height, graphics);
         } else {
             bool highlighted = i == highlight;
-            int frame = highlighted ? (OpensMenu(item) ? FrameHighlightedSubItem : FrameHighlightedItem)
-                                    : (OpensMenu(item) ? FrameNormalSubItem : FrameNormalItem);
+            int frame = highlighted ? (item.OpensMenu() ? FrameHighlightedSubItem : FrameHighlightedItem)
+                                    : (item.OpensMenu() ? FrameNormalSubItem : FrameNormalItem);
             PaintFrame(frame, r.X, r.Y, r.Width, r.Height, graphics);
             GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
             RectF text(static_cast<REAL>(int64_t{r.X} + ImageBorderLeft + ImageSize + TextBorderLeft), static_cast<REAL>(r.Y),

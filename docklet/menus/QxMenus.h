@@ -66,6 +66,8 @@ public:
     // Exchange with the neighbour; false (and nothing changed) at the end of the menu.
     bool MoveUp();
     bool MoveDown();
+    // A submenu or folder entry: it opens a menu of its own, and is drawn as one that does.
+    bool OpensMenu() const { return Kind == KindSubmenu || Kind == KindFolder; }
 
     TQxBounds Bounds;
     uint8_t Kind = KindSeparator;

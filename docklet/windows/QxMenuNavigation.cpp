@@ -12,11 +12,6 @@ bool Selectable(const TQxMenu& menu, int index) {
     return index >= 0 && index < menu.ItemCount() && menu.Items(index)->Kind != KindSeparator;
 }
 
-bool OpensMenu(const TQxMenu& menu, int index) {
-    uint8_t kind = menu.Items(index)->Kind;
-    return kind == KindSubmenu || kind == KindFolder;
-}
-
 // The next selectable entry from `from` in steps of `direction`, wrapping; -1 when none.
 int NextSelectable(const TQxMenu& menu, int from, int direction) {
     int count = menu.ItemCount();
@@ -110,7 +105,7 @@ TQxKeyResult TQxMenuNavigation::MoveTo(int index, TQxMenu& menu) {
 
 TQxKeyResult TQxMenuNavigation::Activate(bool shift, const TQxMenu& menu) const {
     if (!Selectable(menu, HighlightIndex)) return {};
-    if (OpensMenu(menu, HighlightIndex)) return {TQxKeyAction::OpenChild};
+    if (menu.Items(HighlightIndex)->OpensMenu()) return {TQxKeyAction::OpenChild};
     return {TQxKeyAction::Execute, !shift};
 }
 
@@ -130,7 +125,7 @@ TQxKeyResult TQxMenuNavigation::Key(UINT virtualKey, bool shift, bool inSubmenu,
     case VK_END:
         return MoveTo(NextSelectable(menu, menu.ItemCount(), -1), menu);
     case VK_RIGHT:
-        return onEntry && OpensMenu(menu, HighlightIndex) ? TQxKeyResult{TQxKeyAction::OpenChild} : TQxKeyResult{};
+        return onEntry && menu.Items(HighlightIndex)->OpensMenu() ? TQxKeyResult{TQxKeyAction::OpenChild} : TQxKeyResult{};
     case VK_RETURN:
         return Activate(shift, menu);
     case VK_LEFT:

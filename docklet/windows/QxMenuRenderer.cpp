@@ -11,10 +11,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Larger than any screen a menu window is fitted to, and small enough that a hostile skin's
-// menu cannot make the dock allocate more than a gigabyte for one surface.
-const int32_t kLargestMenu = 16384;
-
 std::string SizeText(int32_t width, int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
@@ -34,7 +30,10 @@ TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {
 }
 
 void QxCheckMenuSize(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || width > kLargestMenu || height > kLargestMenu)
+    // The layout's own limit: larger than any screen a menu window is fitted to, and small
+    // enough that a hostile skin's menu cannot make the dock allocate a gigabyte for one surface.
+    const int32_t largest = TQxMenuLimits::MaxMenuSize;
+    if (width <= 0 || height <= 0 || width > largest || height > largest)
         throw EQxError("the skin makes a menu of " + SizeText(width, height) + ", which no menu window can show");
 }
 

@@ -2,7 +2,6 @@
 
 #include "QxMenuRootWindow.h"
 #include "QxText.h"
-#include "QxWin32.h"
 
 #include <memory>
 

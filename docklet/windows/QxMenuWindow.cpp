@@ -62,11 +62,7 @@ TQxMenuWindow::~TQxMenuWindow() {
     KillTimer(Handle(), kTickTimer);
     if (ParentWindow) ParentWindow->Activate();
     CloseChild();
-    try {
-        DestroyHandle();
-    } catch (...) {
-        // A destructor cannot report; the system keeps the window it would not destroy.
-    }
+    DestroyHandleQuietly();
 }
 
 TQxMenus& TQxMenuWindow::Configuration() const { return root_.Menus(); }

@@ -73,13 +73,7 @@ std::string QxWindowErrorText(DWORD code) {
 TQxWindow::TQxWindow(std::wstring windowClassName, std::wstring windowName)
     : windowClassName_(std::move(windowClassName)), windowName_(std::move(windowName)) {}
 
-TQxWindow::~TQxWindow() {
-    try {
-        DestroyHandle();
-    } catch (...) {
-        // A destructor cannot report: the system keeps a window it would not destroy.
-    }
-}
+TQxWindow::~TQxWindow() { DestroyHandleQuietly(); }
 
 void TQxWindow::FillWindowClass(WNDCLASSW& windowClass) {
     windowClass = WNDCLASSW{};
@@ -111,16 +105,24 @@ void TQxWindow::CreateHandle() {
 }
 
 void TQxWindow::DestroyHandle() {
+    bool refused = false;
+    DWORD error = ERROR_SUCCESS;
     if (handle_) {
         HWND window = std::exchange(handle_, nullptr);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (!DestroyWindow(window)) {
-            DWORD error = GetLastError();
-            UnregisterClassW(windowClassName_.c_str(), QxModuleHandle());
-            RaiseWindowError("Could not destroy window: ", error);
-        }
+        refused = !DestroyWindow(window);
+        if (refused) error = GetLastError();
     }
     UnregisterClassW(windowClassName_.c_str(), QxModuleHandle());
+    if (refused) RaiseWindowError("Could not destroy window: ", error);
+}
+
+void TQxWindow::DestroyHandleQuietly() noexcept {
+    try {
+        DestroyHandle();
+    } catch (...) {
+        // A destructor cannot report: the system keeps a window it would not destroy.
+    }
 }
 
 LRESULT TQxWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -159,14 +161,8 @@ TQxLayeredWindow::TQxLayeredWindow(TDeferCreation) : TQxWindow(kLayeredClassName
 
 TQxLayeredWindow::TQxLayeredWindow() : TQxLayeredWindow(TDeferCreation{}) { CreateHandle(); }
 
-TQxLayeredWindow::~TQxLayeredWindow() {
-    // The window goes before its surface.
-    try {
-        DestroyHandle();
-    } catch (...) {
-        // As in the base: nothing to report to from a destructor.
-    }
-}
+// The window goes before its surface.
+TQxLayeredWindow::~TQxLayeredWindow() { DestroyHandleQuietly(); }
 
 void TQxLayeredWindow::FillCreateParams(TQxWindowParams& params) {
     TQxWindow::FillCreateParams(params);

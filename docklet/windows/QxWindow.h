@@ -57,6 +57,10 @@ public:
     void DestroyHandle();
 
 protected:
+    // DestroyHandle for destructors, which cannot report: a window the system will not
+    // destroy is left to the system.
+    void DestroyHandleQuietly() noexcept;
+
     // Nothing is created here: the most derived class's constructor calls CreateHandle once
     // everything FillWindowClass and FillCreateParams read is set.
     TQxWindow(std::wstring windowClassName, std::wstring windowName);

@@ -174,23 +174,8 @@ bool ShellextSandbox::OpenerRecordExists() const {
 bool ShellextSandbox::TakeOpenerRecord(OpenerRecord& record, DWORD timeoutMilliseconds) const {
     const std::wstring path = folder_ + L"\\qxfile-record.txt";
     if (!WaitForFile(path, timeoutMilliseconds)) return false;
-    std::string text = ReadBytes(path);
+    record = ReadOpenerRecord(path);
     DeleteFileW(path.c_str());
-    record = OpenerRecord();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::wstring line = qx::FromUtf8(text.substr(start, end - start));
-        start = end + 1;
-        size_t equals = line.find(L'=');
-        if (equals == std::wstring::npos) continue;
-        std::wstring name = line.substr(0, equals);
-        std::wstring value = line.substr(equals + 1);
-        if (name == L"commandline") record.commandLine = value;
-        if (name == L"folder") record.folder = value;
-        if (name == L"arg") record.arguments.push_back(value);
-    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include "QXMenu_h.h"
+#include "QxOpenerRecord.h"
 #include "QxShellHandles.h"
 #include "QxTestSupport.h"
 
@@ -19,13 +20,6 @@
 
 namespace qxtest {
 
-
-// What the stand-in opener recorded about its start.
-struct OpenerRecord {
-    std::wstring commandLine;
-    std::wstring folder;
-    std::vector<std::wstring> arguments;  // argv as the program's runtime splits it
-};
 
 // A built context menu: the host's menu with the handler's item in it.
 struct BuiltMenu {

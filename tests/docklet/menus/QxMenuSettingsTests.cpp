@@ -2,6 +2,7 @@
 // menus and its message.
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
+#include "QxSoundRecorder.h"
 #include "QxTestSupport.h"
 #include "QxText.h"
 #include "QxWin32.h"
@@ -145,41 +146,28 @@ TEST_F(Settings, ConfigurationLoadsTheMenusDespiteTheSkin) {
 // ---------------------------------------------------------------------------------------
 // Sounds, watched where they are handed to the system
 
-struct PlayedSound {
-    std::wstring path;
-    HMODULE module;
-    DWORD flags;
-};
-std::vector<PlayedSound> played;
-
-BOOL WINAPI RecordPlaySound(LPCWSTR path, HMODULE module, DWORD flags) {
-    played.push_back({path ? path : L"(null)", module, flags});
-    return TRUE;
-}
-
 class Sounds : public Settings {
 protected:
-    Sounds() { played.clear(); }
     std::vector<std::wstring> PlayAll() {
-        played.clear();
+        sounds.Clear();
         menus.PlayMenuOpened();
         menus.PlaySubmenuOpened();
         menus.PlayCommandExecuted();
         menus.PlayCommandFailed();
         menus.PlayItemSelected();
         std::vector<std::wstring> paths;
-        for (const auto& sound : played) {
+        for (const auto& sound : sounds.Calls()) {
             EXPECT_EQ(sound.flags, static_cast<DWORD>(SND_FILENAME | SND_NODEFAULT));  // synchronous, never the beep
             EXPECT_EQ(sound.module, nullptr);
             paths.push_back(sound.path.substr(folders.Docklet().size()));
         }
         return paths;
     }
-    qxtest::ImportPatch patch{"winmm.dll", "PlaySoundW", reinterpret_cast<void*>(&RecordPlaySound)};
+    qxtest::SoundRecorder sounds;
 };
 
 TEST_F(Sounds, EachPlaysItsFileWhenItWasThereAtTheLastLoad) {
-    ASSERT_TRUE(patch.Patched());
+    ASSERT_TRUE(sounds.Patched());
     Touch(L"SoundMenuOpened.wav");
     Touch(L"SoundCommandFailed.wav");
     ExpectNoWarnings(menus.LoadSettings());

@@ -4,6 +4,8 @@
 // click, the application's deactivation and unloading close the menus.
 #include "QxDockHarness.h"
 #include "QxMenuSkinFiles.h"
+#include "QxOpenerRecord.h"
+#include "QxSoundRecorder.h"
 #include "QxWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +21,6 @@ namespace {
 const int kItemHeight = qxtest::SolidSkin{}.itemHeight;
 const int kMargin = qxtest::SolidSkin{}.margin;
 
-std::vector<std::wstring> Played;
-BOOL WINAPI RecordPlaySound(LPCWSTR path, HMODULE, DWORD) {
-    std::wstring file = path ? path : L"";
-    Played.push_back(file.substr(file.find_last_of(L'\\') + 1));
-    return TRUE;
-}
-
 struct ShellCall {
     std::wstring verb;
     std::wstring file;
@@ -37,26 +32,10 @@ HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, L
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
-// The stand-in program's record of how it was started.
-std::map<std::string, std::vector<std::string>> ReadRecord(const std::wstring& path) {
-    std::map<std::string, std::vector<std::string>> record;
-    std::string text = qxtest::ReadBytes(path);
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end - at);
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) record[line.substr(0, eq)].push_back(line.substr(eq + 1));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return record;
-}
-
 class DllCascade : public DockletDll {
 protected:
     void SetUp() override {
         DockletDll::SetUp();
-        Played.clear();
         ShellCalls.clear();
         Dock.iconRect = RECT{100, 500, 164, 564};
         qxtest::WriteSolidMenuSkin(folders.Skins(), L"QxSkinMenuAqua.ini");
@@ -76,8 +55,7 @@ protected:
                                 {L"[Settings]", L"Auto Open Delay (in 10ms) = " + std::to_wstring(delay)});
         qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", menus);
         Reload();
-        sounds = std::make_unique<qxtest::ImportPatch>(docklet.Module(), "winmm.dll", "PlaySoundW",
-                                                       reinterpret_cast<void*>(&RecordPlaySound));
+        sounds = std::make_unique<qxtest::SoundRecorder>(docklet.Module());
         instance = docklet.NewIcon(icon);
     }
     std::vector<std::wstring> MainMenu() const {
@@ -113,7 +91,7 @@ protected:
     std::wstring workFolder = programs / L"\u5DE5\u4F5C \u03B2";
     std::wstring record;
     qxtest::TempFolder listed;
-    std::unique_ptr<qxtest::ImportPatch> sounds;
+    std::unique_ptr<qxtest::SoundRecorder> sounds;
     void* instance = nullptr;
 };
 
@@ -122,7 +100,7 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
     Configure(MainMenu());
     HWND menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Played, std::vector<std::wstring>{L"SoundMenuOpened.wav"});
+    EXPECT_EQ(sounds->Names(), std::vector<std::wstring>{L"SoundMenuOpened.wav"});
     RECT rect = qxtest::WindowRect(menu);
     EXPECT_EQ(rect.left, 132);  // the solid skin's hot spot is the menu's top-left corner
     EXPECT_EQ(rect.top, 524);
@@ -137,7 +115,7 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
     EXPECT_EQ(qxtest::WindowRect(tools).left, rect.right - kMargin);
     MoveTo(menu, 3);
     ASSERT_TRUE(qxtest::PumpUntil([&] { return !IsWindow(tools) && qxtest::MenuWindows().size() == 2; }, 2000));
-    EXPECT_EQ(Played, (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav",
+    EXPECT_EQ(sounds->Names(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav",
                                                  L"SoundSubmenuOpened.wav"}));
 
     // A right click closes the menus before the setup.
@@ -151,13 +129,13 @@ TEST_F(DllCascade, AClickStartsTheShortcutByItsUnicodeNameAndClosesTheMenus) {
     HWND menu = OpenMenu();
     ClickRow(menu, 0);
     ASSERT_TRUE(qxtest::WaitForFile(record, 10000));
-    auto started = ReadRecord(record);
-    ASSERT_EQ(started["arg"].size(), 3u);
-    EXPECT_EQ(started["arg"][1], "one");
-    EXPECT_EQ(started["arg"][2], "two");
-    EXPECT_EQ(started["folder"], std::vector<std::string>{qxtest::Utf8(workFolder)});
-    EXPECT_EQ(started["show"], std::vector<std::string>{"3"});  // show mode 2: maximised
-    EXPECT_EQ(Played.back(), L"SoundCommandExecuted.wav");
+    qxtest::OpenerRecord started = qxtest::ReadOpenerRecord(record);
+    ASSERT_EQ(started.arguments.size(), 3u);
+    EXPECT_EQ(started.arguments[1], L"one");
+    EXPECT_EQ(started.arguments[2], L"two");
+    EXPECT_EQ(started.folder, workFolder);
+    EXPECT_EQ(started.show, 3);  // show mode 2: maximised
+    EXPECT_EQ(sounds->Names().back(), L"SoundCommandExecuted.wav");
     // The menus close once the posted request arrives.
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
     EXPECT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().empty(); }, 1000));
@@ -171,9 +149,9 @@ TEST_F(DllCascade, ShiftKeepsTheMenusOpenAndARefusedLaunchKeepsThemToo) {
     qxtest::Pump(100);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
 
-    Played.clear();
+    sounds->Clear();
     ClickRow(menu, 4);
-    EXPECT_EQ(Played, (std::vector<std::wstring>{L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
+    EXPECT_EQ(sounds->Names(), (std::vector<std::wstring>{L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
     qxtest::Pump(100);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
     EXPECT_TRUE(boxes.Caught().empty());
@@ -188,7 +166,7 @@ TEST_F(DllCascade, ADoubleClickOnAFolderOpensItsMenuThenTheFolderInTheShell) {
     int y = kMargin + 3 * kItemHeight + kItemHeight / 2;
     qxtest::DoubleClickLeft(menu, 10, y);
     // The first press opened the folder's menu, the double click the folder.
-    EXPECT_EQ(Played.back(), L"SoundCommandExecuted.wav");
+    EXPECT_EQ(sounds->Names().back(), L"SoundCommandExecuted.wav");
     ASSERT_EQ(ShellCalls.size(), 1u);
     EXPECT_EQ(ShellCalls[0].verb, L"open");
     EXPECT_EQ(ShellCalls[0].file, listed.Path());

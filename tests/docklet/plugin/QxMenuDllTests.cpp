@@ -9,6 +9,7 @@
 #include <string>
 
 #include "QxDockHarness.h"
+#include "QxHandle.h"
 #include "QxMenuSodPlugin.h"
 #include "QxTestSupport.h"
 #include "QxText.h"
@@ -142,10 +143,9 @@ TEST_F(DockletDll, MenusThatCannotBeReadFailTheIconAndTheNextIconTriesAgain) {
     Reload();
     {
         // Another program holds the file open and shares it with nobody.
-        HANDLE locked = CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+        qx::TKernelHandle locked(CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(locked.Get(), INVALID_HANDLE_VALUE);
         EXPECT_EQ(docklet.NewIcon(icon), nullptr);
-        CloseHandle(locked);
     }
     ASSERT_EQ(boxes.Caught().size(), 1u);
     EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");

@@ -12,6 +12,7 @@
 #include "QxMenus.h"
 #include "QxTestSupport.h"
 #include "QxWin32.h"
+#include "QxSoundRecorder.h"
 #include "QxWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,13 @@ namespace {
 const int kItemHeight = qxtest::SolidSkin{}.itemHeight;
 const int kMargin = qxtest::SolidSkin{}.margin;
 
-// Sounds, as the system is asked to play them: their file names.
-std::vector<std::wstring> Played;
-BOOL WINAPI RecordPlaySound(LPCWSTR path, HMODULE, DWORD) {
-    std::wstring file = path ? path : L"";
-    Played.push_back(file.substr(file.find_last_of(L'\\') + 1));
-    return TRUE;
-}
-
 unsigned Colour(qxtest::SolidFrame frame) { return qxtest::SolidColour(frame); }
 
 class Cascade : public ::testing::Test {
 protected:
     void SetUp() override {
         QxGdiPlusEnsureStarted();
-        Played.clear();
+        sounds.Clear();
         for (const wchar_t* sound : {L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav", L"SoundCommandExecuted.wav",
                                      L"SoundCommandFailed.wav", L"select.wav"})
             qxtest::WriteBytes(folders.Docklet() + sound, "RIFF");
@@ -63,7 +56,7 @@ protected:
 
     TQxMenuWindow& Open(int x = 300, int y = 200, int index = 0) {
         root->Popup(x, y, index);
-        Played.clear();
+        sounds.Clear();
         return *root->MenuWindow;
     }
 
@@ -86,7 +79,7 @@ protected:
 
     qxtest::DockletFolders folders;
     qxtest::MessageBoxCatcher boxes;
-    qxtest::ImportPatch sounds{"winmm.dll", "PlaySoundW", reinterpret_cast<void*>(&RecordPlaySound)};
+    qxtest::SoundRecorder sounds;
     std::unique_ptr<TQxMenuRootWindow> root;
 };
 
@@ -113,10 +106,10 @@ TEST_F(Cascade, TheFirstMenuOpensBesideThePointOnTheBackgroundOfTheNearestEdge) 
     Start(kMainAndTools);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
-        Played.clear();
+        sounds.Clear();
         root->Popup(c.point.x, c.point.y, 0);
         TQxMenuWindow& menu = *root->MenuWindow;
-        EXPECT_EQ(Played, std::vector<std::wstring>{L"SoundMenuOpened.wav"});
+        EXPECT_EQ(sounds.Names(), std::vector<std::wstring>{L"SoundMenuOpened.wav"});
         EXPECT_EQ(menu.BackgroundIndex, c.background);
         EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu.Handle()});
         EXPECT_EQ(GetForegroundWindow(), menu.Handle());
@@ -194,7 +187,7 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     TQxMenuWindow& menu = Open();
     MoveTo(menu, 0);
     EXPECT_EQ(menu.HighlightIndex(), 0);
-    EXPECT_EQ(Played, std::vector<std::wstring>{L"select.wav"});
+    EXPECT_EQ(sounds.Names(), std::vector<std::wstring>{L"select.wav"});
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedItem));
 
     // A separator keeps the entry highlighted and its countdown running.
@@ -202,7 +195,7 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     MoveTo(menu, 1);
     EXPECT_EQ(menu.HighlightIndex(), 0);
     EXPECT_EQ(menu.Navigation.AutoOpenCountdown, countdown);
-    EXPECT_EQ(Played.size(), 1u);
+    EXPECT_EQ(sounds.Calls().size(), 1u);
 
     MoveTo(menu, 2);
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem));
@@ -211,7 +204,7 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     EXPECT_EQ(menu.ChildWindow, nullptr);
     ASSERT_TRUE(ChildOpens(menu));
     TQxMenuWindow* child = menu.ChildWindow.get();
-    EXPECT_EQ(Played, (std::vector<std::wstring>{L"select.wav", L"select.wav", L"SoundSubmenuOpened.wav"}));
+    EXPECT_EQ(sounds.Names(), (std::vector<std::wstring>{L"select.wav", L"select.wav", L"SoundSubmenuOpened.wav"}));
     EXPECT_EQ(menu.Navigation.OpenedIndex, 2);
     EXPECT_EQ(qxtest::MenuWindows(), (std::vector<HWND>{menu.Handle(), child->Handle()}));
     EXPECT_EQ(GetForegroundWindow(), child->Handle());
@@ -405,7 +398,7 @@ TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
     HWND first = menu.Handle();
     qxtest::PressKey(first, VK_DOWN);
     EXPECT_EQ(menu.HighlightIndex(), 0);
-    EXPECT_EQ(Played, std::vector<std::wstring>{L"select.wav"});
+    EXPECT_EQ(sounds.Names(), std::vector<std::wstring>{L"select.wav"});
     qxtest::PressKey(first, VK_DOWN);  // over the separator
     EXPECT_EQ(menu.HighlightIndex(), 2);
     EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
@@ -423,10 +416,10 @@ TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
     EXPECT_EQ(menu.HighlightIndex(), 2);
     // A letter: "Last" is the only entry beginning with L; a shortcut launches (here the
     // system finds no x.exe: the failure sound, the menus stay).
-    Played.clear();
+    sounds.Clear();
     qxtest::TypeChar(first, L'l');
     EXPECT_EQ(menu.HighlightIndex(), 3);
-    EXPECT_EQ(Played, (std::vector<std::wstring>{L"select.wav", L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
+    EXPECT_EQ(sounds.Names(), (std::vector<std::wstring>{L"select.wav", L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
     qxtest::Pump(50);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
     qxtest::PressKey(first, VK_ESCAPE);
