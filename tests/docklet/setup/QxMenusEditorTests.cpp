@@ -1,0 +1,505 @@
+// The menus editor without windows: the tree kept in step with the configuration, the
+// panels and fields of the selection, and every edit of the fields and buttons.
+#include "QxMenuEngine.h"
+#include "QxMenuImages.h"
+#include "QxMenus.h"
+#include "QxMenusEditor.h"
+#include "QxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Lines = std::vector<std::wstring>;
+using P = TQxEditorPanel;
+
+namespace {
+
+// A tree as a tree view keeps one: removing the selected node selects its next sibling,
+// else its previous one, else its parent, and every change of the selection is reported.
+class FakeTree : public IQxEditorTree {
+public:
+    struct Node {
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        std::wstring caption;
+        bool expanded = false;
+    };
+
+    FakeTree() { root_.caption = L"Menus"; }
+
+    TQxTreeNode Root() const override { return const_cast<Node*>(&root_); }
+    TQxTreeNode Parent(TQxTreeNode node) const override { return Of(node)->parent; }
+    std::vector<TQxTreeNode> Children(TQxTreeNode node) const override {
+        std::vector<TQxTreeNode> out;
+        for (auto& child : Of(node)->children) out.push_back(child.get());
+        return out;
+    }
+    TQxTreeNode AddChild(TQxTreeNode parent) override {
+        auto node = std::make_unique<Node>();
+        node->parent = Of(parent);
+        Of(parent)->children.push_back(std::move(node));
+        return Of(parent)->children.back().get();
+    }
+    void RemoveFirstChild(TQxTreeNode parent) override {
+        auto& children = Of(parent)->children;
+        Node* first = children.front().get();
+        if (Contains(first, selected_)) {
+            Node* next = children.size() > 1 ? children[1].get() : Of(parent);
+            children.erase(children.begin());
+            Select(next);
+            return;
+        }
+        children.erase(children.begin());
+    }
+    std::wstring Caption(TQxTreeNode node) const override { return Of(node)->caption; }
+    void SetCaption(TQxTreeNode node, const std::wstring& caption) override {
+        Of(node)->caption = caption;
+        ++captionsSet;
+    }
+    void Expand(TQxTreeNode node) override { Of(node)->expanded = true; }
+    TQxTreeNode Selected() const override { return selected_; }
+    void Select(TQxTreeNode node) override {
+        selected_ = Of(node);
+        if (OnSelect) OnSelect();
+    }
+
+    // The node at a path of positions: {} the root, {m} a menu, {m, i} an entry.
+    Node* At(std::vector<int> path) {
+        Node* node = &root_;
+        for (int p : path) node = node->children.at(static_cast<size_t>(p)).get();
+        return node;
+    }
+    // The tree as lines, two blanks per level; the selected node is marked with ">".
+    Lines Describe() const {
+        Lines out;
+        Describe(root_, 0, out);
+        return out;
+    }
+
+    std::function<void()> OnSelect;
+    int captionsSet = 0;
+
+private:
+    static Node* Of(TQxTreeNode node) { return static_cast<Node*>(node); }
+    static bool Contains(const Node* node, const Node* inner) {
+        for (; inner; inner = inner->parent)
+            if (inner == node) return true;
+        return false;
+    }
+    void Describe(const Node& node, int depth, Lines& out) const {
+        out.push_back(std::wstring(static_cast<size_t>(depth) * 2, L' ') + (&node == selected_ ? L">" : L"") + node.caption);
+        for (auto& child : node.children) Describe(*child, depth + 1, out);
+    }
+
+    Node root_;
+    Node* selected_ = nullptr;
+};
+
+// The dialog around the editor: it keeps what the controls would show.
+class Editor : public ::testing::Test, public IQxEditorOwner {
+protected:
+    Editor() {
+        menus.Engine().ImageSize = 16;
+        tree.OnSelect = [this] { editor.MenuEditorChange(); };
+    }
+
+    bool Updating() const override { return updating; }
+    void MarkModified() override { ++modifiedCount; }
+    void RefreshEditor() override {
+        updating = true;
+        TQxEditorView view = editor.Refresh();
+        updating = false;
+        if (view.Panels) panels = *view.Panels;
+        menuName = view.MenuName;
+        entry = view.Entry;
+        menuNames = view.MenuNames;
+    }
+
+    TQxMenu* AddMenu(const std::wstring& name, const Lines& entries = {}) {
+        auto* menu = new TQxMenu(&menus);
+        menu->Name = name;
+        for (auto& e : entries) (new TQxMenuItem(menu))->Name = e;
+        return menu;
+    }
+    void WriteBytesOfPicture() {
+        qxtest::MakeFolders(folders.Docklet() + L"Images");
+        qxtest::WriteBytes(folders.Docklet() + L"Images\\图.bmp", qxtest::BitmapFileBytes(4, 4, 0x336699));
+    }
+    // Selects a node as the user does and lets the dialog refresh.
+    void Select(std::vector<int> path) { tree.Select(tree.At(path)); }
+
+    // The model as lines: "[name]" (with " folder=...") per menu, "  name" per entry.
+    Lines Model() const {
+        Lines out;
+        for (int m = 0; m < menus.MenuCount(); ++m) {
+            TQxMenu* menu = menus.Menus(m);
+            out.push_back(L"[" + menu->Name + L"]" + (menu->FolderPath.empty() ? L"" : L" folder=" + menu->FolderPath));
+            for (int i = 0; i < menu->ItemCount(); ++i) out.push_back(L"  " + menu->Items(i)->Name);
+        }
+        return out;
+    }
+
+    qxtest::DockletFolders folders;
+    TQxMenus menus{folders.Root()};
+    FakeTree tree;
+    TQxMenusEditor editor{menus, tree, *this};
+
+    bool updating = false;
+    int modifiedCount = 0;
+    TQxEditorPanels panels = 0;
+    std::optional<std::wstring> menuName;
+    std::optional<TQxEntryFields> entry;
+    Lines menuNames;
+};
+
+// ---- The tree ----
+
+TEST_F(Editor, TreeShowsEveryMenuAndEntryInOrderAndExpandsTheRoot) {
+    AddMenu(L"Tools", {L"Editor", L"Shell"});
+    AddMenu(L"Empty");
+    AddMenu(L"Games", {L"Chess"});
+    RefreshEditor();
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  Tools", L"    Editor", L"    Shell", L"  Empty", L"  Games", L"    Chess"}));
+    EXPECT_TRUE(tree.At({})->expanded);
+    EXPECT_EQ(menuNames, (Lines{L"Tools", L"Empty", L"Games"}));
+    EXPECT_FALSE(entry);
+    EXPECT_FALSE(menuName);
+}
+
+// Nodes are kept: a longer list gets nodes at its end, a shorter one loses them at its front,
+// and every kept node keeps its expansion and the selection, only its caption changes.
+TEST_F(Editor, TreeReusesNodesSoExpansionAndSelectionStay) {
+    TQxMenu* first = AddMenu(L"A", {L"a1", L"a2", L"a3"});
+    AddMenu(L"B", {L"b1"});
+    RefreshEditor();
+    FakeTree::Node* b = tree.At({1});
+    FakeTree::Node* a3 = tree.At({0, 2});
+    b->expanded = true;
+    Select({0, 2});
+    tree.captionsSet = 0;
+
+    delete first->Items(0);
+    AddMenu(L"C");
+    RefreshEditor();
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"    a2", L"    >a3", L"  B", L"    b1", L"  C"}));
+    EXPECT_EQ(tree.At({0, 1}), a3);
+    EXPECT_EQ(tree.At({1}), b);
+    EXPECT_TRUE(b->expanded);
+    EXPECT_EQ(tree.captionsSet, 1);  // only C is new: a2 and a3 kept their nodes
+
+    delete menus.Menus(0);
+    RefreshEditor();
+    // The first menu node went with the selected entry in it; the selection moved on to B.
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  >B", L"    b1", L"  C"}));
+    EXPECT_EQ(tree.At({0}), b);
+    EXPECT_TRUE(b->expanded);
+}
+
+// ---- Panels and fields ----
+
+TEST_F(Editor, PanelsFollowTheSelectedNode) {
+    TQxMenu* menu = AddMenu(L"M", {L"sep", L"short", L"sub", L"fold"});
+    for (int i = 0; i < 4; ++i) menu->Items(i)->Kind = static_cast<uint8_t>(i);
+    RefreshEditor();
+    EXPECT_EQ(panels, 0u) << "nothing is shown before the first selection";
+
+    struct Case {
+        std::vector<int> node;
+        TQxEditorPanels expected;
+    } cases[] = {
+        {{}, static_cast<TQxEditorPanels>(P::PanelMenus)},
+        {{0}, static_cast<TQxEditorPanels>(P::PanelMenu)},
+        {{0, 0}, P::PanelMenuItem | P::PanelMenuItemCommands},
+        {{0, 1}, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemShortcut},
+        {{0, 2}, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemSubmenu},
+        {{0, 3}, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemFolder},
+    };
+    for (const Case& c : cases) {
+        panels = 0;
+        Select(c.node);
+        EXPECT_EQ(panels, c.expected) << c.node.size();
+    }
+}
+
+TEST_F(Editor, FieldsShowTheSelectedMenuAndEntry) {
+    WriteBytesOfPicture();
+    TQxMenu* plain = AddMenu(L"Plain", {L"Run", L"Sub", L"Dir", L"Loose"});
+    TQxMenu* folder = AddMenu(L"C:\\Data");
+    folder->FolderPath = L"C:\\Data\\";
+    TQxMenuItem* run = plain->Items(0);
+    run->Kind = KindShortcut;
+    run->Target = L"C:\\Tools\\run.exe";
+    run->WorkingDirectory = L"C:\\Work";
+    run->Parameters = L"-x \"y\"";
+    run->ShowMode = 2;
+    run->Image = menus.ImageFromFile(folders.Docklet() + L"Images\\图.bmp");
+    ASSERT_NE(run->Image, nullptr);
+    plain->Items(1)->Kind = KindSubmenu;
+    plain->Items(1)->Submenu = folder;
+    plain->Items(2)->Kind = KindFolder;
+    plain->Items(2)->FolderPath = L"D:\\";
+    plain->Items(3)->Kind = KindSubmenu;  // opens no menu
+    RefreshEditor();
+
+    Select({0});
+    EXPECT_EQ(menuName.value_or(L"<none>"), L"Plain");
+    EXPECT_FALSE(entry);
+    Select({1});
+    EXPECT_EQ(menuName.value_or(L"<none>"), L"*C:\\Data");
+
+    Select({0, 0});
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(menuName);
+    EXPECT_EQ(entry->Name, L"Run");
+    EXPECT_EQ(entry->ImageFileName, L"图.bmp");
+    EXPECT_EQ(entry->Kind, KindShortcut);
+    EXPECT_EQ(entry->Target, L"C:\\Tools\\run.exe");
+    EXPECT_EQ(entry->WorkingDirectory, L"C:\\Work");
+    EXPECT_EQ(entry->Parameters, L"-x \"y\"");
+    EXPECT_EQ(entry->ShowMode, 2);
+    Select({0, 1});
+    EXPECT_EQ(entry->SubmenuIndex, 1);
+    EXPECT_EQ(entry->ImageFileName, L"");
+    Select({0, 2});
+    EXPECT_EQ(entry->FolderPath, L"D:\\");
+    Select({0, 3});
+    EXPECT_EQ(entry->SubmenuIndex, -1);
+}
+
+// ---- Edits ----
+
+// Each edit of a field, on a shortcut entry "E" of menu "M" that a submenu entry of menu "N"
+// opens: what the model holds afterwards.
+TEST_F(Editor, FieldEditsChangeTheModelAndMarkTheDialogModified) {
+    struct Case {
+        const char* what;
+        std::vector<int> node;
+        std::function<void(TQxMenusEditor&)> edit;
+        std::function<std::wstring(TQxMenus&)> read;
+        std::wstring expected;
+    };
+    auto e = [](TQxMenus& m) { return m.Menus(0)->Items(0); };
+    const Case cases[] = {
+        {"menu name", {0}, [](TQxMenusEditor& ed) { ed.MenuNameChange(L"Ελληνικά 日本語"); },
+         [](TQxMenus& m) { return m.Menus(0)->Name + L"|" + m.Menus(0)->FolderPath; }, L"Ελληνικά 日本語|"},
+        {"folder menu", {0}, [](TQxMenusEditor& ed) { ed.MenuNameChange(L"*C:\\path"); },
+         [](TQxMenus& m) { return m.Menus(0)->Name + L"|" + m.Menus(0)->FolderPath; }, L"C:\\path|C:\\path"},
+        {"asterisk alone", {0}, [](TQxMenusEditor& ed) { ed.MenuNameChange(L"*"); },
+         [](TQxMenus& m) { return m.Menus(0)->Name + L"|" + m.Menus(0)->FolderPath; }, L"|"},
+        {"asterisk inside", {0}, [](TQxMenusEditor& ed) { ed.MenuNameChange(L"a*b"); },
+         [](TQxMenus& m) { return m.Menus(0)->Name + L"|" + m.Menus(0)->FolderPath; }, L"a*b|"},
+        {"entry name", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemNameChange(L"日本"); },
+         [&](TQxMenus& m) { return e(m)->Name; }, L"日本"},
+        {"folder", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemFolderChange(L"D:\\x"); },
+         [&](TQxMenus& m) { return e(m)->FolderPath; }, L"D:\\x"},
+        {"target", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemShortcutChange(L"C:\\a.exe"); },
+         [&](TQxMenus& m) { return e(m)->Target; }, L"C:\\a.exe"},
+        {"directory", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemShortcutDirChange(L"C:\\w"); },
+         [&](TQxMenus& m) { return e(m)->WorkingDirectory; }, L"C:\\w"},
+        {"parameters", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemShortcutParamsChange(L"/q"); },
+         [&](TQxMenus& m) { return e(m)->Parameters; }, L"/q"},
+        {"show mode", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemShortcutShowChange(1); },
+         [&](TQxMenus& m) { return std::to_wstring(e(m)->ShowMode); }, L"1"},
+        {"kind", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemKindChange(KindFolder); },
+         [&](TQxMenus& m) { return std::to_wstring(e(m)->Kind); }, L"3"},
+        {"submenu", {0, 0}, [](TQxMenusEditor& ed) { ed.MenuItemSubmenuChange(1); },
+         [&](TQxMenus& m) { return e(m)->SubmenuName + L"|" + std::to_wstring(m.IndexOfMenu(e(m)->Submenu)); }, L"N|1"},
+    };
+    for (const Case& c : cases) {
+        menus.ClearMenus();
+        TQxMenu* m = AddMenu(L"M", {L"E"});
+        m->Items(0)->Kind = KindShortcut;
+        AddMenu(L"N", {L"opens M"});
+        RefreshEditor();
+        Select(c.node);
+        modifiedCount = 0;
+        c.edit(editor);
+        EXPECT_EQ(c.read(menus), c.expected) << c.what;
+        EXPECT_EQ(modifiedCount, 1) << c.what;
+        EXPECT_EQ(tree.At({0})->caption, menus.Menus(0)->Name) << c.what << ": the tree shows the edit";
+
+        // While the dialog fills its controls, the same change is no edit.
+        menus.ClearMenus();
+        AddMenu(L"M", {L"E"})->Items(0)->Kind = KindShortcut;
+        AddMenu(L"N", {L"opens M"});
+        RefreshEditor();
+        const Lines before = Model();
+        modifiedCount = 0;
+        updating = true;
+        c.edit(editor);
+        updating = false;
+        EXPECT_EQ(Model(), before) << c.what;
+        EXPECT_EQ(e(menus)->Kind, KindShortcut) << c.what;
+        EXPECT_EQ(e(menus)->Submenu, nullptr) << c.what;
+        EXPECT_EQ(modifiedCount, 0) << c.what;
+    }
+}
+
+TEST_F(Editor, ListLinesTheListsDoNotHaveChooseNothing) {
+    AddMenu(L"M", {L"E"})->Items(0)->Kind = KindShortcut;
+    RefreshEditor();
+    Select({0, 0});
+    editor.MenuItemKindChange(-1);
+    editor.MenuItemKindChange(4);
+    editor.MenuItemShortcutShowChange(-1);
+    editor.MenuItemShortcutShowChange(4);
+    editor.MenuItemSubmenuChange(-1);
+    editor.MenuItemSubmenuChange(1);
+    EXPECT_EQ(modifiedCount, 0);
+    EXPECT_EQ(menus.Menus(0)->Items(0)->Kind, KindShortcut);
+    EXPECT_EQ(menus.Menus(0)->Items(0)->ShowMode, 3);
+}
+
+TEST_F(Editor, FolderMenuNameShowsTheAsterisk) {
+    AddMenu(L"M");
+    RefreshEditor();
+    Select({0});
+    editor.MenuNameChange(L"*C:\\path");
+    EXPECT_EQ(menuName.value_or(L""), L"*C:\\path");
+    EXPECT_EQ(tree.At({0})->caption, L"C:\\path");
+    editor.MenuNameChange(L"Plain again");
+    EXPECT_EQ(menuName.value_or(L""), L"Plain again");
+    EXPECT_EQ(menus.Menus(0)->FolderPath, L"");
+}
+
+// The kind panel changes when the entry is selected again, not when its kind changes.
+TEST_F(Editor, KindSwitchShowsItsPanelAfterReselection) {
+    AddMenu(L"M", {L"E", L"F"});
+    RefreshEditor();
+    Select({0, 0});
+    editor.MenuItemKindChange(KindShortcut);
+    EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands);
+    EXPECT_EQ(entry->Kind, KindShortcut);
+    Select({0, 1});
+    Select({0, 0});
+    EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemShortcut);
+}
+
+// ---- Buttons ----
+
+TEST_F(Editor, AddMenuAppendsNewMenuAndSelectsIt) {
+    AddMenu(L"A");
+    RefreshEditor();
+    Select({});
+    editor.AddMenuClick();
+    EXPECT_EQ(Model(), (Lines{L"[A]", L"[New Menu]"}));
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"  >New Menu"}));
+    EXPECT_EQ(panels, static_cast<TQxEditorPanels>(P::PanelMenu));
+    EXPECT_EQ(menuName.value_or(L""), L"New Menu");
+    EXPECT_EQ(modifiedCount, 1);
+}
+
+TEST_F(Editor, AddMenuItemAppendsSeparatorAndSelectsIt) {
+    AddMenu(L"A", {L"x"});
+    RefreshEditor();
+    Select({0});
+    editor.AddMenuItemClick();
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"    x", L"    >New Menu Item"}));
+    TQxMenuItem* added = menus.Menus(0)->Items(1);
+    EXPECT_EQ(added->Kind, KindSeparator);
+    EXPECT_EQ(added->ShowMode, 3);
+    EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands);
+    EXPECT_EQ(entry->Name, L"New Menu Item");
+    EXPECT_EQ(modifiedCount, 1);
+}
+
+// Deleting a menu unlinks the entries that opened it; the tree loses its first node, so the
+// selection stays on the node that now stands for the menu at that place.
+TEST_F(Editor, DeleteMenuUnlinksEntriesThatOpenedIt) {
+    AddMenu(L"A", {L"a"});
+    TQxMenu* b = AddMenu(L"B", {L"opens C", L"opens A"});
+    TQxMenu* c = AddMenu(L"C");
+    b->Items(0)->Kind = KindSubmenu;
+    b->Items(0)->Submenu = c;
+    b->Items(1)->Kind = KindSubmenu;
+    b->Items(1)->Submenu = menus.Menus(0);
+    RefreshEditor();
+    Select({2});
+    editor.DeleteMenuClick();
+    EXPECT_EQ(Model(), (Lines{L"[A]", L"  a", L"[B]", L"  opens C", L"  opens A"}));
+    EXPECT_EQ(b->Items(0)->Submenu, nullptr);
+    EXPECT_EQ(b->Items(1)->Submenu, menus.Menus(0));
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"    a", L"  >B", L"    opens C", L"    opens A"}));
+    EXPECT_EQ(menuName.value_or(L""), L"B");
+    EXPECT_EQ(modifiedCount, 1);
+}
+
+TEST_F(Editor, DeleteMenuItemRemovesTheSelectedEntry) {
+    AddMenu(L"A", {L"x", L"y", L"z"});
+    RefreshEditor();
+    Select({0, 0});
+    editor.DeleteMenuItemClick();
+    EXPECT_EQ(Model(), (Lines{L"[A]", L"  y", L"  z"}));
+    EXPECT_EQ(modifiedCount, 1);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Name, L"y");
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"    >y", L"    z"}));
+}
+
+// Moving follows the entry with the selection; at either end nothing changes at all.
+TEST_F(Editor, MoveUpAndDownFollowTheEntryAndDoNothingAtTheEnds) {
+    struct Case {
+        int selected;
+        bool up;
+        Lines order;
+        int modified;
+    } cases[] = {
+        {1, true, {L">b", L"a", L"c"}, 1},
+        {1, false, {L"a", L"c", L">b"}, 1},
+        {0, true, {L">a", L"b", L"c"}, 0},
+        {2, false, {L"a", L"b", L">c"}, 0},
+    };
+    for (const Case& c : cases) {
+        menus.ClearMenus();
+        AddMenu(L"M", {L"a", L"b", L"c"});
+        RefreshEditor();
+        Select({0, c.selected});
+        modifiedCount = 0;
+        panels = 0;
+        if (c.up)
+            editor.MoveMenuItemUpClick();
+        else
+            editor.MoveMenuItemDownClick();
+        Lines shown = tree.Describe();
+        EXPECT_EQ(Lines(shown.begin() + 2, shown.end()), (Lines{L"    " + c.order[0], L"    " + c.order[1], L"    " + c.order[2]}))
+            << c.selected << c.up;
+        EXPECT_EQ(modifiedCount, c.modified) << c.selected << c.up;
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->Name, (Lines{L"a", L"b", L"c"}[static_cast<size_t>(c.selected)])) << "the moved entry stays selected";
+    }
+}
+
+// The host's image browser names a picture below its root folder; a picture elsewhere it
+// names by its full path, which is taken as it is.
+TEST_F(Editor, EntryImageFromTheHostsImageBrowser) {
+    WriteBytesOfPicture();
+    AddMenu(L"M", {L"E"});
+    RefreshEditor();
+    Select({0, 0});
+    const std::wstring root = folders.Root();
+    struct Case {
+        std::wstring chosen;
+        std::wstring expectedPath;  // empty: no image
+    } cases[] = {
+        {L"\\Docklets\\QxMenu\\Images\\图.bmp", folders.Docklet() + L"Images\\图.bmp"},
+        {folders.Docklet() + L"Images\\图.bmp", folders.Docklet() + L"Images\\图.bmp"},
+        {L"\\missing.png", L""},
+    };
+    for (const Case& c : cases) {
+        modifiedCount = 0;
+        editor.LoadMenuItemImage(root, c.chosen);
+        TQxMenuImage* image = menus.Menus(0)->Items(0)->Image;
+        EXPECT_EQ(image ? image->FilePath : L"", c.expectedPath);
+        EXPECT_EQ(entry->ImageFileName, QxFileNamePart(c.expectedPath));
+        EXPECT_EQ(modifiedCount, 1);
+    }
+    EXPECT_EQ(QxHostImagePath(L"C:\\Dock", L"\\\\server\\share\\a.png"), L"\\\\server\\share\\a.png");
+    EXPECT_EQ(QxHostImagePath(L"C:\\Dock", L"a.png"), L"C:\\Docka.png");
+}
+
+}  // namespace
