@@ -5,8 +5,10 @@
 
 For each folder (its architecture read from the files themselves): QxMenu.dll names itself
 "QxMenu.dll" in its export directory and exports exactly the six docklet entry points by
-name, undecorated, with ordinals 1 to 6 in order; QxMenu.dll, qxdock.exe and qxmenu.dll (when
-built) import system DLLs only and carry a version resource. One line per check; the exit
+name, undecorated, with ordinals 1 to 6 in order; the context-menu extension (qxmenu.dll, 32-bit;
+qxmenu64.dll, 64-bit; when built) names itself by its file name and exports exactly the four
+server entry points by name, undecorated; QxMenu.dll, qxdock.exe and the extension import
+system DLLs only and carry a version resource. One line per check; the exit
 code is non-zero when any check fails. This is where the 32-bit build is checked on machines
 that cannot run 32-bit code.
 """
@@ -16,9 +18,13 @@ import subprocess
 import sys
 
 DOCKLET_EXPORTS = ["OnGetInformation", "OnCreate", "OnDestroy", "OnLeftButtonClick", "OnRightButtonClick", "OnSave"]
+SERVER_EXPORTS = ["DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"]
+
+# The extension's file name for each architecture: both builds sit beside one opener.
+SHELLEXT = {"pei-i386": "qxmenu.dll", "pei-x86-64": "qxmenu64.dll"}
 
 # Binaries we ship; None: optional (built by its own part of the project).
-SHIPPED = {"QxMenu.dll": True, "qxdock.exe": True, "qxmenu.dll": False}
+SHIPPED = {"QxMenu.dll": True, "qxdock.exe": True, "qxmenu.dll": False, "qxmenu64.dll": False}
 
 # DLLs every Windows installation has. The C++ runtime must be linked in statically.
 SYSTEM_DLLS = {
@@ -93,6 +99,17 @@ def check_docklet_exports(check, label, dump):
     check.report(not decorated, label + " export names are undecorated", ", ".join(decorated))
 
 
+def check_server_exports(check, label, name, fmt, dump):
+    check.report(SHELLEXT.get(fmt) == name, label + " file name matches its architecture",
+                 "expected %s" % SHELLEXT.get(fmt) if SHELLEXT.get(fmt) != name else name)
+    module, _, count, names = exported(dump)
+    check.report(module == name, label + " export directory names the module", "%r" % module)
+    check.report(sorted(names) == SERVER_EXPORTS and count == len(SERVER_EXPORTS),
+                 label + " exports exactly the four server entry points", ", ".join(sorted(names)))
+    decorated = [n for n in names if "@" in n or n.startswith("_")]
+    check.report(not decorated, label + " export names are undecorated", ", ".join(decorated))
+
+
 def check_imports(check, label, dump):
     dlls = imports(dump)
     foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS]
@@ -104,6 +121,11 @@ def check_imports(check, label, dump):
 
 
 def check_folder(check, folder):
+    # The folder's architecture is its dock's; the extension of that architecture must be there.
+    dock = os.path.join(folder, "qxdock.exe")
+    expected = SHELLEXT.get(pe_format(dock)) if os.path.isfile(dock) else None
+    if expected:
+        check.report(expected in os.listdir(folder), os.path.join(folder, expected), "present" if expected in os.listdir(folder) else "missing")
     for name, required in SHIPPED.items():
         path = os.path.join(folder, name)
         # Case matters here: QxMenu.dll and qxmenu.dll are different deliverables.
@@ -120,6 +142,8 @@ def check_folder(check, folder):
         dump = objdump(path, fmt)
         if name == "QxMenu.dll":
             check_docklet_exports(check, label, dump)
+        elif name in SHELLEXT.values():
+            check_server_exports(check, label, name, fmt, dump)
         check_imports(check, label, dump)
         check.report(has_version_resource(path, dump), label + " has a version resource")
 

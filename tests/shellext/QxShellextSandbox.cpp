@@ -33,7 +33,7 @@ BOOL WINAPI CountingCreateProcess(LPCWSTR application, LPWSTR commandLine, LPSEC
 template <typename Function>
 Function Export(HMODULE module, const char* name) {
     auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    if (!function) throw std::runtime_error(std::string("qxmenu.dll does not export ") + name);
+    if (!function) throw std::runtime_error(std::string("the extension does not export ") + name);
     return function;
 }
 
@@ -60,8 +60,8 @@ ShellextSandbox::ShellextSandbox() : ShellextSandbox(Options()) {}
 ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(temp_ / L"qx ext's") {
     ClearSwitches();
     MakeFolders(folder_);
-    if (!CopyFileW((ExeFolder() + L"\\qxmenu.dll").c_str(), DllPath().c_str(), FALSE))
-        throw std::runtime_error("cannot copy qxmenu.dll");
+    if (!CopyFileW((ExeFolder() + L"\\" + kShellextFile).c_str(), DllPath().c_str(), FALSE))
+        throw std::runtime_error("cannot copy the extension's DLL");
     if (options.withOpener &&
         !CopyFileW((ExeFolder() + L"\\qxfile.exe").c_str(), (folder_ + L"\\qxfile.exe").c_str(), FALSE))
         throw std::runtime_error("cannot copy the stand-in qxfile.exe");
@@ -70,7 +70,7 @@ ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(
         throw std::runtime_error("no all-users application data folder");
     commonAppData_ = std::wstring(common) + L"\\";
     module_ = LoadLibraryW(DllPath().c_str());
-    if (!module_) throw std::runtime_error("cannot load qxmenu.dll");
+    if (!module_) throw std::runtime_error("cannot load the extension's DLL");
     g_starts = 0;
     g_forwardStarts = options.forwardStarts;
     startSpy_ = std::make_unique<ImportPatch>(module_, "kernel32.dll", "CreateProcessW",

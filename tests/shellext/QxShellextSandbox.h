@@ -1,5 +1,6 @@
 #pragma once
-// The shell extension as a test meets it: qxmenu.dll copied into a folder of its own (whose
+// The shell extension as a test meets it: the DLL (qxmenu.dll, qxmenu64.dll in the 64-bit
+// build) copied under its shipped name into a folder of its own (whose
 // name has a space and a quote), so that the catalogue "qxfile.ini" and the opener
 // "qxfile.exe" beside it belong to this test alone; loaded as Explorer loads it; with the
 // applications folder under the all-users application data folder laid out on request and
@@ -18,8 +19,16 @@
 #include <string>
 #include <vector>
 
+// QX_SHELLEXT_NAME, the DLL's file name without ".dll", comes from the build.
+#define QX_SANDBOX_TEXT2(x) #x
+#define QX_SANDBOX_TEXT(x) QX_SANDBOX_TEXT2(x)
+#define QX_SANDBOX_WIDE2(x) L##x
+#define QX_SANDBOX_WIDE(x) QX_SANDBOX_WIDE2(x)
+
 namespace qxtest {
 
+// The extension's file name as the build ships it.
+inline constexpr const wchar_t* kShellextFile = QX_SANDBOX_WIDE(QX_SANDBOX_TEXT(QX_SHELLEXT_NAME)) L".dll";
 
 // A built context menu: the host's menu with the handler's item in it.
 struct BuiltMenu {
@@ -43,7 +52,7 @@ public:
     ShellextSandbox& operator=(const ShellextSandbox&) = delete;
 
     const std::wstring& Folder() const { return folder_; }  // no trailing backslash
-    std::wstring DllPath() const { return folder_ + L"\\qxmenu.dll"; }
+    std::wstring DllPath() const { return folder_ + L"\\" + kShellextFile; }
     HMODULE Module() const { return module_; }
 
     // The exports.
