@@ -32,16 +32,19 @@ bool SavePng(Gdiplus::Image& image, const std::wstring& path) {
     return qx::FindPngEncoder(encoder) && image.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
 }
 
-bool SaveScreenshot(const std::wstring& path) {
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
+bool SaveScreenshot(const std::wstring& path, const RECT* area) {
+    RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT shown = screenRect;
+    if (area != nullptr && !IntersectRect(&shown, area, &screenRect)) return false;
+    int width = shown.right - shown.left;
+    int height = shown.bottom - shown.top;
     qx::TWindowDc screen(nullptr);
     qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
     qx::TGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
     if (!memory || !bitmap) return false;
     {
         qx::TSelectedObject selected(memory.Get(), bitmap.Get());
-        if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY | CAPTUREBLT)) return false;
+        if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), shown.left, shown.top, SRCCOPY | CAPTUREBLT)) return false;
     }
     Gdiplus::Bitmap shot(static_cast<HBITMAP>(bitmap.Get()), nullptr);
     return shot.GetLastStatus() == Gdiplus::Ok && SavePng(shot, path);

@@ -27,7 +27,7 @@ private:
 // null when it cannot be read.
 std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const std::wstring& path);
 bool SavePng(Gdiplus::Image& image, const std::wstring& path);
-// The whole primary screen as a PNG file.
-bool SaveScreenshot(const std::wstring& path);
+// The whole primary screen, or the part of it in `area`, as a PNG file.
+bool SaveScreenshot(const std::wstring& path, const RECT* area = nullptr);
 
 }  // namespace qxdock

@@ -1,6 +1,7 @@
 #include "QxDockScript.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +48,57 @@ bool PointAt(const std::wstring& className, size_t index, long x, long y) {
     input.mi.dy = (rect.top + y) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     return SendInput(1, &input, sizeof input) == 1;
+}
+
+// The dialog the user would be working in: the enabled one among this thread's visible
+// dialogs (an open dialog's owner is disabled), message boxes left aside.
+BOOL CALLBACK FindActiveDialog(HWND window, LPARAM found) noexcept {
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    if (wcscmp(name, L"#32770") == 0 && IsWindowVisible(window) && IsWindowEnabled(window) &&
+        GetDlgItem(window, 0xFFFF) == nullptr)
+        *reinterpret_cast<HWND*>(found) = window;
+    return TRUE;
+}
+
+HWND ActiveDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindActiveDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct TControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindControl(HWND child, LPARAM search) noexcept {
+    auto* wanted = reinterpret_cast<TControlSearch*>(search);
+    if (wanted->found == nullptr && GetDlgCtrlID(child) == wanted->id) wanted->found = child;
+    return TRUE;
+}
+
+// A control at any depth of the dialog (the docklet's dialogs hold controls in panels).
+HWND ControlOf(HWND dialog, int id) {
+    TControlSearch search{id, nullptr};
+    EnumChildWindows(dialog, FindControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The node reached from the tree's top by the 1-based positions, "1 2 1" being the first
+// child of the second child of the first top-level node.
+HTREEITEM TreeNode(HWND tree, std::stringstream& positions) {
+    HTREEITEM node = nullptr;
+    long position = 0;
+    while (positions >> position) {
+        auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, node ? TVGN_CHILD : TVGN_ROOT,
+                                                             reinterpret_cast<LPARAM>(node)));
+        for (long i = 1; i < position && item != nullptr; ++i)
+            item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+        if (item == nullptr || position < 1) return nullptr;
+        node = item;
+    }
+    return node;
 }
 
 }  // namespace
@@ -100,15 +152,22 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
         return n >= 1 && static_cast<size_t>(n) <= dock_.IconCount() ? &dock_.Icon(static_cast<size_t>(n - 1))
                                                                       : nullptr;
     };
+    // A new icon and a right click may open the docklet's modal setup dialog: the next
+    // command is queued first, so the script goes on inside the dialog's loop.
     if (verb == "add") {
+        PostMessageW(dock_.Bar(), WM_DOCK_SCRIPT_STEP, 0, 0);
         if (!dock_.Add(path)) return Fail("cannot add an icon for " + argument);
+        return TNext::Waiting;
     } else if (verb == "click" || verb == "rclick") {
         TDockIcon* target = icon();
         if (!target) return Fail("no icon " + argument);
-        if (verb == "click")
+        if (verb == "click") {
             dock_.LeftClick(*target, dock_.IconCentre());
-        else
+        } else {
+            PostMessageW(dock_.Bar(), WM_DOCK_SCRIPT_STEP, 0, 0);
             dock_.RightClick(*target, dock_.IconCentre());
+            return TNext::Waiting;
+        }
     } else if (verb == "wait") {
         SetTimer(dock_.Bar(), ScriptTimer, static_cast<UINT>(Number(argument)), nullptr);
         return TNext::Waiting;
@@ -129,6 +188,8 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
         long n = 0, x = 0, y = 0;
         if (!(numbers >> n >> x >> y) || !PointAt(L"QX LAYERED WINDOW", static_cast<size_t>(n), x, y))
             return Fail("no menu window to hover: " + argument);
+    } else if (verb == "dialog") {
+        return RunDialog(argument);
     } else if (verb == "save") {
         dock_.Save();
     } else if (verb == "exit") {
@@ -137,6 +198,42 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
         return TNext::Stop;
     } else {
         return Fail("unknown command " + verb);
+    }
+    return TNext::Continue;
+}
+
+// "dialog close", "dialog click ID", "dialog select P1 P2 ...", "dialog shot PATH": the user's
+// part in the open dialog. A click is posted, so a dialog it opens runs the rest of the script.
+TDockScript::TNext TDockScript::RunDialog(const std::string& argument) {
+    HWND dialog = ActiveDialog();
+    if (dialog == nullptr) return Fail("no dialog is open for: dialog " + argument);
+    std::stringstream words(argument);
+    std::string action;
+    words >> action;
+    if (action == "close") {
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (action == "click") {
+        int id = 0;
+        HWND button = words >> id ? ControlOf(dialog, id) : nullptr;
+        if (button == nullptr) return Fail("no control to click: " + argument);
+        PostMessageW(button, BM_CLICK, 0, 0);
+    } else if (action == "select") {
+        HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+        for (HWND child = GetWindow(dialog, GW_CHILD); tree == nullptr && child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            tree = FindWindowExW(child, nullptr, WC_TREEVIEWW, nullptr);
+        HTREEITEM node = tree ? TreeNode(tree, words) : nullptr;
+        if (node == nullptr) return Fail("no tree node to select: " + argument);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    } else if (action == "shot") {
+        std::string file;
+        std::getline(words >> std::ws, file);
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        std::wstring path = qx::Widen(file, CP_UTF8);
+        if (!SaveScreenshot(path, &frame)) return Fail("cannot save a screenshot to " + file);
+        Log("screenshot " + file);
+    } else {
+        return Fail("unknown dialog action " + argument);
     }
     return TNext::Continue;
 }

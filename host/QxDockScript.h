@@ -12,6 +12,11 @@
 //   boxshot PATH    saves the screen to a PNG file when the next message box shows
 //   pick PATH       the answer of the next image browse (no dialog)
 //   remove N        takes icon N off the dock
+//   dialog ACTION   acts in the open dialog (the enabled one, a docklet's setup dialog):
+//                   "close" (its system menu), "click ID" (the control with that identifier;
+//                   a dialog the click opens runs the rest of the script), "select P1 P2 ..."
+//                   (the tree node at those 1-based positions from the top), "shot PATH"
+//                   (the dialog's window to a PNG file)
 //   save            saves every icon (the docklets get OnSave)
 //   exit            saves, destroys every icon and ends the dock
 // The end of the script ends the dock too. A command that fails ends it with exit code 2.
@@ -38,6 +43,7 @@ private:
     enum class TNext { Continue, Waiting, Stop };
 
     TNext Run(const TCommand& command);
+    TNext RunDialog(const std::string& argument);
     TNext Fail(const std::string& why);
 
     TDock& dock_;

@@ -8,6 +8,7 @@
 
 #include "QxError.h"
 #include "QxErrorBox.h"
+#include "QxIconAndMenusSetupForm.h"
 #include "QxMenuRoot.h"
 #include "QxMenuRootWindow.h"
 #include "SodPluginSdk.h"
@@ -90,10 +91,14 @@ void TQxMenuSodPlugin::RunSetup() {
     }
 }
 
-// The icon-and-menus setup dialog (TFormQxMenuSetup) runs here, modally, for this icon; it
-// saves and reloads the configuration itself when it closes after a change. Until the
-// dialog exists a right click (and a new icon) only closes the open menus.
-void TQxMenuSodPlugin::RunSetupDialog() {}
+// The icon-and-menus setup dialog, modally, for this icon; it saves and reloads the
+// configuration itself when it closes after a change.
+void TQxMenuSodPlugin::RunSetupDialog() {
+    TQxMenuRootWindow* root = QxMenuRoot();
+    if (root == nullptr) return;
+    TFormQxMenuSetup form(root->Menus());
+    form.Execute(*this);
+}
 
 std::string TQxMenuSodPlugin::GetLabel() const { return SodPluginSdk::GetLabel(dockletWindow_); }
 

@@ -1,5 +1,7 @@
 #pragma once
 // One dock icon that hosts the docklet.
+#include "QxSetupIcon.h"
+
 #include <windows.h>
 
 #include <string>
@@ -16,7 +18,7 @@ inline constexpr const char* QxMenuIndexKey = "QxMenuIndex";
 // 32-bit decimal number.
 int QxParseMenuIndex(const std::string& text);
 
-class TQxMenuSodPlugin {
+class TQxMenuSodPlugin : public TQxSetupIcon {
 public:
     // `hostIniFile` and `hostIniGroup` are empty for an icon the user just added.
     TQxMenuSodPlugin(HWND dockletWindow, HINSTANCE moduleInstance, std::string hostIniFile,
@@ -24,12 +26,12 @@ public:
     TQxMenuSodPlugin(const TQxMenuSodPlugin&) = delete;
     TQxMenuSodPlugin& operator=(const TQxMenuSodPlugin&) = delete;
 
-    HWND DockletWindow() const { return dockletWindow_; }
+    HWND DockletWindow() const override { return dockletWindow_; }
     HINSTANCE ModuleInstance() const { return moduleInstance_; }
     const std::string& HostIniFile() const { return hostIniFile_; }
     const std::string& HostIniGroup() const { return hostIniGroup_; }
-    int MenuIndex() const { return menuIndex_; }
-    void SetMenuIndex(int menuIndex) { menuIndex_ = menuIndex; }
+    int MenuIndex() const override { return menuIndex_; }
+    void SetMenuIndex(int menuIndex) override { menuIndex_ = menuIndex; }
 
     // A freshly added icon: menu 0, the new-icon label and image, then the setup dialog.
     void InitializeNewIcon();
@@ -47,12 +49,12 @@ public:
     void RunSetup();
 
     // The host functions, called on behalf of this icon.
-    std::string GetLabel() const;
-    void SetLabel(const std::string& label) const;
-    void SetImageFile(const std::string& imagePath) const;
-    bool BrowseForImage(HWND parent, std::string& imagePath) const;
+    std::string GetLabel() const override;
+    void SetLabel(const std::string& label) const override;
+    void SetImageFile(const std::string& imagePath) const override;
+    bool BrowseForImage(HWND parent, std::string& imagePath) const override;
     bool GetRect(RECT& rect) const;
-    std::string GetRootFolder() const;
+    std::string GetRootFolder() const override;
 
 private:
     void RunSetupDialog();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QxDialogDriver.h"
 #include "QxTestSupport.h"
 #include "QxText.h"
 #include "QxWin32.h"
@@ -152,6 +153,9 @@ protected:
 
     qxtest::DockletFolders folders;
     qxtest::MessageBoxCatcher boxes;
+    // The setup dialog a new icon or a right click opens: closed at once unless a test
+    // queued a script for it.
+    qxtest::DialogDriver dialogs;
     Docklet docklet{folders};
     IconWindow icon;
 };

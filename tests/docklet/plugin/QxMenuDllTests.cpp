@@ -400,7 +400,7 @@ protected:
 };
 
 TEST_F(StandInDock, AddsAnIconSavesItAndRestoresIt) {
-    DockRun added = RunDock(folders.Root(), L"add QxMenu; click 1; exit");
+    DockRun added = RunDock(folders.Root(), L"add QxMenu; dialog close; click 1; exit");
     EXPECT_EQ(added.exitCode, 0u) << added.log;
     EXPECT_NE(added.log.find("message box [Qx Menu]: Invalid menu index"), std::string::npos) << added.log;
     EXPECT_EQ(ReadHostIni(IconIni(), "Docklet", "QxMenuIndex"), "0");

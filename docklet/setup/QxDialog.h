@@ -1,0 +1,96 @@
+#pragma once
+// The base of the docklet's dialogs: a native dialog run modally on the dock's thread, owned
+// by the dock's window, its controls made from code in pixels. One dialog procedure serves
+// every dialog; it hands command and notification messages to the handlers a dialog
+// registered for a control and a notification code. A handler that fails shows its error's
+// text in a message box over the dialog, which stays open.
+#include "QxHandle.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+// The font of every dialog: "宋体", 12 pixels high.
+inline constexpr const wchar_t* QxDialogFontName = L"\u5B8B\u4F53";
+inline constexpr int QxDialogFontHeight = 12;
+
+class TQxDialog {
+public:
+    using THandler = std::function<void()>;
+    using TNotifyHandler = std::function<void(NMHDR&)>;
+
+    virtual ~TQxDialog();
+    TQxDialog(const TQxDialog&) = delete;
+    TQxDialog& operator=(const TQxDialog&) = delete;
+
+    HWND Handle() const { return handle_; }
+    HFONT Font() const { return static_cast<HFONT>(font_.Get()); }
+    HFONT BoldFont() const { return static_cast<HFONT>(boldFont_.Get()); }
+
+    // The window's caption.
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& caption);
+    SIZE ClientSize() const;
+    void SetClientSize(int width, int height);
+    void SetClientHeight(int height);
+    // Centres the window on the primary screen.
+    void CentreOnScreen();
+
+    // Ends the modal loop once the current message has been handled.
+    void Close(INT_PTR result = IDOK);
+
+    // The handler of a control's command (BN_CLICKED, EN_CHANGE, CBN_SELCHANGE...) or
+    // notification (TVN_SELCHANGEDW...), wherever the control sits (panels pass theirs on).
+    void OnCommand(int id, WORD code, THandler handler);
+    void OnNotify(int id, UINT code, TNotifyHandler handler);
+
+    // Runs a body as every handler runs: its error is shown over the dialog, and it returns.
+    void RunHandler(const THandler& body) noexcept;
+
+protected:
+    TQxDialog(std::wstring caption, int clientWidth, int clientHeight);
+
+    // Runs the dialog modally, owned by the top-level window of `owner` (none for no owner),
+    // with the docklet's visual styles; returns the result it was closed with. Raises
+    // "Could not create window: " and the system's text when the dialog cannot be made.
+    INT_PTR ShowModal(HWND owner);
+
+    // The form's own creation, when the window exists and before it shows: make the controls.
+    virtual void CreateControls() = 0;
+    // After the controls: fill them. Focus goes where this leaves it.
+    virtual void Shown() {}
+    // Colours of a static control (label); null for the dialog's usual ones.
+    virtual HBRUSH ControlColors(HWND control, HDC dc);
+
+private:
+    static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Initialize(HWND window);
+
+    std::wstring caption_;
+    int clientWidth_;
+    int clientHeight_;
+    HWND handle_ = nullptr;
+    qx::TGdiObject font_;
+    qx::TGdiObject boldFont_;
+    std::map<std::pair<int, WORD>, THandler> commands_;
+    std::map<std::pair<int, UINT>, TNotifyHandler> notifications_;
+    std::exception_ptr initError_;
+};
+
+// Sets a flag for its lifetime and clears it again, also when the scope is left by an error.
+class TQxUpdatingScope {
+public:
+    explicit TQxUpdatingScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TQxUpdatingScope() { flag_ = false; }
+    TQxUpdatingScope(const TQxUpdatingScope&) = delete;
+    TQxUpdatingScope& operator=(const TQxUpdatingScope&) = delete;
+
+private:
+    bool& flag_;
+};

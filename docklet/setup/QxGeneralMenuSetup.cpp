@@ -1,0 +1,144 @@
+#include "QxGeneralMenuSetup.h"
+
+#include "QxSetupControlIds.h"
+#include "QxText.h"
+#include "QxWin32.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kSoundCaptions[SoundCount] = {
+    L"声音:打开菜单:", L"声音:打开子菜单:", L"声音:执行命令 :", L"声音:命令失败:", L"声音:选择项目:",
+};
+const wchar_t kSkinFilter[] = L"Skin ini files\0*.ini\0All files\0*.*\0";
+const wchar_t kSoundFilter[] = L"WAV Files\0*.wav\0All files\0*.*\0";
+
+// "0 ms" to "990 ms", "1 s", and an empty line.
+std::wstring DelayLine(int line) {
+    if (line < 100) return std::to_wstring(line * 10) + L" ms";
+    return line == 100 ? L"1 s" : L"";
+}
+
+std::wstring FileNamePart(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/:");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TGeneralSetupForm::TGeneralSetupForm(TQxMenus& menus) : TQxDialog(L"Qx Menu", ClientWidth, ClientHeight), menus_(menus) {}
+
+void TGeneralSetupForm::Execute(TQxSetupIcon& plugin, HWND owner) {
+    plugin_ = &plugin;
+    updating_ = false;
+    ShowModal(owner);
+}
+
+// ---- Creation ----
+
+void TGeneralSetupForm::CreateControls() {
+    CentreOnScreen();
+    HWND dialog = Handle();
+    HFONT font = Font();
+    labelSkin_.Create(dialog, IdLabelSkin, L"皮肤:", QxBounds(12, 10, 274, 16), font);
+    skin_.Create(dialog, IdSkin, QxBounds(12, 28, 240, 22), font);
+    selectSkin_.Create(dialog, IdSelectSkin, L"...", QxBounds(258, 28, 28, 22), font);
+    skinStatus_.Create(dialog, IdSkinStatus, L"", QxBounds(12, 52, 274, 16), font, false, SS_PATHELLIPSIS);
+    labelAutoOpenDelay_.Create(dialog, IdLabelAutoOpenDelay, L"自动打开延时:", QxBounds(12, 72, 274, 16), font);
+    autoOpenDelay_.Create(dialog, IdAutoOpenDelay, QxBounds(12, 90, 274, 22), font, 300);
+    for (int line = 0; line < DelayLineCount; ++line) autoOpenDelay_.Add(DelayLine(line));
+    for (int sound = 0; sound < SoundCount; ++sound) CreateSoundRow(sound, 120 + sound * 46);
+    close_.Create(dialog, IDOK, L"关闭", QxBounds(206, 364, 80, 26), font, true);
+
+    OnCommand(IdSkin, EN_CHANGE, [this] { AnyDataChange(); });
+    OnCommand(IdSelectSkin, BN_CLICKED, [this] { SelectSkinClick(); });
+    OnCommand(IdAutoOpenDelay, CBN_SELCHANGE, [this] { AnyDataChange(); });
+}
+
+void TGeneralSetupForm::CreateSoundRow(int sound, int top) {
+    HWND dialog = Handle();
+    HFONT font = Font();
+    soundLabels_[sound].Create(dialog, IdFirstSoundLabel + sound, kSoundCaptions[sound], QxBounds(12, top, 274, 16), font);
+    sounds_[sound].Create(dialog, IdFirstSoundEdit + sound, QxBounds(12, top + 18, 240, 22), font);
+    soundButtons_[sound].Create(dialog, IdFirstSoundButton + sound, L"...", QxBounds(258, top + 18, 28, 22), font);
+    OnCommand(IdFirstSoundEdit + sound, EN_CHANGE, [this] { AnyDataChange(); });
+    OnCommand(IdFirstSoundButton + sound, BN_CLICKED, [this, sound] { SelectSoundClick(sound); });
+}
+
+void TGeneralSetupForm::Shown() {
+    LoadControls();
+    skin_.Focus();
+}
+
+HBRUSH TGeneralSetupForm::ControlColors(HWND control, HDC dc) {
+    if (control != skinStatus_.Handle()) return nullptr;
+    SetTextColor(dc, RGB(192, 0, 0));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+// ---- The settings ----
+
+void TGeneralSetupForm::LoadControls() {
+    TQxUpdatingScope updating(updating_);
+    int delay = menus_.AutoOpenDelay;
+    autoOpenDelay_.SetItemIndex(delay >= 0 && delay < DelayLineCount ? delay : -1);
+    skin_.SetText(menus_.SkinFileName);
+    skinStatus_.SetText(SkinProblem(menus_.SkinFileName));
+    for (int sound = 0; sound < SoundCount; ++sound) sounds_[sound].SetText(menus_.SoundFileNames[sound]);
+}
+
+void TGeneralSetupForm::AnyDataChange() {
+    if (updating_) return;
+    menus_.AutoOpenDelay = autoOpenDelay_.ItemIndex();
+    for (int sound = 0; sound < SoundCount; ++sound) menus_.SoundFileNames[sound] = sounds_[sound].Text();
+    // While the name is being typed it names no file most of the time: the skin in use, and
+    // the one the file keeps, stay the last that was found.
+    std::wstring typed = skin_.Text();
+    std::wstring problem = SkinProblem(typed);
+    if (problem.empty()) menus_.SkinFileName = typed;
+    menus_.SaveSettings();
+    TQxLoadWarnings warnings = menus_.LoadSettings();
+    if (problem.empty() && warnings.SkinError) problem = qx::Widen(*warnings.SkinError);
+    skinStatus_.SetText(problem);
+}
+
+std::wstring TGeneralSetupForm::SkinsFolder() const { return menus_.DockletFolder() + L"SKINS\\"; }
+
+std::wstring TGeneralSetupForm::SkinProblem(const std::wstring& typed) const {
+    std::wstring path = SkinsFolder() + typed;
+    return FileExists(path) ? std::wstring() : L"No such skin: " + path;
+}
+
+// ---- Pickers ----
+
+void TGeneralSetupForm::SelectSkinClick() {
+    if (auto name = PickFileName(SkinsFolder(), skin_.Text(), kSkinFilter)) skin_.SetText(*name);
+}
+
+void TGeneralSetupForm::SelectSoundClick(int sound) {
+    TQxEdit& edit = sounds_[sound];
+    if (auto name = PickFileName(menus_.DockletFolder(), edit.Text(), kSoundFilter)) edit.SetText(*name);
+}
+
+std::optional<std::wstring> TGeneralSetupForm::PickFileName(const std::wstring& folder, const std::wstring& fileName,
+                                                            const wchar_t* filter) {
+    std::vector<wchar_t> path(32768, L'\0');
+    fileName.copy(path.data(), std::min(fileName.size(), path.size() - 1));
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = Handle();
+    request.lpstrFilter = filter;
+    request.lpstrFile = path.data();
+    request.nMaxFile = static_cast<DWORD>(path.size());
+    request.lpstrInitialDir = folder.c_str();
+    // The dock's current folder is the dock's: the dialog leaves it alone.
+    request.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER |
+                    OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&request)) return std::nullopt;
+    return FileNamePart(path.data());
+}

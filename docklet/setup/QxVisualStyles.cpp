@@ -1,0 +1,20 @@
+#include "QxVisualStyles.h"
+
+#include "QxWindow.h"
+
+TQxVisualStyles::TQxVisualStyles() noexcept {
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.hModule = QxModuleHandle();
+    // The manifest a DLL keeps for itself, beside the one a program would keep (1).
+    request.lpResourceName = MAKEINTRESOURCEW(2);
+    context_ = CreateActCtxW(&request);
+    if (context_ == INVALID_HANDLE_VALUE) return;
+    if (!ActivateActCtx(context_, &cookie_)) cookie_ = 0;
+}
+
+TQxVisualStyles::~TQxVisualStyles() {
+    if (cookie_ != 0) DeactivateActCtx(0, cookie_);
+    if (context_ != INVALID_HANDLE_VALUE) ReleaseActCtx(context_);
+}

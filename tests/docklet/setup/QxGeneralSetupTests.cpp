@@ -1,0 +1,183 @@
+// The general settings dialog, opened from the icon-and-menus dialog: every change saved and
+// read back at once, the delay list, pickers that keep file names only, and a skin name that
+// is typed without a box at every letter.
+#include "QxSetupHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qxsetup;
+using namespace qxtest;
+
+class GeneralSetup : public SetupDialog {
+protected:
+    // The general dialog, from a right click on a restored icon and its button.
+    void Open(DialogDriver::Script script) {
+        size_t opened = dialogs.Opened().size();
+        void* instance = RestoredIcon(1);
+        RightClick(instance, [&](HWND setup) {
+            dialogs.Then(script);
+            Click(Control(setup, IdGeneralSetup));
+            EXPECT_TRUE(IsWindowVisible(setup));
+        });
+        EXPECT_EQ(dialogs.Opened().size(), opened + 2);
+    }
+    void WriteSettings(const std::vector<std::wstring>& lines) { WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini", lines); }
+};
+
+TEST_F(GeneralSetup, ShowsTheSettingsWithTheDelayListOfOneHundredAndTwoLines) {
+    WriteSettings({L"[Settings]", L"Skin File Name = \"QxSkinMenuAqua.ini\"", L"[Sounds]", L"Item Selected = \"tick.wav\""});
+    Open([&](HWND dialog) {
+        EXPECT_EQ(TextOf(dialog), L"Qx Menu");
+        EXPECT_EQ(ClientSize(dialog).cx, 298);
+        EXPECT_EQ(ClientSize(dialog).cy, 400);
+        std::vector<std::wstring> lines = Lines(Control(dialog, IdAutoOpenDelay));
+        ASSERT_EQ(lines.size(), 102u);
+        EXPECT_EQ(lines[0], L"0 ms");
+        EXPECT_EQ(lines[40], L"400 ms");
+        EXPECT_EQ(lines[99], L"990 ms");
+        EXPECT_EQ(lines[100], L"1 s");
+        EXPECT_EQ(lines[101], L"");
+        EXPECT_EQ(SelectedLine(Control(dialog, IdAutoOpenDelay)), 40);
+        EXPECT_EQ(TextOf(Control(dialog, IdSkin)), L"QxSkinMenuAqua.ini");
+        EXPECT_EQ(TextOf(Control(dialog, IdSkinStatus)), L"");
+        EXPECT_EQ(TextOf(Control(dialog, IdFirstSoundEdit + 0)), L"SoundMenuOpened.wav");
+        EXPECT_EQ(TextOf(Control(dialog, IdFirstSoundEdit + 4)), L"tick.wav");
+        EXPECT_EQ(TextOf(Control(dialog, IdFirstSoundLabel + 2)), L"声音:执行命令 :");
+        Click(Control(dialog, IDOK));
+        EXPECT_FALSE(IsWindowVisible(dialog));
+    });
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// The line number is the setting; a value outside the list selects nothing, and the next
+// change of another field then stores -1 (which the settings file writes as its 32 bits read
+// unsigned, and reads back as -1).
+TEST_F(GeneralSetup, TheDelayListStoresItsLineNumber) {
+    struct Case {
+        const wchar_t* stored;
+        int shown;
+        int picked;  // -1: a sound is changed instead
+        const wchar_t* saved;
+    };
+    for (const Case& c : std::vector<Case>{{L"40", 40, 100, L"100"}, {L"40", 40, 101, L"101"}, {L"7", 7, 0, L"0"},
+                                           {L"150", -1, -1, L"4294967295"}}) {
+        SCOPED_TRACE(c.stored);
+        WriteSettings({L"[Settings]", std::wstring(L"Auto Open Delay (in 10ms) = ") + c.stored});
+        Reload();
+        Open([&](HWND dialog) {
+            HWND list = Control(dialog, IdAutoOpenDelay);
+            EXPECT_EQ(SelectedLine(list), c.shown);
+            if (c.picked >= 0)
+                PickLine(list, c.picked);
+            else
+                SetEditText(Control(dialog, IdFirstSoundEdit + 4), L"tick.wav");
+            EXPECT_EQ(Setting(L"Auto Open Delay (in 10ms)"), std::wstring(L"Auto Open Delay (in 10ms) = ") + c.saved);
+        });
+    }
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// Whatever folder the file comes from, the field and the settings keep its name only: skins
+// are looked for in the skins folder, sounds in the docklet folder.
+TEST_F(GeneralSetup, PickersStoreFileNamesOnly) {
+    qxtest::WriteMenuSkin(folders.Skins() + L"Dark.ini", 20, 16);
+    OpenFileAnswer answer(docklet.Module());
+    ASSERT_TRUE(answer.Patched());
+    struct Case {
+        int button;
+        int edit;
+        std::wstring key;
+        std::wstring chosen;
+        std::wstring folder;
+        std::wstring filter;
+    };
+    const std::wstring skins = folders.Skins();
+    const std::wstring docklet = folders.Docklet();
+    const std::wstring wav = L"WAV Files|*.wav|All files|*.*";
+    std::vector<Case> cases = {
+        {IdSelectSkin, IdSkin, L"Skin File Name", L"Dark.ini", skins, L"Skin ini files|*.ini|All files|*.*"},
+        {IdFirstSoundButton + 0, IdFirstSoundEdit + 0, L"Menu Opened", L"open.wav", docklet, wav},
+        {IdFirstSoundButton + 1, IdFirstSoundEdit + 1, L"Submenu Opened", L"sub.wav", docklet, wav},
+        {IdFirstSoundButton + 2, IdFirstSoundEdit + 2, L"Command Executed", L"run.wav", docklet, wav},
+        {IdFirstSoundButton + 3, IdFirstSoundEdit + 3, L"Command Failed", L"fail.wav", docklet, wav},
+        {IdFirstSoundButton + 4, IdFirstSoundEdit + 4, L"Item Selected", L"声音.wav", docklet, wav},
+    };
+    Open([&](HWND dialog) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf8(c.key));
+            std::wstring before = TextOf(Control(dialog, c.edit));
+            answer.Requests.clear();
+            answer.Answer = L"C:\\Elsewhere\\Sub Folder\\" + c.chosen;
+            Click(Control(dialog, c.button));
+            ASSERT_EQ(answer.Requests.size(), 1u);
+            const OpenFileAnswer::Request& request = answer.Requests[0];
+            EXPECT_EQ(request.owner, dialog);
+            EXPECT_EQ(request.initialFolder, c.folder);
+            EXPECT_EQ(request.fileName, before);
+            EXPECT_EQ(request.filter, c.filter);
+            DWORD wanted = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+            EXPECT_EQ(request.flags & wanted, wanted);
+            EXPECT_EQ(TextOf(Control(dialog, c.edit)), c.chosen);
+            EXPECT_EQ(Setting(c.key), c.key + L" = \"" + c.chosen + L"\"");
+        }
+        // A cancelled pick changes nothing.
+        answer.Answer.clear();
+        Click(Control(dialog, IdFirstSoundButton));
+        EXPECT_EQ(TextOf(Control(dialog, IdFirstSoundEdit)), L"open.wav");
+    });
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// Letter by letter the name names no skin: the dialog says so beside the field, shows no
+// box, and the settings file keeps the last skin that was found until the name is whole.
+TEST_F(GeneralSetup, ASkinNameTypedLetterByLetterIsUsedOnlyOnceItNamesASkin) {
+    qxtest::WriteMenuSkin(folders.Skins() + L"Dark.ini", 20, 16);
+    WriteSettings({L"[Settings]", L"Skin File Name = \"QxSkinMenuAqua.ini\""});
+    const std::wstring good = L"Skin File Name = \"QxSkinMenuAqua.ini\"";
+    Open([&](HWND dialog) {
+        HWND skin = Control(dialog, IdSkin);
+        HWND status = Control(dialog, IdSkinStatus);
+        SetEditText(skin, L"");
+        EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins());
+        const std::wstring name = L"Dark.ini";
+        for (size_t typed = 1; typed <= name.size(); ++typed) {
+            TypeText(skin, name.substr(typed - 1, 1));
+            std::wstring prefix = name.substr(0, typed);
+            ASSERT_EQ(TextOf(skin), prefix);
+            if (typed < name.size()) {
+                EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
+                EXPECT_EQ(Setting(L"Skin File Name"), good);
+            }
+        }
+        EXPECT_EQ(TextOf(status), L"");
+        EXPECT_EQ(Setting(L"Skin File Name"), L"Skin File Name = \"Dark.ini\"");
+        // The other fields go on saving while a broken name stands in the skin field.
+        TypeText(skin, L"x");
+        SetEditText(Control(dialog, IdFirstSoundEdit + 4), L"tick.wav");
+        EXPECT_EQ(Setting(L"Item Selected"), L"Item Selected = \"tick.wav\"");
+        EXPECT_EQ(Setting(L"Skin File Name"), L"Skin File Name = \"Dark.ini\"");
+    });
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// A settings file that cannot be written: the change's error shows in a box over the dialog,
+// which stays open.
+TEST_F(GeneralSetup, AnErrorInAHandlerIsShownAndTheDialogStaysOpen) {
+    WriteSettings({L"[Settings]", L"Auto Open Delay (in 10ms) = 40"});
+    std::wstring file = folders.Docklet() + L"QxMenu.ini";
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    Open([&](HWND dialog) {
+        PickLine(Control(dialog, IdAutoOpenDelay), 3);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        ASSERT_EQ(boxes.Caught().size(), 1u);
+        EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+        EXPECT_TRUE(boxes.Caught()[0].errorIcon);
+        EXPECT_EQ(boxes.Caught()[0].owner, dialog);
+        EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+    });
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
