@@ -205,13 +205,23 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
 // "dialog close", "dialog click ID", "dialog select P1 P2 ...", "dialog shot PATH": the user's
 // part in the open dialog. A click is posted, so a dialog it opens runs the rest of the script.
 TDockScript::TNext TDockScript::RunDialog(const std::string& argument) {
+    // A dialog shows once its loop finds the queue empty: until then this command waits.
     HWND dialog = ActiveDialog();
+    if (dialog == nullptr && ++dialogWaits_ <= DialogWaitTries) {
+        --next_;
+        SetTimer(dock_.Bar(), ScriptTimer, DialogWaitMilliseconds, nullptr);
+        return TNext::Waiting;
+    }
+    dialogWaits_ = 0;
     if (dialog == nullptr) return Fail("no dialog is open for: dialog " + argument);
     std::stringstream words(argument);
     std::string action;
     words >> action;
     if (action == "close") {
+        // The dialog ends on a request its close posts: the next command waits for it.
         PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        SetTimer(dock_.Bar(), ScriptTimer, DialogWaitMilliseconds, nullptr);
+        return TNext::Waiting;
     } else if (action == "click") {
         int id = 0;
         HWND button = words >> id ? ControlOf(dialog, id) : nullptr;

@@ -49,6 +49,10 @@ private:
     TDock& dock_;
     std::vector<TCommand> commands_;
     size_t next_ = 0;
+    // A dialog command waits up to two seconds for its dialog to show.
+    static constexpr int DialogWaitTries = 100;
+    static constexpr unsigned DialogWaitMilliseconds = 20;
+    int dialogWaits_ = 0;
     bool stopped_ = false;
 };
 

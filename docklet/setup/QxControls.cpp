@@ -39,6 +39,8 @@ void RegisterPanelClass() {
 
 }  // namespace
 
+void QxUnregisterControlClasses() noexcept { UnregisterClassW(kPanelClassName, QxModuleHandle()); }
+
 // ---- TQxControl ----
 
 void TQxControl::Create(HWND parent, int id, const wchar_t* className, const std::wstring& text, DWORD style,

@@ -39,6 +39,10 @@ protected:
     HWND handle_ = nullptr;
 };
 
+// Unregisters the window classes of the docklet's own controls once their windows are gone
+// (a class still in use stays): a class must not outlive the library that holds its code.
+void QxUnregisterControlClasses() noexcept;
+
 // A rectangle from position and size.
 inline RECT QxBounds(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 

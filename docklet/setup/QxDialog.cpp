@@ -1,5 +1,7 @@
 #include "QxDialog.h"
 
+#include "QxControls.h"
+
 #include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxGuarded.h"
@@ -109,6 +111,7 @@ INT_PTR TQxDialog::ShowModal(HWND owner) {
                                              topLevel, &TQxDialog::Procedure, reinterpret_cast<LPARAM>(this));
     DWORD error = GetLastError();
     handle_ = nullptr;
+    QxUnregisterControlClasses();
     if (initError_) std::rethrow_exception(std::exchange(initError_, nullptr));
     if (result == -1) throw EQxError("Could not create window: " + QxWindowErrorText(error));
     return result;

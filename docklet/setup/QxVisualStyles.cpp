@@ -7,8 +7,8 @@ TQxVisualStyles::TQxVisualStyles() noexcept {
     request.cbSize = sizeof request;
     request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
     request.hModule = QxModuleHandle();
-    // The manifest a DLL keeps for itself, beside the one a program would keep (1).
-    request.lpResourceName = MAKEINTRESOURCEW(2);
+    // The manifest a library keeps for activating it itself, not for its imports.
+    request.lpResourceName = MAKEINTRESOURCEW(3);
     context_ = CreateActCtxW(&request);
     if (context_ == INVALID_HANDLE_VALUE) return;
     if (!ActivateActCtx(context_, &cookie_)) cookie_ = 0;

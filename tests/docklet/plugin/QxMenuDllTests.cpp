@@ -257,8 +257,11 @@ TEST_F(DockletDll, OneMenuRootServesEveryIconUntilUnload) {
 TEST_F(DockletDll, UnloadingLeavesNothingBehindAndTheLibraryLoadsAgain) {
     WriteMenus(folders.Docklet(), 1);
     // The first window this process activates makes Wine create objects of its own (input
-    // method, COM) that stay for the process's life: one menu opened beforehand takes them.
+    // method, COM) that stay for the process's life, and so do the common controls of the
+    // setup dialog (loaded once, with caches filled by the first two dialogs): one menu and
+    // two dialogs (a new icon opens one) beforehand take them.
     void* warmUp = docklet.NewIcon(icon);
+    docklet.NewIcon(icon);
     EXPECT_EQ(docklet.LeftClick(warmUp), DockletTrue);
     docklet.Unload();
     size_t gdiBefore = qxtest::GdiObjectCount();
