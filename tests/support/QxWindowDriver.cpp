@@ -39,6 +39,16 @@ RECT WindowRect(HWND window) {
     return rect;
 }
 
+COLORREF ScreenColourAtCentre(HWND window) {
+    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT rect = WindowRect(window);
+    HDC screen = GetDC(nullptr);
+    COLORREF colour = GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 void MoveMouse(HWND window, int x, int y) { SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 
 void PressLeft(HWND window, int x, int y, WPARAM keys) {

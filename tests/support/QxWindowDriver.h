@@ -25,6 +25,9 @@ std::vector<HWND> MenuWindows();
 std::vector<HWND> MessageOnlyWindowsOfClass(const std::wstring& className);
 
 RECT WindowRect(HWND window);
+// The colour (0xBBGGRR) the screen shows at the centre of a window once its top-level window
+// has painted itself anew: what a user sees there, whatever covers it.
+COLORREF ScreenColourAtCentre(HWND window);
 
 // Mouse messages at a point in the window's client coordinates.
 void MoveMouse(HWND window, int x, int y);

@@ -1,0 +1,300 @@
+// The menus editor of the icon-and-menus dialog through QxMenu.dll: the tree, the detail
+// panels and every edit, driven as a user does, and what the menus file holds after the
+// dialog closes.
+#include "QxSetupHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qxsetup;
+using namespace qxtest;
+using qxdock::Dock;
+using Texts = std::vector<std::wstring>;
+
+const int kPanels[] = {IdPanelMenus,         IdPanelMenu,           IdPanelMenuItem,        IdPanelMenuItemFolder,
+                       IdPanelMenuItemSubmenu, IdPanelMenuItemShortcut, IdPanelMenuItemCommands};
+
+// The editor of an open dialog, shown, and what a user sees in it.
+class Editor {
+public:
+    explicit Editor(HWND dialog) : dialog_(dialog), tree_(Control(dialog, IdMenuEditor)) {
+        if (!Shown(tree_)) Click(Control(dialog, IdShowHideMenusEditor));
+    }
+    HWND operator()(int id) const { return Control(dialog_, id); }
+    HWND Tree() const { return tree_; }
+
+    // {} the "Menus" node, {m} a menu, {m, i} an entry.
+    HTREEITEM Node(const std::vector<int>& path) const {
+        HTREEITEM node = TreeChildren(tree_, nullptr).at(0);
+        for (int p : path) node = TreeChildren(tree_, node).at(static_cast<size_t>(p));
+        return node;
+    }
+    void Select(const std::vector<int>& path) const { SelectTreeItem(tree_, Node(path)); }
+    // The tree as lines, two blanks per level, ">" before the selected node.
+    Texts TreeLines() const {
+        Texts out;
+        Describe(TreeChildren(tree_, nullptr).at(0), 0, out);
+        return out;
+    }
+    // The detail panels a user sees, by identifier, in the order of kPanels.
+    std::vector<int> ShownPanels() const {
+        std::vector<int> shown;
+        for (int id : kPanels)
+            if (Shown(Control(dialog_, id))) shown.push_back(id);
+        return shown;
+    }
+    bool Modified() const { return TextOf(dialog_) == L"Qx Menu: Modified"; }
+
+private:
+    void Describe(HTREEITEM node, int depth, Texts& out) const {
+        out.push_back(std::wstring(static_cast<size_t>(depth) * 2, L' ') + (SelectedTreeItem(tree_) == node ? L">" : L"") +
+                      TreeText(tree_, node));
+        for (HTREEITEM child : TreeChildren(tree_, node)) Describe(child, depth + 1, out);
+    }
+
+    HWND dialog_;
+    HWND tree_;
+};
+
+class MenusEditor : public SetupDialog {
+protected:
+    // A restored icon over a menus file of these lines.
+    // The library is loaded afresh, so the menu root reads the file.
+    void* IconOver(const Texts& menusFile) {
+        WriteUtf16Lines(MenusFile(), menusFile);
+        WritePrivateProfileStringA("Docklet", "QxMenuIndex", "0", HostIni("icon.ini").c_str());
+        Reload();
+        void* instance = docklet.RestoredIcon(icon, HostIni("icon.ini"), "Docklet");
+        EXPECT_NE(instance, nullptr);
+        return instance;
+    }
+    std::wstring MenusFile() const { return folders.Docklet() + L"QxMenus.ini"; }
+    Texts MenusLines() const { return ReadUtf16Lines(MenusFile()); }
+};
+
+RECT BoundsIn(HWND window, HWND container) {
+    RECT bounds = WindowRect(window);
+    MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+// ---- Adding, the panels, and the kind's panel after reselection ----
+
+TEST_F(MenusEditor, AddedMenuAndEntryAreSelectedWithTheirPanels) {
+    void* instance = IconOver({L"[Tools]", L"Editor = \"IS\",,\"C:\\editor.exe\",\"\",3,\"\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        EXPECT_TRUE(TreeExpanded(editor.Tree(), editor.Node({})));
+        EXPECT_EQ(TextOf(Control(dialog, IdEditorSelectionDetails)), L"") << "the box's caption is its frame's";
+        EXPECT_EQ(TextOf(ControlsOfClass(Control(dialog, IdEditorSelectionDetails), L"Button").at(0)), L"编辑选项内容");
+
+        editor.Select({});
+        EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  Tools", L"    Editor"}));
+        EXPECT_EQ(editor.ShownPanels(), std::vector<int>{IdPanelMenus});
+        EXPECT_FALSE(editor.Modified());
+        Click(editor(IdAddMenu));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  Tools", L"    Editor", L"  >New Menu"}));
+        EXPECT_EQ(editor.ShownPanels(), std::vector<int>{IdPanelMenu});
+        EXPECT_EQ(TextOf(editor(IdMenuName)), L"New Menu");
+        EXPECT_TRUE(editor.Modified());
+
+        Click(editor(IdAddMenuItem));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  Tools", L"    Editor", L"  New Menu", L"    >New Menu Item"}));
+        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemCommands}));
+        EXPECT_EQ(TextOf(editor(IdMenuItemName)), L"New Menu Item");
+        EXPECT_EQ(SelectedLine(editor(IdMenuItemKind)), 0);
+        EXPECT_EQ(Lines(editor(IdMenuItemKind)), (Texts{L"分隔符", L"快捷方式", L"子菜单", L"目录"}));
+        Click(editor(IdClose));
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[Tools]", L"Editor = \"IS\",,\"C:\\editor.exe\",\"\",3,\"\"", L"", L"[New Menu]",
+                                   L"New Menu Item = \"S\","}));
+}
+
+// A changed kind shows its panel once the entry is selected again; the item's panel and the
+// kind's stack from the box's top and the commands take the rest.
+TEST_F(MenusEditor, KindSwitchShowsItsPanelAfterReselection) {
+    void* instance = IconOver({L"[M]", L"a = \"S\"", L"b = \"S\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        PickLine(editor(IdMenuItemKind), 1);
+        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemCommands}));
+        EXPECT_TRUE(editor.Modified());
+        editor.Select({0, 1});
+        editor.Select({0, 0});
+        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemShortcut, IdPanelMenuItemCommands}));
+        EXPECT_EQ(Lines(editor(IdMenuItemShortcutShow)), (Texts{L"正常", L"最小化", L"最大化", L"默认"}));
+        EXPECT_EQ(SelectedLine(editor(IdMenuItemShortcutShow)), 3);
+
+        HWND box = editor(IdEditorSelectionDetails);
+        RECT item = BoundsIn(editor(IdPanelMenuItem), box);
+        RECT shortcut = BoundsIn(editor(IdPanelMenuItemShortcut), box);
+        RECT commands = BoundsIn(editor(IdPanelMenuItemCommands), box);
+        RECT client{};
+        GetClientRect(box, &client);
+        EXPECT_GT(item.top, 0);
+        EXPECT_LT(item.top, 30) << "the first panel sits at the box's top, below its caption";
+        EXPECT_EQ(shortcut.top, item.bottom);
+        EXPECT_EQ(commands.top, shortcut.bottom);
+        EXPECT_GT(commands.bottom, client.bottom - 20) << "the commands fill what remains";
+
+        PickLine(editor(IdMenuItemKind), 2);
+        editor.Select({0});
+        editor.Select({0, 0});
+        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemSubmenu, IdPanelMenuItemCommands}));
+        EXPECT_EQ(BoundsIn(editor(IdPanelMenuItemSubmenu), box).top, item.bottom);
+        // The panels are seen, not hidden behind the box's frame: the name field shows its
+        // white inside.
+        EXPECT_EQ(ScreenColourAtCentre(editor(IdMenuItemName)), GetSysColor(COLOR_WINDOW));
+    });
+}
+
+// ---- Deleting and moving ----
+
+TEST_F(MenusEditor, DeleteEntryAndMenu) {
+    void* instance = IconOver({L"[A]", L"x = \"IM\",\"\",\"B\"", L"y = \"S\"", L"[B]", L"z = \"S\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 1});
+        Click(editor(IdDeleteMenuItem));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  A", L"    >x", L"  B", L"    z"}));
+        editor.Select({1});
+        Click(editor(IdDeleteMenu));
+        EXPECT_EQ(editor.TreeLines()[0], L"Menus");
+        EXPECT_EQ(editor.TreeLines().size(), 3u);
+        EXPECT_TRUE(editor.Modified());
+    });
+    // The entry that opened B keeps the name it was saved with and opens nothing.
+    EXPECT_EQ(MenusLines(), (Texts{L"[A]", L"x = \"IM\",,\"B\""}));
+}
+
+// Moving follows the entry with the selection; the first entry up and the last down change
+// nothing at all: no mark, no file written.
+TEST_F(MenusEditor, MoveUpAndDown) {
+    const Texts file{L"[M]", L"a = \"S\",", L"b = \"S\",", L"c = \"S\","};
+    struct Case {
+        int selected;
+        int button;
+        Texts tree;
+        Texts saved;
+    };
+    const Case cases[] = {
+        {1, IdMoveMenuItemUp, {L"    >b", L"    a", L"    c"}, {L"[M]", L"b = \"S\",", L"a = \"S\",", L"c = \"S\","}},
+        {1, IdMoveMenuItemDown, {L"    a", L"    c", L"    >b"}, {L"[M]", L"a = \"S\",", L"c = \"S\",", L"b = \"S\","}},
+        {0, IdMoveMenuItemUp, {L"    >a", L"    b", L"    c"}, file},
+        {2, IdMoveMenuItemDown, {L"    a", L"    b", L"    >c"}, file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected * 10 + c.button);
+        void* instance = IconOver(file);
+        const std::string before = ReadBytes(MenusFile());
+        bool changes = c.saved != file;
+        RightClick(instance, [&](HWND dialog) {
+            Editor editor(dialog);
+            editor.Select({0, c.selected});
+            Click(editor(c.button));
+            Texts lines = editor.TreeLines();
+            EXPECT_EQ(Texts(lines.begin() + 2, lines.end()), c.tree);
+            EXPECT_EQ(editor.Modified(), changes);
+        });
+        EXPECT_EQ(MenusLines(), c.saved);
+        if (!changes) {
+            EXPECT_EQ(ReadBytes(MenusFile()), before);
+        }
+        docklet.OnDestroy(instance, icon);
+    }
+}
+
+// ---- Names, folder menus and submenus across close, save and reload ----
+
+TEST_F(MenusEditor, AsteriskMakesAFolderMenu) {
+    void* instance = IconOver({L"[M]", L"a = \"S\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0});
+        SetEditText(editor(IdMenuName), L"*C:\\path");
+        EXPECT_EQ(TextOf(editor(IdMenuName)), L"*C:\\path");
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0})), L"C:\\path");
+        EXPECT_TRUE(editor.Modified());
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[*C:\\path]"}));
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0});
+        EXPECT_EQ(TextOf(editor(IdMenuName)), L"*C:\\path");
+    });
+}
+
+// A name outside any code page, typed letter by letter, reaches the model exactly, and the
+// entries that open the renamed menu follow it; a submenu chosen in the list stays chosen.
+TEST_F(MenusEditor, TypedNamesRoundTripAndRenamingKeepsTheEntriesThatOpenTheMenu) {
+    const std::wstring name = L"Ελληνικά 日本語";
+    void* instance = IconOver({L"[A]", L"x = \"IM\",\"\",\"B\"", L"y = \"S\"", L"[B]", L"z = \"S\"", L"[C]"});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 1});
+        PickLine(editor(IdMenuItemKind), 2);
+        editor.Select({0, 0});
+        editor.Select({0, 1});
+        EXPECT_EQ(Lines(editor(IdMenuItemSubmenu)), (Texts{L"A", L"B", L"C"}));
+        PickLine(editor(IdMenuItemSubmenu), 2);
+
+        editor.Select({1});
+        SetEditText(editor(IdMenuName), L"");
+        TypeText(editor(IdMenuName), name);
+        EXPECT_EQ(TextOf(editor(IdMenuName)), name);
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({1})), name);
+        editor.Select({0, 0});
+        EXPECT_EQ(Lines(editor(IdMenuItemSubmenu)), (Texts{L"A", name, L"C"}));
+        EXPECT_EQ(SelectedLine(editor(IdMenuItemSubmenu)), 1);
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[A]", L"x = \"IM\",,\"" + name + L"\"", L"y = \"IM\",,\"C\"", L"", L"[" + name + L"]",
+                                   L"z = \"S\",", L"", L"[C]"}));
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({1})), name);
+        struct Case {
+            int entry;
+            int line;
+        };
+        for (const Case& c : std::vector<Case>{{0, 1}, {1, 2}}) {
+            editor.Select({0, c.entry});
+            EXPECT_EQ(SelectedLine(editor(IdMenuItemSubmenu)), c.line) << c.entry;
+        }
+        EXPECT_FALSE(editor.Modified());
+    });
+}
+
+// ---- The file dialog and the dock's image browser ----
+
+TEST_F(MenusEditor, ShortcutTargetFromTheOpenDialogAndImageFromTheDocksBrowser) {
+    void* instance = IconOver({L"[M]", L"run = \"IS\",\"\",\"C:\\old.exe\",\"\",3,\"\""});
+    WriteBytes(folders.Docklet() + L"pic.bmp", BitmapFileBytes(4, 4, 0x336699));
+    OpenFileAnswer answer(docklet.Module());
+    ASSERT_TRUE(answer.Patched());
+    answer.Answer = L"C:\\windows\\notepad.exe";
+    Dock.browseResult = TRUE;
+    Dock.browseAnswer = "\\Docklets\\QxMenu\\pic.bmp";
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        EXPECT_EQ(TextOf(editor(IdMenuItemShortcut)), L"C:\\old.exe");
+        Click(editor(IdMenuItemShortcutSelect));
+        EXPECT_EQ(TextOf(editor(IdMenuItemShortcut)), L"C:\\windows\\notepad.exe");
+        ASSERT_EQ(answer.Requests.size(), 1u);
+        EXPECT_EQ(answer.Requests[0].owner, dialog);
+        EXPECT_EQ(answer.Requests[0].fileName, L"C:\\old.exe");
+        EXPECT_EQ(answer.Requests[0].filter, L"");
+        EXPECT_EQ(answer.Requests[0].flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY),
+                  static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY));
+
+        Click(editor(IdLoadMenuItemImage));
+        EXPECT_EQ(Dock.browseReceived, "");
+        EXPECT_EQ(TextOf(editor(IdMenuItemImage)), L"pic.bmp");
+        EXPECT_TRUE(editor.Modified());
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"run = \"IS\",\"" + folders.Docklet() + L"pic.bmp\",\"C:\\windows\\notepad.exe\",\"\",3,\"\""}));
+}
+
+}  // namespace
