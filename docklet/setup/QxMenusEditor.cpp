@@ -37,6 +37,11 @@ std::wstring QxHostImagePath(const std::wstring& rootFolder, const std::wstring&
     return onDrive || onShare ? chosenPath : rootFolder + chosenPath;
 }
 
+TQxMenuNameParts QxMenuNameParts(const std::wstring& text) {
+    if (text.empty() || text.front() != kFolderMark) return {text, std::wstring()};
+    return {text.substr(1), text.substr(1)};
+}
+
 TQxMenusEditor::TQxMenusEditor(TQxMenus& menus, IQxEditorTree& tree, IQxEditorOwner& owner)
     : menus_(menus), tree_(tree), owner_(owner) {}
 
@@ -161,13 +166,9 @@ void TQxMenusEditor::EditEntry(TChange change) {
 
 void TQxMenusEditor::MenuNameChange(const std::wstring& text) {
     EditMenu([&](TQxMenu& menu) {
-        if (!text.empty() && text.front() == kFolderMark) {
-            menu.Name = text.substr(1);
-            menu.FolderPath = menu.Name;
-        } else {
-            menu.Name = text;
-            menu.FolderPath.clear();
-        }
+        TQxMenuNameParts parts = QxMenuNameParts(text);
+        menu.Name = parts.Name;
+        menu.FolderPath = parts.FolderPath;
     });
 }
 

@@ -148,6 +148,17 @@ private:
     TQxTreeNode lastSelectedNode_ = nullptr;
 };
 
+// What the text of a menu's name field makes of the menu: a "*" in front makes a folder
+// menu whose name and folder are the rest of the text; any other text is an ordinary menu's
+// name.
+struct TQxMenuNameParts {
+    std::wstring Name;
+    std::wstring FolderPath;
+    bool operator==(const TQxMenuNameParts& other) const { return Name == other.Name && FolderPath == other.FolderPath; }
+    bool operator!=(const TQxMenuNameParts& other) const { return !(*this == other); }
+};
+TQxMenuNameParts QxMenuNameParts(const std::wstring& text);
+
 // The file-name part of a path: what follows its last backslash, slash or drive colon.
 std::wstring QxFileNamePart(const std::wstring& path);
 // A path from the host's image browser as a file path: the root folder put in front, with

@@ -170,7 +170,11 @@ void TQxMenusEditorPane::Refresh() {
     TQxEditorView view = editor_.Refresh();
     menuItemSubmenu_.MatchLines(view.MenuNames);
     if (view.Panels) ShowPanels(*view.Panels);
-    if (view.MenuName) Show(menuName_, *view.MenuName);
+    // While the same menu stays selected, the name field keeps what the user typed as long as
+    // it means the menu as it is: a lone "*" (an empty name as yet) stays, so a folder menu
+    // can be typed from its first character on.
+    if (view.MenuName && (view.Panels || QxMenuNameParts(menuName_.Text()) != QxMenuNameParts(*view.MenuName)))
+        Show(menuName_, *view.MenuName);
     if (view.Entry) ShowEntry(*view.Entry);
 }
 

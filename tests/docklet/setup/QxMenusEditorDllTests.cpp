@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace qxsetup;
@@ -87,7 +89,8 @@ TEST_F(MenusEditor, AddedMenuAndEntryAreSelectedWithTheirPanels) {
         Editor editor(dialog);
         EXPECT_TRUE(TreeExpanded(editor.Tree(), editor.Node({})));
         EXPECT_EQ(TextOf(Control(dialog, IdEditorSelectionDetails)), L"") << "the box's caption is its frame's";
-        EXPECT_EQ(TextOf(ControlsOfClass(Control(dialog, IdEditorSelectionDetails), L"Button").at(0)), L"编辑选项内容");
+        std::vector<HWND> frames = ControlsOfClass(Control(dialog, IdEditorSelectionDetails), L"Button");
+        EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](HWND frame) { return TextOf(frame) == L"编辑选项内容"; }), 1);
 
         editor.Select({});
         EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  Tools", L"    Editor"}));
@@ -208,12 +211,14 @@ TEST_F(MenusEditor, MoveUpAndDown) {
 
 // ---- Names, folder menus and submenus across close, save and reload ----
 
+// Typed from its first character on: the lone asterisk is an empty name as yet and stays.
 TEST_F(MenusEditor, AsteriskMakesAFolderMenu) {
     void* instance = IconOver({L"[M]", L"a = \"S\""});
     RightClick(instance, [&](HWND dialog) {
         Editor editor(dialog);
         editor.Select({0});
-        SetEditText(editor(IdMenuName), L"*C:\\path");
+        SetEditText(editor(IdMenuName), L"");
+        TypeText(editor(IdMenuName), L"*C:\\path");
         EXPECT_EQ(TextOf(editor(IdMenuName)), L"*C:\\path");
         EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0})), L"C:\\path");
         EXPECT_TRUE(editor.Modified());
