@@ -114,6 +114,39 @@ TEST_F(MenusEditor, AddedMenuAndEntryAreSelectedWithTheirPanels) {
                                    L"New Menu Item = \"S\","}));
 }
 
+TEST_F(MenusEditor, PanelsCarryTheirCaptionsAndTheTreeKeepsItsSelectionShown) {
+    void* instance = IconOver({L"[M]"});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        EXPECT_TRUE(GetWindowLongW(editor.Tree(), GWL_STYLE) & TVS_SHOWSELALWAYS);
+        struct Caption {
+            int id;
+            std::wstring text;
+        };
+        for (const Caption& c : std::vector<Caption>{{IdAddMenu, L"添加菜单"},
+                                                     {IdLabelMenuName, L"菜单名称:"},
+                                                     {IdAddMenuItem, L"添加菜单项"},
+                                                     {IdDeleteMenu, L"删除菜单"},
+                                                     {IdLabelMenuItemName, L"菜单项名称:"},
+                                                     {IdLabelMenuItemImage, L"图像:"},
+                                                     {IdLoadMenuItemImage, L"..."},
+                                                     {IdLabelMenuItemKind, L"类型:"},
+                                                     {IdLabelMenuItemFolder, L"文件夹:"},
+                                                     {IdLabelMenuItemSubmenu, L"子菜单:"},
+                                                     {IdLabelMenuItemShortcut, L"快捷方式:"},
+                                                     {IdMenuItemShortcutSelect, L"..."},
+                                                     {IdLabelMenuItemShortcutDir, L"目录:"},
+                                                     {IdLabelMenuItemShortcutParams, L"参数:"},
+                                                     {IdLabelMenuItemShortcutShow, L"显示:"},
+                                                     {IdDeleteMenuItem, L"删除菜单项"},
+                                                     {IdMoveMenuItemUp, L"上移"},
+                                                     {IdMoveMenuItemDown, L"下移"}})
+            EXPECT_EQ(TextOf(editor(c.id)), c.text) << c.id;
+        for (int id : {IdMenuItemImage, IdMenuItemShortcut})
+            EXPECT_TRUE(GetWindowLongW(editor(id), GWL_STYLE) & ES_READONLY) << id;
+    });
+}
+
 // A changed kind shows its panel once the entry is selected again; the item's panel and the
 // kind's stack from the box's top and the commands take the rest.
 TEST_F(MenusEditor, KindSwitchShowsItsPanelAfterReselection) {
