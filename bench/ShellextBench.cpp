@@ -1,16 +1,26 @@
-// The context-menu handler's menu build for an extension with 20 ready applications with
-// icons, beside its floor: the same private-profile reads, LoadImageW calls and menu
-// insertions made directly. Cold: a fresh object per menu, as Explorer makes one per
-// context menu. Warm: a second build on the same object, its catalogue already cached.
+// QueryContextMenu alone, for an extension with 20 ready applications with icons, beside its
+// floor: the work a menu build cannot do without, done directly with the same calls (the
+// switch and update-signal reads, the selection, the all-users folder, the catalogue and
+// status reads, each icon file's "BM" check, load and drawing on white, the submenu
+// bitmap, the insertions). The object, its selection and the host's menu are made outside
+// the timed region. Fresh: a new object per menu, as Explorer makes one per context menu;
+// its goal is 1.2 x the floor. Again: the same object builds a new menu, its catalogue and
+// pictures already made; its goal is half the fresh figure.
 #include "QxBench.h"
 #include "QxShellextSandbox.h"
 
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kApplications = 20;
+constexpr UINT kFirstId = 1000;
 
 std::string SampleIcon(unsigned colour) {
     std::vector<unsigned> pixels(256);
@@ -44,37 +54,118 @@ Catalogue LayOut(qxtest::ShellextSandbox& sandbox) {
     return catalogue;
 }
 
-// What the handler cannot do with less: read the catalogue and the status files, load the
-// icons and the submenu bitmap, and insert the items.
-void Floor(const Catalogue& catalogue, HMODULE dll, bool readCatalogue) {
-    wchar_t buffer[260];
-    if (readCatalogue) {
-        GetPrivateProfileStringW(L"extinfo", L".txt", L"", buffer, 259, catalogue.ini.c_str());
-        for (int i = 1; i <= kApplications; ++i)
-            for (const wchar_t* word : {L"app", L"appname", L"appcmd"})
-                GetPrivateProfileStringW(L"appinfo", (word + std::to_wstring(i)).c_str(), L"", buffer, 259,
-                                         catalogue.ini.c_str());
-    }
+qx::TMenuHandle HostMenu() {
     qx::TMenuHandle host(CreatePopupMenu());
     AppendMenuW(host.Get(), MF_STRING, 1, L"Open");
     AppendMenuW(host.Get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(host.Get(), MF_STRING, 2, L"Properties");
-    qx::TMenuHandle submenu(CreatePopupMenu());
-    for (int i = 0; i < kApplications; ++i) {
-        GetPrivateProfileIntW(L"Status", L"Initialized", 0, catalogue.statusFiles[static_cast<size_t>(i)].c_str());
-        qx::TIconHandle icon(static_cast<HICON>(LoadImageW(nullptr, catalogue.iconFiles[static_cast<size_t>(i)].c_str(),
-                                                               IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
-        AppendMenuW(submenu.Get(), MF_STRING, 1000 + static_cast<UINT>(i), L"\x5E94\x7528");
+    return host;
+}
+
+// What a menu build made, freed outside the timed region.
+struct FloorResult {
+    qx::TMenuHandle host;
+    std::vector<qx::TBitmapHandle> bitmaps;
+};
+
+void ReadRegistrySwitches() {
+    qx::TRegKey options;
+    DWORD value = 0, type = 0, size = sizeof value;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"software\\dova\\qx\\options", 0, KEY_READ | KEY_WOW64_32KEY, options.Put()) ==
+        ERROR_SUCCESS)
+        RegQueryValueExW(options.Get(), L"PopMenu", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    qx::TRegKey record;
+    size = sizeof value;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\dova\\record", 0, KEY_READ | KEY_WRITE, record.Put()) == ERROR_SUCCESS)
+        RegQueryValueExW(record.Get(), L"qxfileupdate", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+}
+
+std::wstring SelectedPath(IDataObject* selection) {
+    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium = {};
+    if (FAILED(selection->GetData(&format, &medium))) return {};
+    wchar_t path[2600] = L"";
+    if (auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
+        DragQueryFileW(drop, DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) - 1, path, 2600);
+        GlobalUnlock(medium.hGlobal);
     }
-    AppendMenuW(submenu.Get(), MF_SEPARATOR, 1000 + kApplications, nullptr);
-    AppendMenuW(submenu.Get(), MF_STRING, 1001 + kApplications, L"\x9009\x62E9\x7A0B\x5E8F(&S)...");
-    qx::TBitmapHandle picture(static_cast<HBITMAP>(LoadImageW(dll, MAKEINTRESOURCEW(203), IMAGE_BITMAP, 0, 0, 0)));
+    ReleaseStgMedium(&medium);
+    return path;
+}
+
+bool StartsWithBm(const std::wstring& path) {
+    qx::TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return false;
+    char mark[2] = {};
+    DWORD read = 0;
+    ReadFile(file.Get(), mark, 2, &read, nullptr);
+    return read == 2 && mark[0] == 'B' && mark[1] == 'M';
+}
+
+qx::TBitmapHandle IconOnWhite(const std::wstring& path) {
+    qx::TIconHandle icon(static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
+    qx::TWindowDc screen(GetDesktopWindow());
+    qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    qx::TBitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), 16, 16));
+    qx::TBrushHandle white(CreateSolidBrush(RGB(255, 255, 255)));
+    qx::TSelectedObject selected(memory.Get(), bitmap.Get());
+    RECT square = {0, 0, 16, 16};
+    FillRect(memory.Get(), &square, white.Get());
+    DrawIconEx(memory.Get(), 0, 0, icon.Get(), 16, 16, 0, nullptr, DI_NORMAL);
+    return bitmap;
+}
+
+// The menu build a fresh object cannot do with less, made directly.
+void Floor(const Catalogue& catalogue, HMODULE dll, IDataObject* selection, FloorResult& result) {
+    ReadRegistrySwitches();
+    const std::wstring selected = SelectedPath(selection);
+    const wchar_t* extension = PathFindExtensionW(selected.c_str());
+    wchar_t common[MAX_PATH];
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common);
+
+    wchar_t buffer[260];
+    GetPrivateProfileStringW(L"extinfo", extension, L"", buffer, 259, catalogue.ini.c_str());
+    for (int i = 1; i <= kApplications; ++i)
+        for (const wchar_t* word : {L"app", L"appname", L"appcmd"})
+            GetPrivateProfileStringW(L"appinfo", (word + std::to_wstring(i)).c_str(), L"", buffer, 259,
+                                     catalogue.ini.c_str());
+
+    qx::TMenuHandle submenu(CreatePopupMenu());
+    for (UINT i = 0; i < kApplications; ++i) {
+        GetPrivateProfileIntW(L"Status", L"Initialized", 0, catalogue.statusFiles[i].c_str());
+        AppendMenuW(submenu.Get(), MF_STRING, kFirstId + i, L"\x5E94\x7528");
+        StartsWithBm(catalogue.iconFiles[i]);
+        result.bitmaps.push_back(IconOnWhite(catalogue.iconFiles[i]));
+        SetMenuItemBitmaps(submenu.Get(), i, MF_BYPOSITION, result.bitmaps.back().Get(), nullptr);
+    }
+    AppendMenuW(submenu.Get(), MF_SEPARATOR, kFirstId + kApplications, nullptr);
+    AppendMenuW(submenu.Get(), MF_STRING, kFirstId + kApplications + 1, L"\x9009\x62E9\x7A0B\x5E8F(&S)...");
+    result.bitmaps.emplace_back(static_cast<HBITMAP>(LoadImageW(dll, MAKEINTRESOURCEW(203), IMAGE_BITMAP, 0, 0, 0)));
     MENUITEMINFOW item = {};
     item.cbSize = sizeof item;
     item.fMask = MIIM_SUBMENU | MIIM_STRING;
     item.hSubMenu = submenu.Release();
     item.dwTypeData = const_cast<wchar_t*>(L"Dova\x4E07\x80FD\x6253\x5F00\x5668");
-    InsertMenuItemW(host.Get(), 1, TRUE, &item);
+    InsertMenuItemW(result.host.Get(), 1, TRUE, &item);
+    SetMenuItemBitmaps(result.host.Get(), 1, MF_BYPOSITION, result.bitmaps.back().Get(), nullptr);
+}
+
+qx::TComPtr<IContextMenu> InitializedHandler(const qxtest::ShellextSandbox& sandbox, IDataObject* selection) {
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+    qx::TComPtr<IShellExtInit> init;
+    handler->QueryInterface(IID_IShellExtInit, init.PutVoid());
+    init->Initialize(nullptr, selection, nullptr);
+    return handler;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void ReportGoal(const char* name, double ratio, double goal) {
+    std::printf("%-60s %12.2f x  (goal at most %.1f x: %s)\n", name, ratio, goal, ratio <= goal ? "met" : "missed");
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -97,22 +188,43 @@ int main() {
             return 1;
         }
     }
+    // The three cases take turns, one call each, so that a change in the machine's load
+    // between them does not tilt their ratios; each figure is the median of its calls.
+    constexpr int kRuns = 31;
+    qx::TComPtr<IContextMenu> same = InitializedHandler(sandbox, selection.Get());
+    qx::TMenuHandle sameHost = HostMenu();
+    same->QueryContextMenu(sameHost.Get(), 1, kFirstId, kFirstId + 0x7FFF, CMF_NORMAL);
+    std::vector<double> freshTimes, floorTimes, againTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        {
+            qx::TMenuHandle host = HostMenu();
+            qx::TComPtr<IContextMenu> handler = InitializedHandler(sandbox, selection.Get());
+            const double start = qxbench::NowMicroseconds();
+            handler->QueryContextMenu(host.Get(), 1, kFirstId, kFirstId + 0x7FFF, CMF_NORMAL);
+            freshTimes.push_back(qxbench::NowMicroseconds() - start);
+        }
+        {
+            FloorResult result;
+            result.host = HostMenu();
+            const double start = qxbench::NowMicroseconds();
+            Floor(catalogue, sandbox.Module(), selection.Get(), result);
+            floorTimes.push_back(qxbench::NowMicroseconds() - start);
+        }
+        {
+            sameHost = HostMenu();
+            const double start = qxbench::NowMicroseconds();
+            same->QueryContextMenu(sameHost.Get(), 1, kFirstId, kFirstId + 0x7FFF, CMF_NORMAL);
+            againTimes.push_back(qxbench::NowMicroseconds() - start);
+        }
+    }
+    sameHost.Reset();
+    same.Reset();
+    const double fresh = Median(freshTimes), floor = Median(floorTimes), again = Median(againTimes);
 
-    qxbench::CompareWithFloor(
-        "QueryContextMenu, fresh object, 20 applications with icons",
-        [&] {
-            auto handler = sandbox.NewHandler();
-            sandbox.Build(handler.Get(), selection.Get());
-        },
-        "61 catalogue + 20 status reads, 21 LoadImageW, 24 menu insertions",
-        [&] { Floor(catalogue, sandbox.Module(), true); }, 31);
-
-    auto warm = sandbox.NewHandler();
-    sandbox.Build(warm.Get(), selection.Get());
-    qxbench::CompareWithFloor(
-        "QueryContextMenu, same object again (catalogue cached)",
-        [&] { sandbox.Build(warm.Get(), selection.Get()); },
-        "20 status reads, 21 LoadImageW, 24 menu insertions",
-        [&] { Floor(catalogue, sandbox.Module(), false); }, 31);
+    qxbench::Report("QueryContextMenu, fresh object, 20 applications with icons", fresh);
+    qxbench::Report("the same work made directly (floor)", floor);
+    qxbench::Report("QueryContextMenu, the same object again", again);
+    ReportGoal("ratio fresh / floor", fresh / floor, 1.2);
+    ReportGoal("ratio again / fresh", again / fresh, 0.5);
     return 0;
 }

@@ -118,10 +118,11 @@ STDMETHODIMP QXMenuShell::Initialize(PCIDLIST_ABSOLUTE, IDataObject* selection, 
     return S_OK;
 }
 
-// Verb and help text are the same word for the whole submenu; ANSI verbs are refused.
+// Verb and help text are the same word for every command of the submenu; ANSI verbs are
+// refused.
 STDMETHODIMP QXMenuShell::GetCommandString(UINT_PTR offset, UINT type, UINT*, CHAR* buffer, UINT size) noexcept {
     if (!(type & GCS_HELPTEXTA) && !(type & GCS_UNICODE)) return E_INVALIDARG;
-    if (offset != 0 && offset != 1) return E_INVALIDARG;
+    if (offset >= commands_.size()) return E_INVALIDARG;
     if (!buffer || size == 0) return S_OK;
     // The limit only has to be above the text's length; it keeps a huge size a valid int.
     const int limit = static_cast<int>(size < 64 ? size : 64);

@@ -7,18 +7,14 @@
 
 #include "KExtFinder.h"
 #include "QXMenu_h.h"
+#include "QxMenuCommands.h"
 #include "QxShellHandles.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace qxshell {
-
-// One application entry of the submenu.
-struct MenuEntry {
-    const AppRecord* record;  // owned by the object's finder
-    std::wstring iconPath;
-};
 
 class QXMenuShell final : public IQXMenu, public IShellExtInit, public IContextMenu {
 public:
@@ -66,16 +62,17 @@ private:
     HRESULT LoadTypeInfo();
 
     // QueryContextMenu's steps.
-    HRESULT BuildMenu(HMENU menu, UINT index, UINT idCmdFirst);
+    HRESULT BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast);
     void ReadSelectedPath();
     void FetchCommonAppDataPath();
-    void BuildEntries(const std::wstring& extension);
-    void FillSubmenu(HMENU submenu, UINT idCmdFirst);
-    // The entry's picture, kept by the object while its menus may show it; null when none.
+    std::vector<MenuEntry> BuildEntries(const std::wstring& extension);
+    void FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst);
+    // The picture of an icon file, made once per object and kept while its menus may show
+    // it; null when the file gives none.
     HBITMAP EntryBitmap(const std::wstring& iconPath);
 
-    // InvokeCommand's work for one command offset.
-    void RunCommand(size_t offset) const;
+    // InvokeCommand's work for one command.
+    HRESULT RunCommand(const MenuCommand& command, const CMINVOKECOMMANDINFO& info) const;
 
     ULONG references_ = 0;  // single-threaded object: used on its apartment's thread only
     InnerUnknown inner_;
@@ -85,11 +82,14 @@ private:
     qx::TComPtr<IDataObject> dataObject;
     qx::TBitmapHandle submenuBitmap;
     std::wstring selectedPath;
-    std::vector<MenuEntry> entries;
+    // The submenu last built, offset by offset; holds copies of the catalogue's values, so it
+    // outlives a reset of the finder's caches.
+    std::vector<MenuCommand> commands_ = MenuCommandsFor({});
     KExtFinder finder;
     std::wstring commonAppDataPath;
-    // Menus do not own their check-mark bitmaps: the ones made for the entries live here.
-    std::vector<qx::TBitmapHandle> entryBitmaps_;
+    // Menus do not own their check-mark bitmaps: the ones made for the entries live here, one
+    // per icon file, reused by every build of the object.
+    std::map<std::wstring, qx::TBitmapHandle> entryBitmaps_;
 };
 
 }  // namespace qxshell

@@ -4,21 +4,24 @@
 #include "QxComGuard.h"
 #include "QxModule.h"
 
+#include <shellapi.h>
 #include <shlwapi.h>
 
 namespace qxshell {
 
 namespace {
 
-// Sent for the separator's offset, the one offset that names neither an application nor
-// the choice of a program. Fixed for good: the companion recognises it.
-const wchar_t kNoApplicationToken[] = L"F6FA6218-B2E8-4706-BFB7-7793366AA074";
-const wchar_t kSelectRequest[] = L"/select";
+const wchar_t kOpenerName[] = L"qxfile.exe";
+const wchar_t kCaption[] = L"Dova\u4E07\u80FD\u6253\u5F00\u5668";  // Dova万能打开器
+// 找不到程序 qxfile.exe。它应位于：
+const wchar_t kMissingOpener[] = L"\u627E\u4E0D\u5230\u7A0B\u5E8F qxfile.exe\u3002\u5B83\u5E94\u4F4D\u4E8E\uFF1A\n";
 constexpr DWORD kModulePathLimit = 520;
+
+std::wstring ExpectedOpenerPath() { return module::Folder(kModulePathLimit) + kOpenerName; }
 
 // qxfile.exe beside this DLL; empty only when the file is known not to be there.
 std::wstring OpenerPath() {
-    std::wstring path = module::Folder(kModulePathLimit) + L"qxfile.exe";
+    std::wstring path = ExpectedOpenerPath();
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
         return {};
     return path;
@@ -26,17 +29,17 @@ std::wstring OpenerPath() {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
+// The opener gets a start-up record of its own: inheriting Explorer's would hand it
+// Explorer's title (a shortcut name or application id), hotkey and standard handles.
 void StartOpener(const std::wstring& program, const std::wstring& request, const std::wstring& target) {
     std::wstring commandLine = Quoted(program) + L" " + Quoted(request) + L" " + Quoted(target) + L" shellmenu";
     std::wstring folder = program;
     PathRemoveFileSpecW(folder.data());
     folder.resize(wcslen(folder.c_str()));
-    // Without the program there is nothing to start: the quoted path would be empty.
-    if (program.empty()) return;
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
@@ -46,6 +49,13 @@ void StartOpener(const std::wstring& program, const std::wstring& request, const
     qx::TKernelHandle started(process.hProcess);
 }
 
+// The user chose an entry and nothing can start: say so, unless the caller wants no interface.
+void ReportMissingOpener(const CMINVOKECOMMANDINFO& info) {
+    if (info.fMask & CMIC_MASK_FLAG_NO_UI) return;
+    const std::wstring text = kMissingOpener + ExpectedOpenerPath();
+    MessageBoxW(info.hwnd, text.c_str(), kCaption, MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 STDMETHODIMP QXMenuShell::InvokeCommand(CMINVOKECOMMANDINFO* info) noexcept {
@@ -53,24 +63,24 @@ STDMETHODIMP QXMenuShell::InvokeCommand(CMINVOKECOMMANDINFO* info) noexcept {
     const ULONG_PTR verb = reinterpret_cast<ULONG_PTR>(info->lpVerb);
     if (verb >> 16) return E_INVALIDARG;  // a verb string, not a command offset
     const size_t offset = LOWORD(verb);
-    if (offset > entries.size() + 1) return E_INVALIDARG;
+    if (offset >= commands_.size()) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
-        if (!selectedPath.empty()) RunCommand(offset);
-        entries.clear();
-        return S_OK;
+        HRESULT hr = S_OK;
+        if (!selectedPath.empty()) hr = RunCommand(commands_[offset], *info);
+        commands_ = MenuCommandsFor({});  // a chosen menu is spent
+        return hr;
     });
 }
 
-// Offsets 0 to n-1 name an application, n > 0 the separator, the last one the choice of a
-// program (offset 0 when there are no applications); any later one starts nothing.
-void QXMenuShell::RunCommand(size_t offset) const {
-    const size_t n = entries.size();
-    std::wstring request = kNoApplicationToken;
-    if (offset < n) request = entries[offset].record->app;
-    const size_t choose = n > 0 ? n + 1 : 0;
-    if (offset == choose) request = kSelectRequest;
-    if (offset > choose) return;
-    StartOpener(OpenerPath(), request, selectedPath);
+HRESULT QXMenuShell::RunCommand(const MenuCommand& command, const CMINVOKECOMMANDINFO& info) const {
+    if (command.request.empty()) return S_OK;  // the inert offset
+    const std::wstring program = OpenerPath();
+    if (program.empty()) {
+        ReportMissingOpener(info);
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    }
+    StartOpener(program, command.request, selectedPath);
+    return S_OK;
 }
 
 }  // namespace qxshell

@@ -13,7 +13,6 @@ namespace qxshell {
 namespace {
 
 const wchar_t kItemText[] = L"Dova\u4E07\u80FD\u6253\u5F00\u5668";      // Dova万能打开器
-const wchar_t kChooseText[] = L"\u9009\u62E9\u7A0B\u5E8F(&S)...";         // 选择程序(&S)...
 const wchar_t kOptionsKey[] = L"software\\dova\\qx\\options";
 const wchar_t kAppsFolder[] = L"Dova\\QX\\apps\\";
 constexpr WORD kSubmenuBitmapId = 203;
@@ -21,9 +20,11 @@ constexpr WORD kSubmenuBitmapId = 203;
 HRESULT CommandsUsed(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, 0, count); }
 
 // The companion can switch the item off: "PopMenu" = REG_DWORD 0. Any other content shows it.
+// The companion is a 32-bit program: its machine-wide settings live in the 32-bit view.
 bool MenuSwitchedOff() {
     qx::TRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOptionsKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOptionsKey, 0, KEY_READ | KEY_WOW64_32KEY, key.Put()) != ERROR_SUCCESS)
+        return false;
     DWORD type = 0;
     DWORD value = 1;
     DWORD size = sizeof value;
@@ -34,29 +35,34 @@ bool MenuSwitchedOff() {
 
 }  // namespace
 
-STDMETHODIMP QXMenuShell::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT, UINT flags) noexcept {
+STDMETHODIMP QXMenuShell::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
+                                           UINT flags) noexcept {
     return GuardedCall([&]() -> HRESULT {
-        // Entries of an earlier build must not be shown again nor outlive a catalogue reset.
-        entries.clear();
         if (flags & CMF_DEFAULTONLY) return CommandsUsed(0);
         if (MenuSwitchedOff()) return CommandsUsed(0);
         finder.CheckForUpdate();
-        return BuildMenu(menu, index, idCmdFirst);
+        return BuildMenu(menu, index, idCmdFirst, idCmdLast);
     });
 }
 
-HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst) {
+// The commands of the last menu really built stay until a new one is inserted: a query that
+// adds nothing leaves InvokeCommand with what the user was shown.
+HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast) {
     ReadSelectedPath();
     if (selectedPath.empty()) return CommandsUsed(0);
     const std::wstring extension = PathFindExtensionW(selectedPath.c_str());
     if (extension.empty()) return CommandsUsed(0);
 
     FetchCommonAppDataPath();
-    if (!commonAppDataPath.empty()) BuildEntries(extension);
+    std::vector<MenuCommand> commands =
+        MenuCommandsFor(commonAppDataPath.empty() ? std::vector<MenuEntry>() : BuildEntries(extension));
+    // Ids past the host's range belong to other handlers: their commands would run instead.
+    const UINT used = CommandIdsUsed(commands);
+    if (idCmdLast < idCmdFirst || used - 1 > idCmdLast - idCmdFirst) return CommandsUsed(0);
 
     qx::TMenuHandle submenu(CreatePopupMenu());
     if (!submenu) return CommandsUsed(0);
-    FillSubmenu(submenu.Get(), idCmdFirst);
+    FillSubmenu(submenu.Get(), commands, idCmdFirst);
     if (!submenuBitmap)
         submenuBitmap.Reset(static_cast<HBITMAP>(LoadImageW(module::Instance(), MAKEINTRESOURCEW(kSubmenuBitmapId),
                                                             IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
@@ -69,9 +75,8 @@ HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst) {
     if (!InsertMenuItemW(menu, index, TRUE, &item)) return CommandsUsed(0);
     submenu.Release();  // the host's menu owns it now and destroys it with itself
     SetMenuItemBitmaps(menu, index, MF_BYPOSITION, submenuBitmap.Get(), nullptr);
-
-    const UINT n = static_cast<UINT>(entries.size());
-    return CommandsUsed(n > 0 ? n + 2 : 1);
+    commands_ = std::move(commands);
+    return CommandsUsed(used);
 }
 
 void QXMenuShell::ReadSelectedPath() { selectedPath = LastDroppedFile(dataObject.Get()); }
@@ -85,35 +90,54 @@ void QXMenuShell::FetchCommonAppDataPath() {
         commonAppDataPath += L'\\';
 }
 
-void QXMenuShell::BuildEntries(const std::wstring& extension) {
+// The ready applications of the extension. The catalogue is written by other programs and
+// users: a key that is not a plain folder name would lead out of the applications folder
+// or split the opener's quoted argument, so such an application counts as not ready; an
+// icon name that is not one gives no picture.
+std::vector<MenuEntry> QXMenuShell::BuildEntries(const std::wstring& extension) {
+    std::vector<MenuEntry> entries;
     std::vector<const AppRecord*> apps;
-    if (!finder.FindApps(extension, apps)) return;
+    if (!finder.FindApps(extension, apps)) return entries;
     const std::wstring appsFolder = commonAppDataPath + kAppsFolder;
     for (const AppRecord* record : apps) {
+        if (!IsPlainFolderName(record->app)) continue;
         const std::wstring folder = appsFolder + record->app;
         if (GetPrivateProfileIntW(L"Status", L"Initialized", 0, (folder + L"\\status.ini").c_str()) == 0) continue;
         const std::wstring icon = record->appcmd.empty() ? L"appicon" : record->appcmd;
-        entries.push_back(MenuEntry{record, folder + L"\\" + icon + L".ico"});
+        entries.push_back(MenuEntry{record, IsPlainFolderName(icon) ? folder + L"\\" + icon + L".ico" : L""});
     }
+    return entries;
 }
 
-void QXMenuShell::FillSubmenu(HMENU submenu, UINT idCmdFirst) {
-    UINT position = 0;
-    for (const MenuEntry& entry : entries) {
-        AppendMenuW(submenu, MF_STRING, idCmdFirst + position, entry.record->appname.c_str());
-        if (HBITMAP picture = EntryBitmap(entry.iconPath))
-            SetMenuItemBitmaps(submenu, position, MF_BYPOSITION, picture, nullptr);
-        ++position;
+// Command ids follow the offsets; an inert offset has no item and ends the list.
+void QXMenuShell::FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst) {
+    UINT offset = 0;
+    for (const MenuCommand& command : commands) {
+        const UINT id = idCmdFirst + offset;
+        switch (command.kind) {
+        case MenuCommand::Application:
+            AppendMenuW(submenu, MF_STRING, id, command.text.c_str());
+            if (HBITMAP picture = EntryBitmap(command.iconPath))
+                SetMenuItemBitmaps(submenu, offset, MF_BYPOSITION, picture, nullptr);
+            break;
+        case MenuCommand::Separator:
+            AppendMenuW(submenu, MF_SEPARATOR, id, nullptr);
+            break;
+        case MenuCommand::Choose:
+            AppendMenuW(submenu, MF_STRING, id, command.text.c_str());
+            break;
+        case MenuCommand::Inert:
+            break;
+        }
+        ++offset;
     }
-    if (!entries.empty()) AppendMenuW(submenu, MF_SEPARATOR, idCmdFirst + position++, nullptr);
-    AppendMenuW(submenu, MF_STRING, idCmdFirst + position, kChooseText);
 }
 
 HBITMAP QXMenuShell::EntryBitmap(const std::wstring& iconPath) {
-    qx::TBitmapHandle picture = BitmapFromIconFile(iconPath);
-    if (!picture) return nullptr;
-    entryBitmaps_.push_back(std::move(picture));
-    return entryBitmaps_.back().Get();
+    if (iconPath.empty()) return nullptr;
+    auto known = entryBitmaps_.find(iconPath);
+    if (known == entryBitmaps_.end()) known = entryBitmaps_.emplace(iconPath, BitmapFromIconFile(iconPath)).first;
+    return known->second.Get();
 }
 
 }  // namespace qxshell

@@ -75,7 +75,10 @@ protected:
     }
 
     // Builds, checks that the result agrees with the menu, then invokes a random offset.
-    void BuildAndInvoke(IContextMenu* handler, IDataObject* data) {
+    // `valid`: the offsets the handler accepts, kept per handler: a build that adds
+    // nothing leaves them as they were, an accepted command leaves those of a menu without
+    // applications (the choice and the offset after it).
+    void BuildAndInvoke(IContextMenu* handler, IDataObject* data, UINT& valid) {
         BuiltMenu menu = sandbox.Build(handler, data);
         ASSERT_TRUE(SUCCEEDED(menu.result));
         const UINT used = HRESULT_CODE(menu.result);
@@ -85,10 +88,11 @@ protected:
             EXPECT_EQ(used, menu.submenuItems.size());
             EXPECT_TRUE(used == 1 || used >= 3) << used;
         }
-        const UINT applications = used >= 3 ? used - 2 : 0;
-        const UINT offset = static_cast<UINT>(Pick(used + 3));
+        if (used > 0) valid = used >= 3 ? used : 2;
+        const UINT offset = static_cast<UINT>(Pick(valid + 3));
         HRESULT invoked = sandbox.Invoke(handler, offset);
-        EXPECT_EQ(offset <= applications + 1 ? S_OK : E_INVALIDARG, invoked) << offset;
+        EXPECT_EQ(offset < valid ? S_OK : E_INVALIDARG, invoked) << offset;
+        if (invoked == S_OK) valid = 2;
     }
 
     ShellextSandbox sandbox;
@@ -104,6 +108,7 @@ TEST_F(QxMenuFuzz, RandomAndMutatedCatalogues) {
     sandbox.AddApp(sandbox.AppKey(L"3"), L"0");
     const std::wstring selections[] = {L"a.txt", L"B.TXT", L"c.t", L"d.a.b", L"e.", L"f"};
     qx::TComPtr<IContextMenu> reused = sandbox.NewHandler();
+    UINT reusedValid = 2;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(kSeed));
         std::string catalogue = Utf16Le(RandomCatalogue(), Pick(4) != 0);
@@ -115,8 +120,9 @@ TEST_F(QxMenuFuzz, RandomAndMutatedCatalogues) {
         qx::TComPtr<IDataObject> data;
         *data.Put() = MakeDropDataObject(DropFilesBlock({files / selections[Pick(6)]}));
         qx::TComPtr<IContextMenu> fresh = sandbox.NewHandler();
-        BuildAndInvoke(fresh.Get(), data.Get());
-        BuildAndInvoke(reused.Get(), data.Get());
+        UINT freshValid = 2;
+        BuildAndInvoke(fresh.Get(), data.Get(), freshValid);
+        BuildAndInvoke(reused.Get(), data.Get(), reusedValid);
         if (HasFatalFailure()) break;
     }
 }
@@ -174,7 +180,8 @@ TEST_F(QxMenuFuzz, OddDropLists) {
         qx::TComPtr<IDataObject> data;
         *data.Put() = MakeDropDataObject(Mutate(valid));
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
-        BuildAndInvoke(handler.Get(), data.Get());
+        UINT valid = 2;
+        BuildAndInvoke(handler.Get(), data.Get(), valid);
         if (HasFatalFailure()) break;
     }
 }

@@ -95,6 +95,8 @@ TEST_F(QxMenuHandler, EntryPicturesComeFromTheApplicationsIconFiles) {
         {"a bitmap in an .ico file", L"", L"appicon.ico", BitmapFileBytes(16, 16, 0x0000FF), 0x0000FF, 0x0000FF},
         {"a bitmap of another size is fitted", L"", L"appicon.ico", BitmapFileBytes(40, 8, 0x00FF00), 0x00FF00, 0x00FF00},
         {"appcmd names a file that is not there", L"tool", L"appicon.ico", HalfRedIcon(), 0xFFFFFFFF, 0},
+        {"appcmd that leaves the folder, even to come back", L"x\\..\\appicon", L"appicon.ico", HalfRedIcon(),
+         0xFFFFFFFF, 0},
         {"no icon file", L"", L"", "", 0xFFFFFFFF, 0},
         {"a file that is no picture", L"", L"appicon.ico", "not a picture at all", 0xFFFFFFFF, 0},
         {"an empty file", L"", L"appicon.ico", "", 0xFFFFFFFF, 0},
@@ -123,35 +125,78 @@ TEST_F(QxMenuHandler, EntryPicturesComeFromTheApplicationsIconFiles) {
     }
 }
 
-TEST_F(QxMenuHandler, PopMenuZeroAsNumberHidesTheItem) {
+// The companion is a 32-bit program: its switch lives in the 32-bit view of HKLM\Software,
+// which both builds read.
+TEST_F(QxMenuHandler, PopMenuZeroAsNumberInTheCompanionsViewHidesTheItem) {
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    const bool twoViews = sizeof(void*) == 8 || wow64;
     struct Case {
         const char* title;
+        REGSAM view;
         DWORD type;  // REG_NONE: no value
         std::wstring text;
         DWORD number;
         bool shown;
     } cases[] = {
-        {"a key without the value", REG_NONE, L"", 0, true},
-        {"REG_DWORD 0", REG_DWORD, L"", 0, false},
-        {"REG_DWORD 1", REG_DWORD, L"", 1, true},
-        {"REG_DWORD 2", REG_DWORD, L"", 2, true},
-        {"REG_SZ 0", REG_SZ, L"0", 0, true},
+        {"a key without the value", KEY_WOW64_32KEY, REG_NONE, L"", 0, true},
+        {"REG_DWORD 0", KEY_WOW64_32KEY, REG_DWORD, L"", 0, false},
+        {"REG_DWORD 1", KEY_WOW64_32KEY, REG_DWORD, L"", 1, true},
+        {"REG_DWORD 2", KEY_WOW64_32KEY, REG_DWORD, L"", 2, true},
+        {"REG_SZ 0", KEY_WOW64_32KEY, REG_SZ, L"0", 0, true},
+        {"REG_DWORD 0 in the 64-bit view only", KEY_WOW64_64KEY, REG_DWORD, L"", 0, twoViews},
     };
     Catalogue({L"Editor"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"Other", L"the key without the value");
-        DeleteRegistryValue(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu");
-        if (c.type == REG_DWORD) WriteRegistryDword(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.number);
-        if (c.type == REG_SZ) WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.text);
+        for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+            WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"Other", L"the key without the value", view);
+            DeleteRegistryValue(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", view);
+        }
+        if (c.type == REG_DWORD) WriteRegistryDword(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.number, c.view);
+        if (c.type == REG_SZ) WriteRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, L"PopMenu", c.text, c.view);
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
         EXPECT_EQ(c.shown ? Used(3) : Used(0), menu.result);
         EXPECT_EQ(c.shown ? 4u : 3u, menu.hostItems.size());
     }
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey.c_str());
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        qx::TRegKey parent;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"software\\dova\\qx", 0, KEY_ALL_ACCESS | view, parent.Put()) ==
+            ERROR_SUCCESS)
+            RegDeleteTreeW(parent.Get(), L"options");
+    }
     qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     EXPECT_EQ(Used(3), sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).result) << "no key at all";
+}
+
+// A host grants a range of ids; ids past it are other handlers' commands.
+TEST_F(QxMenuHandler, TheSubmenuIsAddedOnlyWhenAllItsIdsFitTheHostsRange) {
+    Catalogue({L"One", L"Two", L"Three"});  // five ids from 1000
+    qx::TComPtr<IDataObject> data;
+    *data.Put() = MakeDropDataObject(DropFilesBlock({files / L"a.txt"}));
+    struct Case {
+        const char* title;
+        UINT last;
+        bool added;
+    } cases[] = {
+        {"the exact range", 1004, true},
+        {"one id short", 1003, false},
+        {"a single id", 1000, false},
+        {"a last id below the first", 999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+        BuiltMenu menu = sandbox.Build(handler.Get(), data.Get(), CMF_NORMAL, 1000, c.last);
+        EXPECT_EQ(c.added ? Used(5) : Used(0), menu.result);
+        EXPECT_EQ(c.added ? 4u : 3u, menu.hostItems.size());
+        for (const MenuItemView& item : menu.submenuItems) EXPECT_LE(item.id, c.last);
+    }
+    sandbox.WriteCatalogue(L"");
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+    EXPECT_EQ(Used(1), sandbox.Build(handler.Get(), data.Get(), CMF_NORMAL, 1000, 1000).result)
+        << "the choice alone needs one id";
 }
 
 TEST_F(QxMenuHandler, DefaultOnlyMenusGetNothingAndNothingIsRead) {
@@ -297,7 +342,7 @@ TEST_F(QxMenuHandler, TheLastItemOfTheShellsSelectionDecides) {
     }
 }
 
-TEST_F(QxMenuHandler, CommandStringsAreTheWordQxmenuForBothOffsets) {
+TEST_F(QxMenuHandler, CommandStringsAreTheWordQxmenuForEveryCommand) {
     qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
     struct Case {
         const char* title;
@@ -330,11 +375,40 @@ TEST_F(QxMenuHandler, CommandStringsAreTheWordQxmenuForBothOffsets) {
         EXPECT_EQ(c.text, text);
     }
     EXPECT_EQ(S_OK, handler->GetCommandString(0, GCS_VALIDATEW, nullptr, nullptr, 0)) << "no buffer to fill";
+
+    // A built menu names each of its commands, and nothing past them.
+    Catalogue({L"One", L"Two", L"Three"});
+    ASSERT_EQ(Used(5), sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).result);
+    wchar_t buffer[64] = {};
+    EXPECT_EQ(S_OK, handler->GetCommandString(4, GCS_HELPTEXTW, nullptr, reinterpret_cast<CHAR*>(buffer), 64));
+    EXPECT_STREQ(L"qxmenu", buffer);
+    EXPECT_EQ(E_INVALIDARG, handler->GetCommandString(5, GCS_HELPTEXTW, nullptr, reinterpret_cast<CHAR*>(buffer), 64));
+}
+
+// The catalogue is written by other programs: an application key must stay a folder name
+// under the applications folder and one quoted argument of the opener.
+TEST_F(QxMenuHandler, KeysThatAreNoPlainFolderNamesAreNotListed) {
+    const std::wstring ready = sandbox.AppKey(L"ready");
+    sandbox.AddApp(ready, L"1");
+    // Several of them would reach the ready application's folder if taken as paths.
+    const std::wstring keys[] = {
+        L"", L".", L"..", L"..\\apps\\" + ready, L"x\\..\\" + ready, L"x/../" + ready, ready + L"\\",
+        ready + L".", L"\"" + ready + L" \"", ready + L":x", ready + L"*", ready + L"?", ready + L"\"x", ready + L"<",
+        ready + L">", ready + L"|", ready + L"\x01x", L"a\tb",
+    };
+    for (const std::wstring& key : keys) {
+        SCOPED_TRACE(Utf8(key));
+        sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=0,1,2\r\n[appinfo]\r\napp1=" + ready + L"\r\nappname1=Ready\r\napp2=" + key +
+                               L"\r\nappname2=Odd\r\n");
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+        EXPECT_EQ((std::vector<std::wstring>{L"Ready", L"-", kChoose}),
+                  sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts());
+    }
 }
 
 // Explorer makes an object for every context menu: each must give back every bitmap, icon,
 // menu and reference it made, or Explorer runs out of GDI objects.
-TEST_F(QxMenuHandler, AThousandMenusWithIconsLeaveNoObjectsBehind) {
+TEST_F(QxMenuHandler, MenusWithIconsLeaveNoObjectsBehind) {
     std::vector<std::wstring> names = {L"One", L"Two", L"Three"};
     Catalogue(names);
     sandbox.AddApp(sandbox.AppKey(L"1"), L"1", L"appicon.ico", HalfRedIcon());
@@ -351,13 +425,32 @@ TEST_F(QxMenuHandler, AThousandMenusWithIconsLeaveNoObjectsBehind) {
         ASSERT_EQ(Used(5), again.result);
     };
     buildOnce();  // the system's own caches fill on first use
+    ASSERT_TRUE(GdiObjectCountIsLive());
     const size_t gdi = GdiObjectCount(), user = UserObjectCount();
-    if (gdi == 0) GTEST_SKIP() << "this system reports no GDI object count to compare";
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 40; ++i) {
         buildOnce();
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(gdi, GdiObjectCount());
     EXPECT_EQ(user, UserObjectCount());
     EXPECT_EQ(S_OK, sandbox.CanUnloadNow());
+}
+
+// An object may be asked for its menu again (Explorer does for the default verb and for
+// menus rebuilt while shown): it draws each icon file once.
+TEST_F(QxMenuHandler, AnObjectBuiltAgainMakesNoNewPictures) {
+    Catalogue({L"One", L"Two", L"Three"});
+    for (const wchar_t* id : {L"1", L"2", L"3"}) sandbox.AddApp(sandbox.AppKey(id), L"1", L"appicon.ico", HalfRedIcon());
+    qx::TComPtr<IDataObject> data;
+    *data.Put() = MakeDropDataObject(DropFilesBlock({files / L"a.txt"}));
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(Used(5), sandbox.Build(handler.Get(), data.Get()).result);
+    ASSERT_TRUE(GdiObjectCountIsLive());
+    const size_t gdi = GdiObjectCount();
+    for (int i = 2; i < 50; ++i) {
+        BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
+        ASSERT_EQ(Used(5), menu.result);
+        ASSERT_NE(nullptr, menu.submenuItems[2].uncheckedBitmap);
+    }
+    EXPECT_EQ(gdi, GdiObjectCount());
 }

@@ -4,6 +4,8 @@
 
 #include "QxShellextSandbox.h"
 
+#include <shellapi.h>
+
 using namespace qxtest;
 
 namespace {
@@ -55,6 +57,7 @@ protected:
                   record.commandLine);
         EXPECT_EQ(0, _wcsicmp(sandbox.Folder().c_str(), record.folder.c_str()))
             << "the opener's folder, not the selected file's";
+        EXPECT_EQ(SW_SHOWNORMAL, record.show) << "a start-up record of its own, shown normally";
     }
 
     ShellextSandbox sandbox;
@@ -123,6 +126,21 @@ TEST_F(QxMenuInvoke, AnInvokedMenuHasNoEntriesLeft) {
     EXPECT_EQ(kNothing, RequestFor(handler.Get(), 1, result)) << "the selected path stays, but offset 1 starts nothing";
 }
 
+// Explorer queries the same object for its default verb, and hosts may grant too narrow a
+// range: such queries add nothing and leave the menu the user is choosing from intact.
+TEST_F(QxMenuInvoke, QueriesThatAddNothingKeepTheCommandsOfTheMenuShown) {
+    Catalogue(3);
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+    ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 5), sandbox.BuildFor(handler.Get(), {selected}).result);
+    qx::TComPtr<IDataObject> data;
+    *data.Put() = MakeDropDataObject(DropFilesBlock({selected}));
+    ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0), sandbox.Build(handler.Get(), data.Get(), CMF_DEFAULTONLY).result);
+    ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0), sandbox.Build(handler.Get(), data.Get(), CMF_NORMAL, 1000, 1001).result);
+    HRESULT result = E_FAIL;
+    EXPECT_EQ(sandbox.AppKey(L"app2"), RequestFor(handler.Get(), 1, result));
+    EXPECT_EQ(S_OK, result);
+}
+
 TEST_F(QxMenuInvoke, VerbStringsAndMissingInformationAreRefused) {
     Catalogue(1);
     qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
@@ -160,11 +178,33 @@ protected:
 
 }  // namespace
 
-TEST_F(QxMenuInvokeWithoutOpener, NothingStartsWhenQxfileIsNotBesideTheDll) {
+// The entries still show; choosing one says what is missing, unless the caller wants no
+// interface, and fails either way.
+TEST_F(QxMenuInvokeWithoutOpener, ChoosingAnEntryReportsTheMissingOpener) {
     Catalogue(2);
-    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
-    sandbox.BuildFor(handler.Get(), {selected});
-    HRESULT result = E_FAIL;
-    EXPECT_EQ(kNothing, RequestFor(handler.Get(), 0, result));
-    EXPECT_EQ(S_OK, result);
+    qx::TWindowHandle owner(CreateWindowExW(0, L"STATIC", L"Explorer", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                            nullptr, nullptr));
+    ASSERT_TRUE(owner);
+    struct Case {
+        const char* title;
+        DWORD mask;
+        bool box;
+    } cases[] = {{"with an interface", 0, true}, {"CMIC_MASK_FLAG_NO_UI", CMIC_MASK_FLAG_NO_UI, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+        ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 4), sandbox.BuildFor(handler.Get(), {selected}).result);
+        MessageBoxCatcher boxes;
+        EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), sandbox.Invoke(handler.Get(), 0, owner.Get(), c.mask));
+        EXPECT_EQ(0, sandbox.StartsAttempted());
+        if (!c.box) {
+            EXPECT_TRUE(boxes.Caught().empty());
+            continue;
+        }
+        ASSERT_EQ(1u, boxes.Caught().size());
+        const CaughtMessageBox& box = boxes.Caught().front();
+        EXPECT_EQ(owner.Get(), box.owner);
+        EXPECT_TRUE(box.errorIcon);
+        EXPECT_NE(std::wstring::npos, box.text.find(sandbox.Folder() + L"\\qxfile.exe")) << Utf8(box.text);
+    }
 }

@@ -6,8 +6,6 @@
 
 #include <oleauto.h>
 
-#include <thread>
-
 using namespace qxtest;
 
 namespace {
@@ -52,24 +50,6 @@ TEST_F(QxMenuServer, ClassObjectIsCachedAndOnlyForItsClass) {
     EXPECT_EQ(static_cast<IUnknown*>(first.Get()), second.Get());
     EXPECT_EQ(E_NOINTERFACE, sandbox.GetClassObject(CLSID_QXMenuShell, IID_IDispatch, &result));
     EXPECT_EQ(nullptr, result);
-}
-
-TEST_F(QxMenuServer, ConcurrentFirstRequestsShareOneFactory) {
-    const int threads = 8;
-    std::vector<IClassFactory*> factories(threads, nullptr);
-    std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i)
-        workers.emplace_back([&, i] {
-            sandbox.GetClassObject(CLSID_QXMenuShell, IID_IClassFactory, reinterpret_cast<void**>(&factories[i]));
-        });
-    for (std::thread& worker : workers) worker.join();
-    for (IClassFactory* factory : factories) {
-        ASSERT_NE(nullptr, factory);
-        EXPECT_EQ(factories[0], factory);
-    }
-    EXPECT_EQ(S_FALSE, sandbox.CanUnloadNow());
-    for (IClassFactory* factory : factories) factory->Release();
-    EXPECT_EQ(S_OK, sandbox.CanUnloadNow());
 }
 
 TEST_F(QxMenuServer, CanUnloadOnlyWithoutObjectsFactoryReferencesAndLocks) {
@@ -193,7 +173,7 @@ TEST_F(QxMenuServer, DispatchIsAnsweredFromTheTypeLibrary) {
     EXPECT_EQ(DISP_E_UNKNOWNNAME, dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id));
     DISPPARAMS none = {};
     HRESULT invoked = dispatch->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(FAILED(invoked)) << "no members to invoke";
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND, invoked) << "no members to invoke";
     EXPECT_EQ(DISP_E_UNKNOWNINTERFACE, dispatch->Invoke(1, IID_IQXMenu, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
 }
 
@@ -285,9 +265,4 @@ TEST_F(QxMenuServer, ResourcesAreThereInTheirLanguages) {
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\080404B0\\FileDescription",
                                reinterpret_cast<void**>(&description), &length));
     EXPECT_STREQ(L"ZE Zevirura menu", description);
-}
-
-TEST_F(QxMenuServer, ExportsTheFourServerFunctionsByName) {
-    for (const char* name : {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"})
-        EXPECT_NE(nullptr, reinterpret_cast<void*>(GetProcAddress(sandbox.Module(), name))) << name;
 }

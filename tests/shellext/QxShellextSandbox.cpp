@@ -49,7 +49,8 @@ namespace {
 
 // The two switches the handler reads from the registry start and end unset in every test.
 void ClearSwitches() {
-    DeleteRegistryValue(HKEY_LOCAL_MACHINE, L"software\\dova\\qx\\options", L"PopMenu");
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY})
+        DeleteRegistryValue(HKEY_LOCAL_MACHINE, L"software\\dova\\qx\\options", L"PopMenu", view);
     DeleteRegistryValue(HKEY_CURRENT_USER, L"SOFTWARE\\dova\\record", L"qxfileupdate");
 }
 
@@ -131,7 +132,8 @@ void ShellextSandbox::AddApp(const std::wstring& key, const std::wstring& initia
     if (!iconFile.empty()) WriteBytes(folder + L"\\" + iconFile, iconBytes);
 }
 
-BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT flags, UINT idCmdFirst) const {
+BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT flags, UINT idCmdFirst,
+                                 UINT idCmdLast) const {
     BuiltMenu built;
     qx::TComPtr<IShellExtInit> init;
     if (FAILED(handler->QueryInterface(IID_IShellExtInit, init.PutVoid())) ||
@@ -141,7 +143,8 @@ BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT 
     AppendMenuW(built.hostMenu.Get(), MF_STRING, 1, L"Open");
     AppendMenuW(built.hostMenu.Get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(built.hostMenu.Get(), MF_STRING, 2, L"Properties");
-    built.result = handler->QueryContextMenu(built.hostMenu.Get(), 1, idCmdFirst, idCmdFirst + 0x1000, flags);
+    built.result = handler->QueryContextMenu(built.hostMenu.Get(), 1, idCmdFirst,
+                                             idCmdLast ? idCmdLast : idCmdFirst + 0x1000, flags);
     built.hostItems = ReadMenuItems(built.hostMenu.Get());
     for (const MenuItemView& item : built.hostItems)
         if (item.submenu) {
@@ -157,9 +160,11 @@ BuiltMenu ShellextSandbox::BuildFor(IContextMenu* handler, const std::vector<std
     return Build(handler, data.Get(), flags);
 }
 
-HRESULT ShellextSandbox::Invoke(IContextMenu* handler, UINT offset) const {
+HRESULT ShellextSandbox::Invoke(IContextMenu* handler, UINT offset, HWND window, DWORD mask) const {
     CMINVOKECOMMANDINFO info = {};
     info.cbSize = sizeof info;
+    info.fMask = mask;
+    info.hwnd = window;
     info.lpVerb = MAKEINTRESOURCEA(offset);
     info.nShow = SW_SHOWNORMAL;
     return handler->InvokeCommand(&info);

@@ -75,12 +75,14 @@ public:
                 const std::string& iconBytes = std::string());
 
     // Initialize with `data` (may be null), then QueryContextMenu on a host menu of three
-    // items at index 1.
-    BuiltMenu Build(IContextMenu* handler, IDataObject* data, UINT flags = CMF_NORMAL, UINT idCmdFirst = 1000) const;
+    // items at index 1, with ids from idCmdFirst to idCmdLast (0: a wide range).
+    BuiltMenu Build(IContextMenu* handler, IDataObject* data, UINT flags = CMF_NORMAL, UINT idCmdFirst = 1000,
+                    UINT idCmdLast = 0) const;
     // The same for a selection of files, through a drop-file data object.
     BuiltMenu BuildFor(IContextMenu* handler, const std::vector<std::wstring>& files, UINT flags = CMF_NORMAL) const;
 
-    HRESULT Invoke(IContextMenu* handler, UINT offset) const;
+    // InvokeCommand with the offset as verb, from `window`, with the CMIC_MASK_* flags `mask`.
+    HRESULT Invoke(IContextMenu* handler, UINT offset, HWND window = nullptr, DWORD mask = 0) const;
     // Opener starts through CreateProcessW since the sandbox was made.
     int StartsAttempted() const;
     // Waits for the stand-in opener's record (and removes it, for the next start).

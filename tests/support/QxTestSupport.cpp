@@ -270,6 +270,15 @@ size_t GdiObjectCount() {
     return used;
 }
 
+bool GdiObjectCountIsLive() {
+    const size_t before = GdiObjectCount();
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, nullptr);
+    if (!bitmap) return false;
+    const size_t with = GdiObjectCount();
+    DeleteObject(bitmap);
+    return with == before + 1 && GdiObjectCount() == before;
+}
+
 size_t UserObjectCount() {
     if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) return count;
     // Wine's USER handles: low word 0x20 + 2 * index; a zero high word matches any generation.
@@ -348,9 +357,10 @@ void SnapshotKey(HKEY key, const std::wstring& relative, std::map<std::wstring, 
     }
 }
 
-void WriteRegistry(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD type, const void* data, DWORD size) {
+void WriteRegistry(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD type, const void* data, DWORD size,
+                   REGSAM view) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(hive, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(hive, subKey.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot create a test registry key");
     RegSetValueExW(key, name.empty() ? nullptr : name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
@@ -367,17 +377,19 @@ std::map<std::wstring, std::string> RegistrySnapshot(HKEY hive, const std::wstri
     return snapshot;
 }
 
-void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data) {
-    WriteRegistry(hive, subKey, name, REG_SZ, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data,
+                         REGSAM view) {
+    WriteRegistry(hive, subKey, name, REG_SZ, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)),
+                  view);
 }
 
-void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data) {
-    WriteRegistry(hive, subKey, name, REG_DWORD, &data, sizeof data);
+void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data, REGSAM view) {
+    WriteRegistry(hive, subKey, name, REG_DWORD, &data, sizeof data, view);
 }
 
-void DeleteRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name) {
+void DeleteRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, REGSAM view) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_SET_VALUE | view, &key) != ERROR_SUCCESS) return;
     RegDeleteValueW(key, name.c_str());
     RegCloseKey(key);
 }

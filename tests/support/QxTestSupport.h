@@ -126,6 +126,9 @@ private:
 // The process's GDI objects: GetGuiResources where it answers (Windows); under Wine, which
 // answers 0, the used entries of the process's GDI handle table.
 size_t GdiObjectCount();
+// The count's positive control: one bitmap made counts one more, deleted counts as before.
+// A leak test whose counter fails this compares numbers that mean nothing.
+bool GdiObjectCountIsLive();
 // The process's USER objects: GetGuiResources where it answers; under Wine the menus found by
 // probing every handle value with IsMenu, plus the process's windows.
 size_t UserObjectCount();
@@ -145,10 +148,13 @@ bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring
 // Every key under subKey (itself included, as "") with its values, for comparing states;
 // keys are named relative to subKey, values as "key|name" with type and bytes.
 std::map<std::wstring, std::string> RegistrySnapshot(HKEY hive, const std::wstring& subKey);
-void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data);
-void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data);
+// `view`: KEY_WOW64_32KEY or KEY_WOW64_64KEY to write in that view of HKLM\Software; 0 for
+// the process's own.
+void WriteRegistryString(HKEY hive, const std::wstring& subKey, const std::wstring& name, const std::wstring& data,
+                         REGSAM view = 0);
+void WriteRegistryDword(HKEY hive, const std::wstring& subKey, const std::wstring& name, DWORD data, REGSAM view = 0);
 // Deletes one value; a missing key or value is fine.
-void DeleteRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name);
+void DeleteRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, REGSAM view = 0);
 
 // ---- Pictures ----
 // A .ico file with one 32-bit 16 x 16 image; pixels are 0xAARRGGBB, row 0 at the top.

@@ -264,6 +264,7 @@ TEST_F(DockletDll, UnloadingLeavesNothingBehindAndTheLibraryLoadsAgain) {
     docklet.NewIcon(icon);
     EXPECT_EQ(docklet.LeftClick(warmUp), DockletTrue);
     docklet.Unload();
+    ASSERT_TRUE(qxtest::GdiObjectCountIsLive());
     size_t gdiBefore = qxtest::GdiObjectCount();
     size_t userBefore = qxtest::UserObjectCount();
     for (int round = 0; round < 2; ++round) {

@@ -449,6 +449,7 @@ TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
         ASSERT_TRUE(qxtest::MenuWindows().empty());
     };
     cycle();  // what the system makes once for the process is made now
+    ASSERT_TRUE(qxtest::GdiObjectCountIsLive());
     size_t gdi = qxtest::GdiObjectCount();
     size_t user = qxtest::UserObjectCount();
     for (int i = 0; i < 50; ++i) cycle();

@@ -1,0 +1,41 @@
+#include "QxMenuCommands.h"
+
+
+namespace qxshell {
+
+namespace {
+
+const wchar_t kChooseText[] = L"\u9009\u62E9\u7A0B\u5E8F(&S)...";  // 选择程序(&S)...
+// Sent for the separator's offset, the one offset that names neither an application nor
+// the choice of a program. Fixed for good: the companion recognises it.
+const wchar_t kNoApplicationToken[] = L"F6FA6218-B2E8-4706-BFB7-7793366AA074";
+const wchar_t kSelectRequest[] = L"/select";
+
+}  // namespace
+
+std::vector<MenuCommand> MenuCommandsFor(const std::vector<MenuEntry>& entries) {
+    std::vector<MenuCommand> commands;
+    for (const MenuEntry& entry : entries)
+        commands.push_back({MenuCommand::Application, entry.record->appname, entry.iconPath, entry.record->app});
+    if (!entries.empty()) commands.push_back({MenuCommand::Separator, L"", L"", kNoApplicationToken});
+    commands.push_back({MenuCommand::Choose, kChooseText, L"", kSelectRequest});
+    // Offset 1 of a menu without applications has always been accepted without effect.
+    if (entries.empty()) commands.push_back({MenuCommand::Inert, L"", L"", L""});
+    return commands;
+}
+
+unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands) {
+    unsigned used = 0;
+    for (const MenuCommand& command : commands)
+        if (command.kind != MenuCommand::Inert) ++used;
+    return used;
+}
+
+bool IsPlainFolderName(const std::wstring& name) {
+    if (name.empty() || name.back() == L' ' || name.back() == L'.') return false;  // also "." and ".."
+    for (wchar_t c : name)
+        if (c < 0x20 || std::wstring(L"\\/:*?\"<>|").find(c) != std::wstring::npos) return false;
+    return true;
+}
+
+}  // namespace qxshell

@@ -1,0 +1,38 @@
+#pragma once
+// The submenu as a list of commands, one per command offset: filling the menu, running a
+// command and naming it all read this one list, so an offset means the same to each.
+#include "KExtFinder.h"
+
+#include <string>
+#include <vector>
+
+namespace qxshell {
+
+// One application entry of the submenu.
+struct MenuEntry {
+    const AppRecord* record;  // owned by the object's finder
+    std::wstring iconPath;    // empty when the catalogue names no usable icon file
+};
+
+struct MenuCommand {
+    enum Kind { Application, Separator, Choose, Inert };
+    Kind kind;
+    std::wstring text;      // caption of a string item
+    std::wstring iconPath;  // an application's picture file
+    std::wstring request;   // what the opener is asked for; empty for an inert offset
+};
+
+// The commands of a submenu for these entries: one per application, then a separator and
+// the choice of a program; with no applications the choice alone, followed by an offset
+// that is accepted but starts nothing.
+std::vector<MenuCommand> MenuCommandsFor(const std::vector<MenuEntry>& entries);
+
+// How many command ids the submenu's items take from the host.
+unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands);
+
+// Whether a key from the catalogue can stand as a folder name and a quoted argument: not
+// empty, not "." or "..", none of \ / : * ? " < > | nor a control character, not ending
+// in a blank or a dot.
+bool IsPlainFolderName(const std::wstring& name);
+
+}  // namespace qxshell
