@@ -20,18 +20,18 @@ MENUS = [
     ("主菜单", [
         ("记事本", ["IS", "Images\\notepad.png", "notepad.exe", "", "3", ""]),
         ("命令提示符", ["IS", "Images\\console.png", "cmd.exe", "/k ver", "3", "C:\\"]),
-        ("分隔线 1", ["S"]),
+        ("分隔线 1", ["S", ""]),
         ("系统工具", ["IM", "Images\\tools.png", "系统工具"]),
         ("示例文件夹", ["F", "Images\\folder.png", "示例"]),
         ("Windows 文件夹", ["F", "", "C:\\windows"]),
-        ("分隔线 2", ["S"]),
+        ("分隔线 2", ["S", ""]),
         ("关于 Windows", ["IS", "Images\\about.png", "winver.exe", "", "3", ""]),
     ]),
     ("系统工具", [
         ("注册表编辑器", ["IS", "Images\\registry.png", "regedit.exe", "", "3", ""]),
         ("文件管理器", ["IS", "Images\\files.png", "winefile.exe", "", "3", ""]),
         ("任务管理器", ["IS", "", "taskmgr.exe", "", "3", ""]),
-        ("分隔线", ["S"]),
+        ("分隔线", ["S", ""]),
         ("控制面板", ["IS", "", "control.exe", "", "3", ""]),
         ("更多示例", ["IM", "Images\\folder.png", "示例"]),
     ]),
@@ -69,7 +69,9 @@ def ini_text(sections):
 
 def quoted(values):
     # The kind letter and the texts in double quotes, the show mode bare.
-    # An entry without a picture leaves its image position empty, as the docklet writes it.
+    # An entry without a picture leaves its image position empty, as the docklet writes it;
+    # a separator keeps that empty position too, as the docklet leaves it after loading the
+    # file, so that the shipped file stays byte for byte as it is until the user edits it.
     def text(i, v):
         if (i == 4 and values[0] == "IS") or (i == 1 and not v):
             return v

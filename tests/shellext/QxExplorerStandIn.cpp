@@ -7,11 +7,14 @@
 // goes to the owning handler's InvokeCommand.
 //
 //   qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>
+//   qxexplorer.exe --list <path>
 //
 // --open-submenu opens the menu at once and opens the first submenu a handler added, with
 // the keyboard as a user would; --ready-file is created once that submenu shows (for a
 // screenshot) and the menu closes when that file is deleted; --close-after closes the menu
-// and the program that many ms later.
+// and the program that many ms later. --list shows no window: it builds the menu, writes its
+// items (each handler submenu's items indented below its item) to the standard output in
+// UTF-8, one per line, and ends; the exit code is 0 when some handler added an item.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -43,6 +46,7 @@ void ReportFailure(const char* error) { std::fprintf(stderr, "qxexplorer: %s\n",
 
 struct Options {
     bool openSubmenu = false;
+    bool list = false;
     std::wstring readyFile;
     DWORD closeAfter = 0;
     std::wstring path;
@@ -66,6 +70,8 @@ Options ParseOptions() {
         std::wstring argument = arguments[i];
         if (argument == L"--open-submenu")
             options.openSubmenu = true;
+        else if (argument == L"--list")
+            options.list = true;
         else if (argument == L"--ready-file" && i + 1 < count)
             options.readyFile = arguments[++i];
         else if (argument == L"--close-after" && i + 1 < count)
@@ -200,28 +206,58 @@ void InvokeChoice(const std::vector<Handler>& handlers, UINT command, HWND windo
     }
 }
 
-void ShowContextMenu(HWND window, POINT at) {
+// The item's context menu as Explorer builds it: a few items of its own around the handlers'.
+struct ContextMenu {
+    qx::TMenuHandle menu;
+    std::vector<Handler> handlers;
+};
+
+ContextMenu BuildContextMenu() {
     const bool folder = PathIsDirectoryW(g_options.path.c_str()) != FALSE;
     qx::TComPtr<IDataObject> data;
     *data.Put() = qxtest::ShellDataObject({g_options.path});
-    qx::TMenuHandle menu(CreatePopupMenu());
-    AppendMenuW(menu.Get(), MF_STRING, kOpenCommand, L"\u6253\u5F00(&O)");      // 打开(&O)
-    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    ContextMenu built;
+    built.menu.Reset(CreatePopupMenu());
+    HMENU menu = built.menu.Get();
+    AppendMenuW(menu, MF_STRING, kOpenCommand, L"\u6253\u5F00(&O)");      // 打开(&O)
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     const UINT handlersAt = 2;
-    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 2, L"\u590D\u5236(&C)");     // 复制(&C)
-    AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 3, L"\u5220\u9664(&D)");     // 删除(&D)
-    AppendMenuW(menu.Get(), MF_STRING | MF_GRAYED, 4, L"\u5C5E\u6027(&R)");     // 属性(&R)
-    std::vector<Handler> handlers = AddHandlerItems(menu.Get(), handlersAt, data.Get(), folder);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 2, L"\u590D\u5236(&C)");     // 复制(&C)
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 3, L"\u5220\u9664(&D)");     // 删除(&D)
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 4, L"\u5C5E\u6027(&R)");     // 属性(&R)
+    built.handlers = AddHandlerItems(menu, handlersAt, data.Get(), folder);
+    return built;
+}
+
+int ListContextMenu() {
+    ContextMenu built = BuildContextMenu();
+    int added = 0;
+    for (const qxtest::MenuItemView& item : qxtest::ReadMenuItems(built.menu.Get())) {
+        if (item.separator) continue;
+        std::printf("%s\n", qx::Utf8(item.text).c_str());
+        if (item.id >= kFirstHandlerCommand || item.submenu) ++added;
+        if (!item.submenu) continue;
+        for (const qxtest::MenuItemView& inner : qxtest::ReadMenuItems(item.submenu))
+            if (!inner.separator) std::printf("  %s\n", qx::Utf8(inner.text).c_str());
+    }
+    std::fflush(stdout);
+    return added > 0 ? 0 : 1;
+}
+
+void ShowContextMenu(HWND window, POINT at) {
+    ContextMenu built = BuildContextMenu();
+    HMENU menu = built.menu.Get();
+    const std::vector<Handler>& handlers = built.handlers;
 
     if (g_options.openSubmenu) {
-        g_drive.menu = menu.Get();
+        g_drive.menu = menu;
         g_drive.started = GetTickCount();
         SetTimer(nullptr, kDriveTimer, 150, DriveMenu);
     }
     SetForegroundWindow(window);
     UINT command = static_cast<UINT>(
-        TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, window, nullptr));
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, window, nullptr));
     if (command == kOpenCommand)
         ShellExecuteW(window, nullptr, g_options.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     else if (command >= kFirstHandlerCommand)
@@ -284,11 +320,17 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     g_options = ParseOptions();
     if (g_options.path.empty()) {
-        MessageBoxW(nullptr, L"qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>",
+        MessageBoxW(nullptr, L"qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>\n"
+                    L"qxexplorer.exe --list <path>",
                     L"Explorer stand-in", MB_OK);
         return 2;
     }
     if (FAILED(OleInitialize(nullptr))) return 1;
+    if (g_options.list) {
+        int result = ListContextMenu();
+        OleUninitialize();
+        return result;
+    }
     SHFILEINFOW info = {};
     qx::TIconHandle icon;
     if (SHGetFileInfoW(g_options.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_LARGEICON)) icon.Reset(info.hIcon);

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -184,6 +185,34 @@ void CopyTree(const std::wstring& from, const std::wstring& to) {
     FindClose(find);
 }
 
+namespace {
+
+void ListTreeInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& entries) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            entries.push_back(prefix + name + L"\\");
+            ListTreeInto(folder + L"\\" + name, prefix + name + L"\\", entries);
+        } else {
+            entries.push_back(prefix + name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+}  // namespace
+
+std::vector<std::wstring> ListTree(const std::wstring& folder) {
+    std::vector<std::wstring> entries;
+    ListTreeInto(folder, L"", entries);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize) {
     WriteUtf16Lines(path, {
                               L"[Menu Metrics]",
@@ -310,16 +339,17 @@ std::wstring RegistryValue::Text() const {
     return text;
 }
 
-bool RegistryKeyExists(HKEY hive, const std::wstring& subKey) {
+bool RegistryKeyExists(HKEY hive, const std::wstring& subKey, REGSAM view) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
 }
 
-bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, RegistryValue& value) {
+bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, RegistryValue& value,
+                       REGSAM view) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(hive, subKey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
     DWORD size = 0;
     const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
     LSTATUS status = RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size);

@@ -73,6 +73,9 @@ private:
 
 // Copies a folder with everything in it; `to` and its parents are created.
 void CopyTree(const std::wstring& from, const std::wstring& to);
+// Everything below a folder, relative to it and sorted: files by name, folders with a
+// trailing backslash; empty when the folder is missing.
+std::vector<std::wstring> ListTree(const std::wstring& folder);
 
 // A skin file without a skin image: its rows `itemHeight` high, its entry images
 // `imageSize` square, every other number 0.
@@ -142,9 +145,11 @@ struct RegistryValue {
     std::string data;  // the stored bytes
     std::wstring Text() const;  // REG_SZ data without its terminating NUL
 };
-bool RegistryKeyExists(HKEY hive, const std::wstring& subKey);
+// `view`: 0 for the process's own registry view, KEY_WOW64_32KEY or KEY_WOW64_64KEY for one.
+bool RegistryKeyExists(HKEY hive, const std::wstring& subKey, REGSAM view = 0);
 // False when the key or the value is missing.
-bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, RegistryValue& value);
+bool ReadRegistryValue(HKEY hive, const std::wstring& subKey, const std::wstring& name, RegistryValue& value,
+                       REGSAM view = 0);
 // Every key under subKey (itself included, as "") with its values, for comparing states;
 // keys are named relative to subKey, values as "key|name" with type and bytes.
 std::map<std::wstring, std::string> RegistrySnapshot(HKEY hive, const std::wstring& subKey);

@@ -1,0 +1,78 @@
+; The setup program's own texts, in English and in Simplified Chinese (the language of the
+; components themselves); Windows' display language chooses.
+
+!macro QxText NAME ENGLISH CHINESE
+  LangString ${NAME} ${LANG_ENGLISH} "${ENGLISH}"
+  LangString ${NAME} ${LANG_SIMPCHINESE} "${CHINESE}"
+!macroend
+
+!insertmacro QxText QxDockletSection "Docklet" "停靠栏插件"
+!insertmacro QxText QxShellextSection "Explorer extension" "资源管理器扩展"
+!insertmacro QxText QxDockletDescription \
+  "QxMenu.dll with its skins and sample menus, into the dock's Docklets\QxMenu folder. Your menus and settings are kept." \
+  "QxMenu.dll 及其皮肤和示例菜单，安装到停靠栏的 Docklets\QxMenu 文件夹。已有的菜单和设置会保留。"
+!insertmacro QxText QxShellextDescription \
+  "The $\"Dova万能打开器$\" context menu, beside the companion opener qxfile.exe, for 64-bit and 32-bit programs." \
+  "$\"Dova万能打开器$\" 右键菜单，安装在万能打开器 qxfile.exe 旁边，供 64 位和 32 位程序使用。"
+
+!insertmacro QxText QxDockPageHeader "The dock's folder" "停靠栏的文件夹"
+!insertmacro QxText QxDockPageSubheader "Where is the dock installed?" "停靠栏安装在哪里？"
+!insertmacro QxText QxDockPageTop \
+  "Choose the folder the dock is installed in (it has a Docklets subfolder). The docklet goes into Docklets\QxMenu there; close the dock before you go on." \
+  "请选择停靠栏的安装文件夹（其中有 Docklets 子文件夹）。插件将安装到其中的 Docklets\QxMenu；继续之前请先关闭停靠栏。"
+!insertmacro QxText QxDockPageFolder "Dock folder" "停靠栏文件夹"
+!insertmacro QxText QxOpenerPageHeader "The opener's folder" "万能打开器的文件夹"
+!insertmacro QxText QxOpenerPageSubheader "Where is qxfile.exe?" "qxfile.exe 在哪里？"
+!insertmacro QxText QxOpenerPageTop \
+  "Choose the folder that holds the companion opener qxfile.exe. The extension goes beside it, where it reads the opener's catalogue qxfile.ini." \
+  "请选择万能打开器 qxfile.exe 所在的文件夹。扩展将安装在它旁边，并从那里读取 qxfile.ini。"
+!insertmacro QxText QxOpenerPageFolder "Opener folder" "万能打开器文件夹"
+
+!insertmacro QxText QxInstallingDocklet "Installing the docklet into $INSTDIR\Docklets\QxMenu" "正在安装插件到 $INSTDIR\Docklets\QxMenu"
+!insertmacro QxText QxInstallingShellext "Installing the Explorer extension into $OpenerDir" "正在安装资源管理器扩展到 $OpenerDir"
+!insertmacro QxText QxRegistering "Registering $0" "正在注册 $0"
+!insertmacro QxText QxUnregistering "Unregistering $0" "正在注销 $0"
+
+!insertmacro QxText QxChooseAComponent "Choose at least one component." "请至少选择一个组件。"
+!insertmacro QxText QxInstallAnyway "Install there anyway?" "仍要安装到这里吗？"
+
+!insertmacro QxText QxErrorNotAdmin \
+  "Qx Menu setup must run as an administrator: it writes into the programs' folders and registers the Explorer extension for all users." \
+  "Qx Menu 安装程序需要以管理员身份运行：它要写入程序文件夹并为所有用户注册资源管理器扩展。"
+!insertmacro QxText QxErrorNothingToInstall \
+  "Nothing to install: give the dock's folder with /D=<folder> (last on the command line) and/or the opener's folder with /OPENER=<folder>." \
+  "没有可安装的组件：请用 /D=<文件夹>（放在命令行最后）指定停靠栏文件夹，和/或用 /OPENER=<文件夹> 指定万能打开器文件夹。"
+!insertmacro QxText QxErrorDockletNeedsFolder \
+  "The docklet needs the dock's folder: give it with /D=<folder>, last on the command line." \
+  "安装插件需要停靠栏文件夹：请在命令行最后用 /D=<文件夹> 指定。"
+!insertmacro QxText QxErrorShellextNeedsFolder \
+  "The Explorer extension needs the opener's folder: give it with /OPENER=<folder>." \
+  "安装资源管理器扩展需要万能打开器文件夹：请用 /OPENER=<文件夹> 指定。"
+!insertmacro QxText QxErrorOpenerEmpty "/OPENER= names no folder." "/OPENER= 没有指定文件夹。"
+!insertmacro QxText QxErrorUnknownComponent \
+  "Unknown component $\"$0$\" in /COMPONENTS= (the components are docklet and shellext)." \
+  "/COMPONENTS= 中的组件 $\"$0$\" 不存在（组件为 docklet 和 shellext）。"
+!insertmacro QxText QxErrorBadDockSwitch \
+  "/D=$0 does not name a folder by its full path." \
+  "/D=$0 不是文件夹的完整路径。"
+!insertmacro QxText QxErrorNotAbsolute "$\"$0$\" is not a full path of a folder." "$\"$0$\" 不是文件夹的完整路径。"
+!insertmacro QxText QxErrorMissingFolder "The folder $\"$0$\" does not exist." "文件夹 $\"$0$\" 不存在。"
+!insertmacro QxText QxErrorNotAFolder "$\"$0$\" is a file, not a folder." "$\"$0$\" 是文件，不是文件夹。"
+!insertmacro QxText QxErrorNoDockletsFolder \
+  "The folder $\"$0$\" has no Docklets subfolder, so it does not look like the dock's folder." \
+  "文件夹 $\"$0$\" 中没有 Docklets 子文件夹，看起来不是停靠栏的文件夹。"
+!insertmacro QxText QxErrorNoOpener \
+  "qxfile.exe is not in $\"$0$\": the extension reads the opener's catalogue beside it and starts qxfile.exe from there." \
+  "$\"$0$\" 中没有 qxfile.exe：扩展要从它旁边读取万能打开器的目录并从那里启动 qxfile.exe。"
+!insertmacro QxText QxErrorRegistering \
+  "Registering $0 failed (regsvr32 ended with $2): the context menu will not show. Run the setup program again, or remove Qx Menu in Programs and Features." \
+  "注册 $0 失败（regsvr32 返回 $2）：右键菜单不会出现。请重新运行安装程序，或在“程序和功能”中卸载 Qx Menu。"
+!insertmacro QxText QxLibrariesInUse \
+  "These files were in use (by Explorer or the dock):$InUse$\r$\nThe new version is in place; programs that have the old one loaded use it until they end. Restart Windows to finish: the old files are removed then." \
+  "以下文件正在被使用（资源管理器或停靠栏）：$InUse$\r$\n新版本已安装；已加载旧版本的程序在退出前仍使用旧版本。请重新启动 Windows 以完成安装，旧文件将在重启时删除。"
+!insertmacro QxText QxLibrariesInUseAtRemoval \
+  "These files are in use (by Explorer or the dock) and are removed when Windows restarts:$InUse" \
+  "以下文件正在被使用（资源管理器或停靠栏），将在 Windows 重新启动时删除：$InUse"
+!insertmacro QxText QxKeepChangedFile \
+  "You changed $DockletDir\$0 (your menus or settings). Keep it?" \
+  "您修改过 $DockletDir\$0（您的菜单或设置）。要保留它吗？"
