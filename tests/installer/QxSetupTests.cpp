@@ -52,7 +52,7 @@ protected:
     ProcessRun DockClicksTheDocklet() const {
         for (const wchar_t* file : {L"qxdock.exe", L"default.png"})
             CopyFileW(Shipped(std::wstring(L"x86\\") + file).c_str(), (dock + L"\\" + file).c_str(), FALSE);
-        ProcessRun run = Run(L"\"" + dock + L"\\qxdock.exe\" /script \"add QxMenu; click 1; wait 300; exit\"", dock);
+        ProcessRun run = Run(L"\"" + dock + L"\\qxdock.exe\" /script \"add QxMenu; dialog close; click 1; wait 300; exit\"", dock);
         for (const wchar_t* file : {L"qxdock.exe", L"default.png"}) DeleteFileW((dock + L"\\" + file).c_str());
         DeleteTree(dock + L"\\Icons");
         return run;
