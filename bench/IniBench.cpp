@@ -2,7 +2,7 @@
 // reading the same sections and keys through the platform's profile functions.
 #include "QxBench.h"
 #include "QxIni.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <string>
 #include <vector>

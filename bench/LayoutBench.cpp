@@ -5,7 +5,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <cstdio>
 #include <memory>

@@ -10,7 +10,8 @@
 #include "QxMenuRootWindow.h"
 #include "QxMenuWindow.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 #include "QxWindowDriver.h"
 
 #include <algorithm>

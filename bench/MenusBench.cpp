@@ -5,7 +5,7 @@
 #include "QxIni.h"
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <shellapi.h>
 

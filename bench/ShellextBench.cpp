@@ -7,6 +7,8 @@
 // its goal is 1.2 x the floor. Again: the same object builds a new menu, its catalogue and
 // pictures already made; its goal is half the fresh figure.
 #include "QxBench.h"
+#include "QxDataObjects.h"
+#include "QxPictures.h"
 #include "QxShellextSandbox.h"
 
 #include <shellapi.h>

@@ -3,7 +3,7 @@
 #include "QxBench.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <cstdio>
 #include <string>

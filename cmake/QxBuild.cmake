@@ -36,6 +36,28 @@ function(qx_version_resource target)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
+# The exports of a DLL of ours from its module-definition file:
+#   qx_module_definition(target file.def)
+# The file names each export by its i686 __stdcall symbol (`Name = Name@bytes`), so that a
+# wrong argument size fails the link; x86_64 has no such decoration, so its copy drops it. The
+# LIBRARY line names the target's own file (OUTPUT_NAME set before this call).
+function(qx_module_definition target def)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${def})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+    string(REGEX REPLACE " = [A-Za-z_][A-Za-z0-9_]*@[0-9]+" "" text "${text}")
+  endif()
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  string(REGEX REPLACE "LIBRARY \"[^\"]*\"" "LIBRARY \"${name}.dll\"" text "${text}")
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+  file(CONFIGURE OUTPUT ${generated} CONTENT "${text}" @ONLY)
+  target_sources(${target} PRIVATE ${generated})
+endfunction()
+
 # A GoogleTest program run under Wine:
 #   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...] [DESKTOP])
 # DESKTOP: its tests activate windows and watch the activation (menus close when their

@@ -54,7 +54,7 @@ std::wstring Caption(const std::wstring& path, bool hasTypeName) {
     return ShortenName(name);
 }
 
-void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, uint8_t kind) {
+void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, TQxItemKind kind) {
     auto* entry = new TQxMenuItem(&menu);
     entry->Kind = kind;
     bool hasTypeName = false;

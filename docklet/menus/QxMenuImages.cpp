@@ -31,7 +31,7 @@ TQxGpBitmap ScaledSquare(Gdiplus::GpImage* picture, int size, bool highQuality) 
 
 }  // namespace
 
-TQxMenuImage::TQxMenuImage(TQxMenus* owner, uint8_t source, TQxGpBitmap bitmap)
+TQxMenuImage::TQxMenuImage(TQxMenus* owner, TQxImageSource source, TQxGpBitmap bitmap)
     : Source(source), owner_(owner), bitmap_(std::move(bitmap)) {
     if (owner_) owner_->ImageList().Adopt(this);
 }

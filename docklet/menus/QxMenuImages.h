@@ -8,7 +8,7 @@
 
 class TQxMenus;
 
-enum : uint8_t { ImageSourceShellIcon = 0, ImageSourceFile = 1 };
+enum TQxImageSource : uint8_t { ImageSourceShellIcon = 0, ImageSourceFile = 1 };
 
 // An entry picture whose file announces more pixels is not decoded: it would only become a
 // small square, and decoding it would hold the dock and its memory at every load.
@@ -17,7 +17,7 @@ constexpr int64_t QxMaxEntryPicturePixels = 4096 * 4096;
 class TQxMenuImage {
 public:
     // Appends itself to the configuration's images (none for a free-standing image).
-    TQxMenuImage(TQxMenus* owner, uint8_t source, TQxGpBitmap bitmap);
+    TQxMenuImage(TQxMenus* owner, TQxImageSource source, TQxGpBitmap bitmap);
     ~TQxMenuImage();
     TQxMenuImage(const TQxMenuImage&) = delete;
     TQxMenuImage& operator=(const TQxMenuImage&) = delete;
@@ -26,7 +26,7 @@ public:
     // Square, premultiplied ARGB, at the image size of the skin it was made for.
     Gdiplus::GpBitmap* Bitmap() const { return bitmap_.Get(); }
 
-    const uint8_t Source;
+    const TQxImageSource Source;
     int32_t IconIndex = 0;   // a shell icon's index in the system image list
     std::wstring FilePath;   // an image file's path exactly as it was asked for
 

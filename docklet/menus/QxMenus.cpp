@@ -189,7 +189,7 @@ void TQxMenus::ResolveSubmenus() {
 
 namespace {
 
-const wchar_t* KindLetter(uint8_t kind) {
+const wchar_t* KindLetter(TQxItemKind kind) {
     switch (kind) {
         case KindShortcut:
             return kLetterShortcut;

@@ -2,6 +2,7 @@
 // The one menus configuration every dock icon shares: the user's menus and their entries,
 // the entry images, the general settings and sounds, and the menu engine with the skin.
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
+#include "QxBounds.h"
 #include "QxOwnedList.h"
 
 #include <windows.h>
@@ -32,7 +33,7 @@ struct TQxLoadWarnings {
 };
 
 // Entry kinds, in the order of the kind list of the setup dialog.
-enum : uint8_t { KindSeparator = 0, KindShortcut = 1, KindSubmenu = 2, KindFolder = 3 };
+enum TQxItemKind : uint8_t { KindSeparator = 0, KindShortcut = 1, KindSubmenu = 2, KindFolder = 3 };
 
 // The event sounds, in the order of the settings file.
 enum TQxSound : int {
@@ -42,14 +43,6 @@ enum TQxSound : int {
     SoundCommandFailed,
     SoundItemSelected,
     SoundCount
-};
-
-// A rectangle in menu pixels: the layout's rows and scroll rows.
-struct TQxBounds {
-    int32_t X = 0;
-    int32_t Y = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
 };
 
 class TQxMenuItem {
@@ -70,7 +63,7 @@ public:
     bool OpensMenu() const { return Kind == KindSubmenu || Kind == KindFolder; }
 
     TQxBounds Bounds;
-    uint8_t Kind = KindSeparator;
+    TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
     std::wstring Name = L"New Menu Item";
     std::wstring Target;

@@ -17,7 +17,7 @@ namespace {
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
 // The coordinate an anchor code with its offset gives on an axis with inclusive ends.
-int64_t EdgePosition(uint8_t anchor, int32_t offset, int64_t start, int64_t end) {
+int64_t EdgePosition(TQxAnchor anchor, int32_t offset, int64_t start, int64_t end) {
     switch (anchor) {
         case QxAnchorStart: return start + offset;
         case QxAnchorCentre: return (start + end) / 2 + offset;

@@ -24,7 +24,7 @@ enum : int {
 };
 
 // What a point of a menu hits: an entry index (0 or more), or one of these.
-enum : int { QxHitNothing = -1, QxHitScrollUp = -2, QxHitScrollDown = -3 };
+enum TQxHitCode : int { QxHitNothing = -1, QxHitScrollUp = -2, QxHitScrollDown = -3 };
 
 class TQxMenu;
 

@@ -129,15 +129,15 @@ void TQxSkinEngine::LoadFrames(TQxIni& ini) {
             TQxSkinElement& element = frame.Elements[static_cast<size_t>(AddElement(frameIndex))];
             int32_t area = QxIntegerValue(key, 0);
             element.Area = area >= AreaCount() ? -1 : area;
-            element.LeftAnchor = Low8(QxIntegerValue(key, 1));
+            element.LeftAnchor = static_cast<TQxAnchor>(Low8(QxIntegerValue(key, 1)));
             element.LeftOffset = QxIntegerValue(key, 2);
-            element.TopAnchor = Low8(QxIntegerValue(key, 3));
+            element.TopAnchor = static_cast<TQxAnchor>(Low8(QxIntegerValue(key, 3)));
             element.TopOffset = QxIntegerValue(key, 4);
-            element.RightAnchor = Low8(QxIntegerValue(key, 5));
+            element.RightAnchor = static_cast<TQxAnchor>(Low8(QxIntegerValue(key, 5)));
             element.RightOffset = QxIntegerValue(key, 6);
-            element.BottomAnchor = Low8(QxIntegerValue(key, 7));
+            element.BottomAnchor = static_cast<TQxAnchor>(Low8(QxIntegerValue(key, 7)));
             element.BottomOffset = QxIntegerValue(key, 8);
-            element.Mode = Low8(QxIntegerValue(key, 9));
+            element.Mode = static_cast<TQxElementMode>(Low8(QxIntegerValue(key, 9)));
         }
     }
 }

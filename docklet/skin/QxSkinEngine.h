@@ -2,6 +2,7 @@
 // A skin: one INI file and the skin image beside it. The engine cuts rectangular areas out
 // of the image once per load (each with its own bitmap and tiling brush) and keeps frames:
 // lists of elements that paint those areas into a rectangle of any size.
+#include "QxBounds.h"
 #include "QxGdiPlus.h"
 
 #include <cstdint>
@@ -10,11 +11,7 @@
 
 class TQxIni;
 
-struct TQxSkinArea {
-    int32_t X = 0;
-    int32_t Y = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
+struct TQxSkinArea : TQxBounds {
     // Both empty when no skin image was loaded, or the area has no usable size.
     TQxGpBitmap Bitmap;
     TQxGpTexture Brush;
@@ -22,17 +19,18 @@ struct TQxSkinArea {
 
 // Anchor codes of an element edge: start, centre or end of the target's axis, plus the
 // offset; any other code puts the edge at coordinate 0.
-enum : uint8_t { QxAnchorStart = 0, QxAnchorCentre = 1, QxAnchorEnd = 2 };
+// The code is kept as the file gives it, so an enum of this type may hold other values.
+enum TQxAnchor : uint8_t { QxAnchorStart = 0, QxAnchorCentre = 1, QxAnchorEnd = 2 };
 // Modes of an element: natural size from its top-left corner, tiled, stretched.
-enum : uint8_t { QxModeNatural = 0, QxModeTile = 1, QxModeStretch = 2 };
+enum TQxElementMode : uint8_t { QxModeNatural = 0, QxModeTile = 1, QxModeStretch = 2 };
 
 struct TQxSkinElement {
     int32_t Area = -1;
-    uint8_t Mode = QxModeNatural;
-    uint8_t LeftAnchor = QxAnchorStart;
-    uint8_t TopAnchor = QxAnchorStart;
-    uint8_t RightAnchor = QxAnchorEnd;
-    uint8_t BottomAnchor = QxAnchorEnd;
+    TQxElementMode Mode = QxModeNatural;
+    TQxAnchor LeftAnchor = QxAnchorStart;
+    TQxAnchor TopAnchor = QxAnchorStart;
+    TQxAnchor RightAnchor = QxAnchorEnd;
+    TQxAnchor BottomAnchor = QxAnchorEnd;
     int32_t LeftOffset = 0;
     int32_t TopOffset = 0;
     int32_t RightOffset = 0;

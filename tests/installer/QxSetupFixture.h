@@ -9,7 +9,8 @@
 #include <windows.h>
 
 #include "QxProcessRun.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
+#include "QxTestRegistry.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,10 @@
 // its host, and what it reports must agree with the menu it built.
 #include <gtest/gtest.h>
 
+#include "QxDataObjects.h"
+#include "QxPictures.h"
 #include "QxShellextSandbox.h"
+#include "QxTestRegistry.h"
 
 #include <random>
 

@@ -3,7 +3,12 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include "QxDataObjects.h"
+#include "QxPictures.h"
+#include "QxShellDataObject.h"
 #include "QxShellextSandbox.h"
+#include "QxSystemObjects.h"
+#include "QxTestRegistry.h"
 
 using namespace qxtest;
 
@@ -332,8 +337,7 @@ TEST_F(QxMenuHandler, TheLastItemOfTheShellsSelectionDecides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        qx::TComPtr<IDataObject> data;
-        *data.Put() = ShellDataObject(c.selection);
+        qx::TComPtr<IDataObject> data = qx::ShellDataObject(c.selection);
         ASSERT_TRUE(data);
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());

@@ -2,6 +2,7 @@
 // qxfile.exe's own record of its command line and working folder.
 #include <gtest/gtest.h>
 
+#include "QxDataObjects.h"
 #include "QxShellextSandbox.h"
 
 #include <shellapi.h>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "QxShellextSandbox.h"
+#include "QxTestRegistry.h"
 
 using namespace qxtest;
 

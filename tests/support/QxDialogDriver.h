@@ -5,7 +5,7 @@
 // closes it. Scripts find controls by identifier or class, type, pick lines, select tree
 // nodes and click buttons with the messages and notifications a user's action brings, and
 // read what the user would see.
-#include "QxTestSupport.h"
+#include "QxImportPatch.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -1,6 +1,7 @@
 #include "QxMenuSkinFiles.h"
 
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 
 #include <vector>
 
@@ -60,6 +61,18 @@ void WriteSolidMenuSkin(const std::wstring& folder, const std::wstring& fileName
                                L"Highlighted Text Color RGBA = 0,0,0,0", L"Text Borders = 4,6",
                                L"Image Size = " + Number(skin.imageSize), L"Image Border Left = 2"});
     WriteUtf16Lines(folder + fileName, lines);
+}
+
+void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize) {
+    WriteUtf16Lines(path, {
+                              L"[Menu Metrics]",
+                              L"Item Height = " + std::to_wstring(itemHeight),
+                              L"Transparency = 255",
+                              L"[Menu Text]",
+                              L"Font = \"Tahoma\",12,\"\"",
+                              L"Normal Text Color RGBA = 0,0,0,255",
+                              L"Image Size = " + std::to_wstring(imageSize),
+                          });
 }
 
 }  // namespace qxtest

@@ -1,5 +1,5 @@
 #pragma once
-// A skin whose every frame is a block of one colour, so that a painted menu tells by its
+// Skin files for tests. The solid skin: every frame is a block of one colour, so that a painted menu tells by its
 // pixels which rows are highlighted, which are separators and where the scroll rows are.
 // Captions are drawn invisible (alpha 0): a row shows its frame's colour alone.
 #include <string>
@@ -33,6 +33,10 @@ struct SolidSkin {
     int normalMargin = 4;
     int imageSize = 16;
 };
+
+// A skin file without a skin image: its rows `itemHeight` high, its entry images
+// `imageSize` square, every other number 0.
+void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize);
 
 // Writes `folder` + `fileName` and its picture "solid.png" beside it (GDI+ must be running).
 void WriteSolidMenuSkin(const std::wstring& folder, const std::wstring& fileName, const SolidSkin& skin = {});

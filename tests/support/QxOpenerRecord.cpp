@@ -1,6 +1,6 @@
 #include "QxOpenerRecord.h"
 
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <cstdlib>
 

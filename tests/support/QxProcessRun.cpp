@@ -1,7 +1,7 @@
 #include "QxProcessRun.h"
 
 #include "QxHandle.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <map>
 

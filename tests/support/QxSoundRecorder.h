@@ -1,7 +1,7 @@
 #pragma once
 // Sounds as the code under test hands them to the system: while a recorder lives, the calls of
 // PlaySoundW from one module's imports come to it instead, and it keeps each call.
-#include "QxTestSupport.h"
+#include "QxImportPatch.h"
 
 #include <windows.h>
 

@@ -24,7 +24,7 @@ namespace {
 enum class TQxDrawn { Program, Folder, Document };
 
 struct TQxSampleEntry {
-    uint8_t Kind;
+    TQxItemKind Kind;
     std::wstring Name;
     std::wstring IconSource;  // a file or folder whose shell icon the entry shows; may hold %variables%
     TQxDrawn Drawn;

@@ -1,7 +1,9 @@
 // INI documents: reading bytes into lines, parsing, rendering and the typed readings.
 #include "QxIni.h"
 #include "QxError.h"
-#include "QxTestSupport.h"
+#include "QxHandle.h"
+#include "QxImportPatch.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -280,10 +282,9 @@ FILETIME LastWriteTime(const std::wstring& path) {
 }
 
 void SetLastWriteTime(const std::wstring& path, FILETIME time) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
+    qx::TKernelHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    SetFileTime(file.Get(), nullptr, nullptr, &time);
 }
 
 std::vector<std::wstring> FolderContents(const qxtest::TempFolder& folder) {

@@ -3,7 +3,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 

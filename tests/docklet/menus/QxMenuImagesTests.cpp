@@ -1,10 +1,12 @@
 // Entry images on real GDI+: made at the skin's image size, stretched to the square, and
 // shared by path and by system icon index until the menus are loaded again.
 #include "QxGdiPlus.h"
+#include "QxHandle.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -88,17 +90,14 @@ HICON MakeIcon(const std::vector<uint32_t>& argb, const std::vector<bool>& hidde
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    qx::TBitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     std::memcpy(bits, argb.data(), 16 * 16 * 4);
     std::vector<BYTE> maskBits(2 * 16, 0);  // rows of 16 bits, word-aligned
     for (int i = 0; i < 256; ++i)
         if (hidden[static_cast<size_t>(i)]) maskBits[static_cast<size_t>((i / 16) * 2 + (i % 16) / 8)] |= static_cast<BYTE>(0x80 >> (i % 8));
-    HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits.data());
-    ICONINFO icon{TRUE, 0, 0, mask, colour};
-    HICON result = CreateIconIndirect(&icon);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return result;
+    qx::TBitmapHandle mask(CreateBitmap(16, 16, 1, 1, maskBits.data()));
+    ICONINFO icon{TRUE, 0, 0, mask.Get(), colour.Get()};
+    return CreateIconIndirect(&icon);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 

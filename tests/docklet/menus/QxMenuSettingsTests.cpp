@@ -3,7 +3,8 @@
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
 #include "QxSoundRecorder.h"
-#include "QxTestSupport.h"
+#include "QxMenuSkinFiles.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 

@@ -3,7 +3,7 @@
 // model's ownership rules.
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ protected:
     TQxMenus menus{folders.Root()};
 };
 
-TQxMenuItem* AddEntry(TQxMenu* menu, uint8_t kind, const std::wstring& name) {
+TQxMenuItem* AddEntry(TQxMenu* menu, TQxItemKind kind, const std::wstring& name) {
     auto* entry = new TQxMenuItem(menu);
     entry->Kind = kind;
     entry->Name = name;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "QxDialogDriver.h"
-#include "QxTestSupport.h"
+#include "QxMenuSkinFiles.h"
+#include "QxMessageBoxes.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 

@@ -11,7 +11,8 @@
 #include "QxDockHarness.h"
 #include "QxHandle.h"
 #include "QxMenuSodPlugin.h"
-#include "QxTestSupport.h"
+#include "QxSystemObjects.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 #include "QxWindowDriver.h"
@@ -370,21 +371,21 @@ DockRun RunDock(const std::wstring& root, const std::wstring& script) {
     DockRun run;
     std::wstring logPath = root + L"\\dock.log";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE log = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    qx::TKernelHandle log(CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = log;
-    startup.hStdError = log;
+    startup.hStdOutput = log.Get();
+    startup.hStdError = log.Get();
     std::wstring command = L"\"" + root + L"\\qxdock.exe\" /script \"" + script + L"\"";
     PROCESS_INFORMATION process{};
     if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, root.c_str(), &startup, &process)) {
-        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        qx::TKernelHandle thread(process.hThread);
+        qx::TKernelHandle dock(process.hProcess);
+        if (WaitForSingleObject(dock.Get(), 60000) == WAIT_TIMEOUT) TerminateProcess(dock.Get(), 99);
+        GetExitCodeProcess(dock.Get(), &run.exitCode);
     }
-    CloseHandle(log);
+    log.Reset();
     run.log = qxtest::ReadBytes(logPath);
     return run;
 }
@@ -422,6 +423,16 @@ TEST_F(StandInDock, AddsAnIconSavesItAndRestoresIt) {
     EXPECT_EQ(restored.log.find("message box"), std::string::npos) << restored.log;
     EXPECT_EQ(ReadHostIni(IconIni(), "Docklet", "QxMenuIndex"), "4");
     EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Label"), NewIconLabel);
+}
+
+// A user who quits the dock while a docklet's message box waits inside a click: the icon is
+// gone when the click returns, and the dock ends cleanly with the icon saved.
+TEST_F(StandInDock, ExitWhileADockletBoxIsUpEndsCleanly) {
+    DockRun run = RunDock(folders.Root(), L"add QxMenu; dialog close; exitinbox; click 1; wait 10000");
+    EXPECT_EQ(run.exitCode, 0u) << run.log;
+    EXPECT_NE(run.log.find("message box [Qx Menu]: Invalid menu index"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("left click on an icon removed during the click: "), std::string::npos) << run.log;
+    EXPECT_EQ(ReadHostIni(IconIni(), "Icon", "Docklet"), "QxMenu");
 }
 
 TEST_F(StandInDock, ScriptErrorsEndTheRunWithCodeTwo) {

@@ -1,7 +1,9 @@
 // The general settings dialog, opened from the icon-and-menus dialog: every change saved and
 // read back at once, the delay list, pickers that keep file names only, and a skin name that
 // is typed without a box at every letter.
+#include "QxMenuSkinFiles.h"
 #include "QxSetupHarness.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 

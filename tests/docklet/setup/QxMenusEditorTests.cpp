@@ -4,7 +4,8 @@
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 #include "QxMenusEditor.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The icon-and-menus dialog's frame and upper part, opened by a right click and by a new
 // icon, driven as a user does.
 #include "QxSetupHarness.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "QxDialogDriver.h"
 #include "QxDockHarness.h"
 #include "QxSetupControlIds.h"
+#include "QxTempFiles.h"
 #include "QxWindowDriver.h"
 
 #include <string>

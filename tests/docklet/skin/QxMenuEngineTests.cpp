@@ -4,7 +4,8 @@
 #include "QxGdiPlus.h"
 #include "QxIni.h"
 #include "QxMenuEngine.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 

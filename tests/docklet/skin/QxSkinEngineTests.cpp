@@ -5,7 +5,8 @@
 #include "QxImageProbe.h"
 #include "QxIni.h"
 #include "QxSkinEngine.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 
@@ -60,7 +61,7 @@ protected:
         ASSERT_EQ(engine.AreaCount(), 3);
     }
 
-    TQxSkinElement& AddElement(int32_t area, uint8_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TQxSkinElement& AddElement(int32_t area, TQxElementMode mode, int32_t left, int32_t top, int32_t right, int32_t bottom) {
         TQxSkinElement& e = engine.Frames[0].Elements[static_cast<size_t>(engine.AddElement(0))];
         e.Area = area;
         e.Mode = mode;
@@ -128,13 +129,13 @@ TEST(SkinElementRect, AnchorsAndOffsetsPlaceTheElement) {
     for (const ElementRectCase& c : cases) {
         SCOPED_TRACE(c.name);
         TQxSkinElement& e = engine.Frames[0].Elements[static_cast<size_t>(engine.AddElement(frame))];
-        e.LeftAnchor = c.leftAnchor;
+        e.LeftAnchor = static_cast<TQxAnchor>(c.leftAnchor);
         e.LeftOffset = c.leftOffset;
-        e.TopAnchor = c.topAnchor;
+        e.TopAnchor = static_cast<TQxAnchor>(c.topAnchor);
         e.TopOffset = c.topOffset;
-        e.RightAnchor = c.rightAnchor;
+        e.RightAnchor = static_cast<TQxAnchor>(c.rightAnchor);
         e.RightOffset = c.rightOffset;
-        e.BottomAnchor = c.bottomAnchor;
+        e.BottomAnchor = static_cast<TQxAnchor>(c.bottomAnchor);
         e.BottomOffset = c.bottomOffset;
         int32_t x = c.x, y = c.y, w = c.w, h = c.h;
         engine.ElementRect(frame, engine.ElementCount(frame) - 1, x, y, w, h);
@@ -278,8 +279,8 @@ TEST_F(SkinEngineTest, ElementsAndFramesThatNameNothingPaintNothing) {
     LoadTileSkin();
     AddElement(-1, QxModeTile, 0, 0, 15, 11);
     AddElement(3, QxModeTile, 0, 0, 15, 11);
-    AddElement(1, 3, 0, 0, 15, 11);
-    AddElement(1, 255, 0, 0, 15, 11);
+    AddElement(1, static_cast<TQxElementMode>(3), 0, 0, 15, 11);
+    AddElement(1, static_cast<TQxElementMode>(255), 0, 0, 15, 11);
     for (int frame : {0, -1, 1, INT_MAX}) {
         SCOPED_TRACE(frame);
         EXPECT_TRUE(AllTransparent(Paint(frame, 0, 0, 16, 12)));

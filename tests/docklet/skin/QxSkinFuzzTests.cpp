@@ -7,7 +7,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,7 @@ void DriveMenus(TQxMenuEngine& engine) {
         TQxMenu menu(nullptr);
         for (int i = 0; i < entries; ++i) {
             auto* item = new TQxMenuItem(&menu);
-            item->Kind = static_cast<uint8_t>(i % 4);
+            item->Kind = static_cast<TQxItemKind>(i % 4);
             item->Name = L"Entry \x83DC\x5355 " + std::to_wstring(i);
             item->Image = i % 2 ? &image : nullptr;
         }

@@ -5,7 +5,8 @@
 #include "QxMenuEngine.h"
 #include "QxMenuRenderer.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxPictures.h"
+#include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ protected:
     void SetUp() override {
         QxGdiPlusEnsureStarted();
         engine.LoadSkin(qxtest::ExeFolder() + L"\\SKINS\\QxSkinMenuAqua.ini");
-        for (int kind : {KindShortcut, KindSeparator, KindSubmenu}) {
+        for (TQxItemKind kind : {KindShortcut, KindSeparator, KindSubmenu}) {
             auto* item = new TQxMenuItem(&menu);
-            item->Kind = static_cast<uint8_t>(kind);
+            item->Kind = kind;
             item->Name = L"Entry";
         }
         QxLayOutMenu(engine, QxBackgroundNormal, menu);

@@ -2,9 +2,11 @@
 // cannot be written back, leaves the user a working docklet and one message; any other
 // failure leaves no menu root.
 #include "QxError.h"
+#include "QxHandle.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxMenuSkinFiles.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 #include "QxWindowDriver.h"
@@ -52,10 +54,10 @@ TEST_F(MenuRoot, MenusThatCannotBeWrittenBackAreReportedOnce) {
 TEST_F(MenuRoot, FailsWhenTheMenusCannotBeRead) {
     const std::wstring menusFile = folders.Docklet() + L"QxMenus.ini";
     WriteUtf16Lines(menusFile, {L"[Main]"});
-    HANDLE locked = CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    qx::TKernelHandle locked(CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
     EXPECT_THROW(TQxMenuRootWindow root(folders.Root()), EQxFileError);
-    CloseHandle(locked);
+    locked.Reset();
     // Taken down whole: no hidden window and no class are left behind.
     EXPECT_TRUE(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").empty());
     WNDCLASSW info{};

@@ -4,7 +4,7 @@
 #include "QxMenuImages.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
-#include "QxTestSupport.h"
+#include "QxTempFiles.h"
 #include "QxText.h"
 #include "QxWin32.h"
 

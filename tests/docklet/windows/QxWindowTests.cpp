@@ -3,7 +3,8 @@
 // the layered window's drag, move and close, its surface and the shared window class.
 #include "QxError.h"
 #include "QxGdiPlus.h"
-#include "QxTestSupport.h"
+#include "QxMessageBoxes.h"
+#include "QxPictures.h"
 #include "QxWindow.h"
 #include "QxWindowDriver.h"
 

@@ -22,8 +22,9 @@
 #include <windowsx.h>
 
 #include "QxGuarded.h"
+#include "QxMenuItems.h"
+#include "QxShellDataObject.h"
 #include "QxShellHandles.h"
-#include "QxTestSupport.h"
 
 #include <cstdio>
 #include <string>
@@ -214,8 +215,7 @@ struct ContextMenu {
 
 ContextMenu BuildContextMenu() {
     const bool folder = PathIsDirectoryW(g_options.path.c_str()) != FALSE;
-    qx::TComPtr<IDataObject> data;
-    *data.Put() = qxtest::ShellDataObject({g_options.path});
+    qx::TComPtr<IDataObject> data = qx::ShellDataObject({g_options.path});
     ContextMenu built;
     built.menu.Reset(CreatePopupMenu());
     HMENU menu = built.menu.Get();

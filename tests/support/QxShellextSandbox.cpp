@@ -1,5 +1,7 @@
 #include "QxShellextSandbox.h"
 
+#include "QxDataObjects.h"
+#include "QxTestRegistry.h"
 #include "QxText.h"
 
 #include <shellapi.h>

@@ -13,7 +13,10 @@
 #include "QXMenu_h.h"
 #include "QxOpenerRecord.h"
 #include "QxShellHandles.h"
-#include "QxTestSupport.h"
+#include "QxImportPatch.h"
+#include "QxMenuItems.h"
+#include "QxTempFiles.h"
+#include "QxTestRegistry.h"
 
 #include <memory>
 #include <string>

@@ -162,10 +162,10 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
         TDockIcon* target = icon();
         if (!target) return Fail("no icon " + argument);
         if (verb == "click") {
-            dock_.LeftClick(*target, dock_.IconCentre());
+            dock_.LeftClick(target->Window.Get(), dock_.IconCentre());
         } else {
             PostMessageW(dock_.Bar(), WM_DOCK_SCRIPT_STEP, 0, 0);
-            dock_.RightClick(*target, dock_.IconCentre());
+            dock_.RightClick(target->Window.Get(), dock_.IconCentre());
             return TNext::Waiting;
         }
     } else if (verb == "wait") {
@@ -192,6 +192,12 @@ TDockScript::TNext TDockScript::Run(const TCommand& command) {
         return RunDialog(argument);
     } else if (verb == "save") {
         dock_.Save();
+    } else if (verb == "exitinbox") {
+        if (!dock_.MessageBoxes()) return Fail("no message boxes are watched");
+        dock_.MessageBoxes()->WhileNextIsUp([this] {
+            stopped_ = true;
+            dock_.Quit(0);
+        });
     } else if (verb == "exit") {
         stopped_ = true;
         dock_.Quit(0);

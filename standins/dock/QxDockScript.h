@@ -18,6 +18,8 @@
 //                   (the tree node at those 1-based positions from the top), "shot PATH"
 //                   (the dialog's window to a PNG file)
 //   save            saves every icon (the docklets get OnSave)
+//   exitinbox       while the next message box is up, does what "exit" does (a user choosing
+//                   Exit on the bar while a docklet's box waits); the box is closed after
 //   exit            saves, destroys every icon and ends the dock
 // The end of the script ends the dock too. A command that fails ends it with exit code 2.
 #include <string>

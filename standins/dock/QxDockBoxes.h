@@ -4,6 +4,7 @@
 // a moment later, after a screenshot when one was asked for.
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
 
     // The next message box is saved to this PNG file before it is closed.
     void ShotNextTo(const std::wstring& path) { nextShot_ = path; }
+    // While the next message box is up, before it is closed: what a user does then (choosing
+    // Exit on the dock's bar, say).
+    void WhileNextIsUp(std::function<void()> action) { whileNextIsUp_ = std::move(action); }
 
 private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
@@ -34,6 +38,7 @@ private:
     // Boxes waiting to be closed, by the thread timer that will close them.
     std::map<UINT_PTR, HWND> pending_;
     std::wstring nextShot_;
+    std::function<void()> whileNextIsUp_;
 };
 
 }  // namespace qxdock

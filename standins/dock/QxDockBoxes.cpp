@@ -76,6 +76,8 @@ void TMessageBoxCloser::Close(UINT_PTR timer) {
         std::wstring path = std::exchange(nextShot_, std::wstring());
         Log((SaveScreenshot(path) ? "screenshot " : "cannot save a screenshot to ") + qx::Utf8(path));
     }
+    if (std::function<void()> action = std::exchange(whileNextIsUp_, nullptr)) action();
+    if (!IsWindow(box)) return;  // gone with its owner
     LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
     WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);

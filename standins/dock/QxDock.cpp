@@ -152,16 +152,24 @@ TDockIcon* TDock::IconOf(HWND docklet) {
     return nullptr;
 }
 
-void TDock::LeftClick(TDockIcon& icon, POINT cursor) {
-    if (!icon.Instance) return;
-    BOOL result = icon.Library->LeftButtonClick(icon.Instance, cursor, SIZE{IconSize, IconSize});
-    Log("left click on " + IconName(icon) + ": " + std::to_string(result));
+void TDock::LeftClick(HWND iconWindow, POINT cursor) {
+    TDockIcon* icon = IconOf(iconWindow);
+    if (!icon || !icon->Instance) return;
+    BOOL result = icon->Library->LeftButtonClick(icon->Instance, cursor, SIZE{IconSize, IconSize});
+    LogClick("left click", iconWindow, result);
 }
 
-void TDock::RightClick(TDockIcon& icon, POINT cursor) {
-    if (!icon.Instance) return;
-    BOOL result = icon.Library->RightButtonClick(icon.Instance, cursor, SIZE{IconSize, IconSize});
-    Log("right click on " + IconName(icon) + ": " + std::to_string(result));
+void TDock::RightClick(HWND iconWindow, POINT cursor) {
+    TDockIcon* icon = IconOf(iconWindow);
+    if (!icon || !icon->Instance) return;
+    BOOL result = icon->Library->RightButtonClick(icon->Instance, cursor, SIZE{IconSize, IconSize});
+    LogClick("right click", iconWindow, result);
+}
+
+void TDock::LogClick(const std::string& click, HWND iconWindow, BOOL result) {
+    const TDockIcon* icon = IconOf(iconWindow);
+    Log(click + " on " + (icon ? IconName(*icon) : std::string("an icon removed during the click")) + ": " +
+        std::to_string(result));
 }
 
 std::wstring TDock::FreeSettingsFile() const {

@@ -105,10 +105,10 @@ LRESULT IconMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_LBUTTONUP:
-        if (dock && icon) dock->LeftClick(*icon, CursorOnPicture(lParam));
+        if (dock && icon) dock->LeftClick(window, CursorOnPicture(lParam));
         return 0;
     case WM_RBUTTONUP:
-        if (dock && icon) dock->RightClick(*icon, CursorOnPicture(lParam));
+        if (dock && icon) dock->RightClick(window, CursorOnPicture(lParam));
         return 0;
     default:
         break;

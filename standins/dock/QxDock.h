@@ -73,8 +73,11 @@ public:
     TDockIcon* IconOf(HWND docklet);
 
     // A click on the icon; `cursor` relative to the icon's picture.
-    void LeftClick(TDockIcon& icon, POINT cursor);
-    void RightClick(TDockIcon& icon, POINT cursor);
+    // Clicks on the icon whose window this is. The docklet may run a modal loop inside the
+    // call (a message box, a dialog) in which the user removes the icon or quits the dock, so
+    // the icon is looked up again by its window once the call returns.
+    void LeftClick(HWND iconWindow, POINT cursor);
+    void RightClick(HWND iconWindow, POINT cursor);
     // The centre of the icon's picture, where a scripted click lands.
     POINT IconCentre() const { return POINT{IconSize / 2, IconSize / 2}; }
 
@@ -116,6 +119,7 @@ private:
     std::wstring ResolveImage(const std::string& image) const;
     std::wstring MakeRelativeToRoot(const std::wstring& path, const std::wstring& root) const;
     std::string IconName(const TDockIcon& icon) const;
+    void LogClick(const std::string& click, HWND iconWindow, BOOL result);
 
     bool scripted_;
     int exitCode_ = 0;

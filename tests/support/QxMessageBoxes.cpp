@@ -1,0 +1,76 @@
+#include "QxMessageBoxes.h"
+
+#include "QxCallbackGuard.h"
+
+namespace qxtest {
+
+namespace {
+
+thread_local MessageBoxCatcher* ActiveCatcher = nullptr;
+constexpr int MessageBoxTextId = 0xFFFF;
+constexpr wchar_t CaughtMark[] = L"QxTestCaughtMessageBox";
+
+std::wstring WindowClass(HWND window) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring WindowText(HWND window) {
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], length + 1)));
+    return text;
+}
+
+BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) noexcept {
+    return Guarded<BOOL>(FALSE, [&] {
+        auto* box = reinterpret_cast<CaughtMessageBox*>(lParam);
+        std::wstring kind = WindowClass(child);
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (_wcsicmp(kind.c_str(), L"Button") == 0 && (style & WS_VISIBLE)) box->buttons.push_back(WindowText(child));
+        if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+            auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            if (icon != nullptr && icon == LoadIconW(nullptr, IDI_ERROR)) box->errorIcon = true;
+        }
+        return TRUE;
+    });
+}
+
+}  // namespace
+
+MessageBoxCatcher::MessageBoxCatcher() : outer_(ActiveCatcher) {
+    ActiveCatcher = this;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, HookProc, nullptr, GetCurrentThreadId());
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    ActiveCatcher = outer_;
+}
+
+LRESULT CALLBACK MessageBoxCatcher::HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    // Read once the box has finished its WM_INITDIALOG: a system-modal box is activated while
+    // it is made, before its text and icon are set.
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && ActiveCatcher != nullptr && call->message == WM_INITDIALOG)
+        Guarded([&] { ActiveCatcher->Catch(call->hwnd); });
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void MessageBoxCatcher::Catch(HWND box) {
+    if (WindowClass(box) != L"#32770" || GetDlgItem(box, MessageBoxTextId) == nullptr) return;
+    if (GetPropW(box, CaughtMark) != nullptr) return;  // activated again: already caught
+    SetPropW(box, CaughtMark, reinterpret_cast<HANDLE>(1));
+    CaughtMessageBox caught;
+    caught.caption = WindowText(box);
+    caught.text = WindowText(GetDlgItem(box, MessageBoxTextId));
+    caught.owner = GetWindow(box, GW_OWNER);
+    EnumChildWindows(box, ReadBoxChild, reinterpret_cast<LPARAM>(&caught));
+    caught_.push_back(caught);
+    LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
+    WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
+
+}  // namespace qxtest

@@ -1,0 +1,41 @@
+#pragma once
+// Message boxes the code under test shows, caught and closed so that no test blocks.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+// What a message box showed the user.
+struct CaughtMessageBox {
+    std::wstring caption;
+    std::wstring text;
+    bool errorIcon = false;             // the system's error icon (MB_ICONERROR)
+    std::vector<std::wstring> buttons;  // the captions of its visible buttons, in order
+    HWND owner = nullptr;
+};
+
+// While it lives, every message box shown on the creating thread is recorded and closed
+// with its default button as soon as it is up, so code under test that reports an error in
+// a message box never blocks the test. Boxes shown inside a box's own loop are caught too.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher();
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    const std::vector<CaughtMessageBox>& Caught() const { return caught_; }
+    void Clear() { caught_.clear(); }
+
+private:
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
+    void Catch(HWND box);
+
+    HHOOK hook_ = nullptr;
+    MessageBoxCatcher* outer_ = nullptr;
+    std::vector<CaughtMessageBox> caught_;
+};
+
+}  // namespace qxtest
