@@ -11,7 +11,7 @@ const wchar_t kFolderMark = L'*';
 
 using P = TQxEditorPanel;
 
-TQxEditorPanels KindPanel(uint8_t kind) {
+TQxEditorPanels KindPanel(TQxItemKind kind) {
     switch (kind) {
         case KindShortcut:
             return static_cast<TQxEditorPanels>(P::PanelMenuItemShortcut);
@@ -204,7 +204,7 @@ void TQxMenusEditor::MenuItemShortcutShowChange(int line) {
 void TQxMenusEditor::MenuItemKindChange(int line) {
     EditEntry([&](TQxMenuItem& entry) {
         if (line < KindSeparator || line > KindFolder) return false;
-        entry.Kind = static_cast<uint8_t>(line);
+        entry.Kind = static_cast<TQxItemKind>(line);
         return true;
     });
 }

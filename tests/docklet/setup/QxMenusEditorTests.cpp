@@ -205,7 +205,7 @@ TEST_F(Editor, TreeReusesNodesSoExpansionAndSelectionStay) {
 
 TEST_F(Editor, PanelsFollowTheSelectedNode) {
     TQxMenu* menu = AddMenu(L"M", {L"sep", L"short", L"sub", L"fold"});
-    for (int i = 0; i < 4; ++i) menu->Items(i)->Kind = static_cast<uint8_t>(i);
+    for (int i = 0; i < 4; ++i) menu->Items(i)->Kind = static_cast<TQxItemKind>(i);
     RefreshEditor();
     EXPECT_EQ(panels, 0u) << "nothing is shown before the first selection";
 
