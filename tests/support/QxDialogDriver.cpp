@@ -1,5 +1,7 @@
 #include "QxDialogDriver.h"
 
+#include "QxTempFiles.h"
+
 #include "QxCallbackGuard.h"
 
 #include <gtest/gtest.h>
