@@ -1,6 +1,7 @@
 // The menus editor of the icon-and-menus dialog through QxMenu.dll: the tree, the detail
 // panels and every edit, driven as a user does, and what the menus file holds after the
 // dialog closes.
+#include "QxPictures.h"
 #include "QxSetupHarness.h"
 
 #include <gtest/gtest.h>
