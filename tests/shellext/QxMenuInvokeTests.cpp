@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QxDataObjects.h"
+#include "QxMessageBoxes.h"
 #include "QxShellextSandbox.h"
 
 #include <shellapi.h>
