@@ -25,6 +25,7 @@
 #include "QxMenuItems.h"
 #include "QxShellDataObject.h"
 #include "QxShellHandles.h"
+#include "QxText.h"
 
 #include <cstdio>
 #include <string>
