@@ -2,6 +2,7 @@
 // This process's own top-level windows of one class: how the stand-in dock's scripts and the
 // tests find the docklet's menu windows.
 #include "QxGuarded.h"
+#include "QxWindowText.h"
 
 #include <windows.h>
 
@@ -24,9 +25,8 @@ inline BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM search) noexcept {
         auto* found = reinterpret_cast<TClassSearch*>(search);
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        wchar_t name[256] = L"";
-        GetClassNameW(window, name, 256);
-        if (process == GetCurrentProcessId() && *found->className == name) found->windows.push_back(window);
+        if (process == GetCurrentProcessId() && *found->className == WindowClassName(window))
+            found->windows.push_back(window);
         return TRUE;
     });
 }

@@ -3,6 +3,7 @@
 #include "QxError.h"
 #include "QxGuarded.h"
 #include "QxWindow.h"
+#include "QxWindowText.h"
 
 #include <algorithm>
 
@@ -52,12 +53,7 @@ void TQxControl::Create(HWND parent, int id, const wchar_t* className, const std
     if (font != nullptr) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
-std::wstring TQxControl::Text() const {
-    int length = GetWindowTextLengthW(handle_);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
-    return text;
-}
+std::wstring TQxControl::Text() const { return qx::WindowText(handle_); }
 
 void TQxControl::SetText(const std::wstring& text) { SetWindowTextW(handle_, text.c_str()); }
 

@@ -9,6 +9,7 @@
 #include "QxText.h"
 #include "QxVisualStyles.h"
 #include "QxWindow.h"
+#include "QxWindowText.h"
 
 #include <cstring>
 #include <exception>
@@ -54,12 +55,7 @@ TQxDialog::~TQxDialog() {
     }
 }
 
-std::wstring TQxDialog::Caption() const {
-    int length = GetWindowTextLengthW(handle_);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
-    return text;
-}
+std::wstring TQxDialog::Caption() const { return qx::WindowText(handle_); }
 
 void TQxDialog::SetCaption(const std::wstring& caption) { SetWindowTextW(handle_, caption.c_str()); }
 

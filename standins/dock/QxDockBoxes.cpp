@@ -1,10 +1,10 @@
 #include "QxDockBoxes.h"
 
 #include <algorithm>
-#include <array>
 
 #include "QxDockGdiPlus.h"
 #include "QxDockLog.h"
+#include "QxWindowText.h"
 
 namespace qxdock {
 
@@ -17,21 +17,11 @@ constexpr UINT CloseDelay = 250;
 // The static control that holds a message box's text.
 constexpr int MessageBoxTextId = 0xFFFF;
 
-std::wstring ClassOf(HWND window) {
-    std::array<wchar_t, 64> name{};
-    GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-    return name.data();
-}
-
-std::wstring TextOf(HWND window) {
-    int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
+using qx::WindowClassName;
+using qx::WindowText;
 
 bool IsMessageBox(HWND window) {
-    return ClassOf(window) == L"#32770" && GetDlgItem(window, MessageBoxTextId) != nullptr;
+    return WindowClassName(window) == L"#32770" && GetDlgItem(window, MessageBoxTextId) != nullptr;
 }
 
 }  // namespace
@@ -60,7 +50,7 @@ void TMessageBoxCloser::Shown(HWND box) {
     if (!IsMessageBox(box)) return;
     bool known = std::any_of(pending_.begin(), pending_.end(), [box](const auto& entry) { return entry.second == box; });
     if (known) return;
-    Log("message box [" + qx::Utf8(TextOf(box)) + "]: " + qx::Utf8(TextOf(GetDlgItem(box, MessageBoxTextId))));
+    Log("message box [" + qx::Utf8(WindowText(box)) + "]: " + qx::Utf8(WindowText(GetDlgItem(box, MessageBoxTextId))));
     UINT_PTR timer = SetTimer(nullptr, 0, CloseDelay, CloseTimerProc);
     if (timer != 0) pending_[timer] = box;
 }

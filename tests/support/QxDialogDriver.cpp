@@ -3,6 +3,7 @@
 #include "QxTempFiles.h"
 
 #include "QxCallbackGuard.h"
+#include "QxWindowText.h"
 
 #include <gtest/gtest.h>
 
@@ -118,19 +119,12 @@ std::vector<HWND> ControlsOfClass(HWND dialog, const std::wstring& className) {
 }
 
 std::wstring ClassOf(HWND window) {
-    wchar_t name[256] = L"";
-    GetClassNameW(window, name, 256);
-    std::wstring text = name;
+    std::wstring text = qx::WindowClassName(window);
     size_t bang = text.find(L'!');
     return bang == std::wstring::npos ? text : text.substr(bang + 1);
 }
 
-std::wstring TextOf(HWND window) {
-    int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
+std::wstring TextOf(HWND window) { return qx::WindowText(window); }
 
 SIZE ClientSize(HWND window) {
     RECT client{};

@@ -1,6 +1,7 @@
 #include "QxMessageBoxes.h"
 
 #include "QxCallbackGuard.h"
+#include "QxWindowText.h"
 
 namespace qxtest {
 
@@ -10,18 +11,8 @@ thread_local MessageBoxCatcher* ActiveCatcher = nullptr;
 constexpr int MessageBoxTextId = 0xFFFF;
 constexpr wchar_t CaughtMark[] = L"QxTestCaughtMessageBox";
 
-std::wstring WindowClass(HWND window) {
-    wchar_t name[64] = L"";
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring WindowText(HWND window) {
-    int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], length + 1)));
-    return text;
-}
+using qx::WindowText;
+std::wstring WindowClass(HWND window) { return qx::WindowClassName(window); }
 
 BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) noexcept {
     return Guarded<BOOL>(FALSE, [&] {
