@@ -59,23 +59,28 @@ function(qx_module_definition target def)
 endfunction()
 
 # A GoogleTest program run under Wine:
-#   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...] [DESKTOP])
+#   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...]
+#                [DESKTOP | DESKTOP_TESTS gtest-filter])
 # DESKTOP: its tests activate windows and watch the activation (menus close when their
-# application is deactivated), so they never run beside another such test.
+# application is deactivated), so they never run beside another such test. DESKTOP_TESTS:
+# only the tests the filter names do (a message box, for one, takes the activation).
 function(qx_add_gtest name)
-  cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "DESKTOP_TESTS" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   qx_target_defaults(${name})
   target_link_libraries(${name} PRIVATE qx_test_support ${T_LIBS} GTest::gtest)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  set(lock)
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  set(properties TIMEOUT 300 LABELS ${QX_ARCH})
   if(T_DESKTOP)
-    set(lock RESOURCE_LOCK desktop)
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties} RESOURCE_LOCK desktop)
+  elseif(T_DESKTOP_TESTS)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_DESKTOP_TESTS}"
+      PROPERTIES ${properties} RESOURCE_LOCK desktop)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${T_DESKTOP_TESTS}" PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 LABELS ${QX_ARCH} ${lock})
 endfunction()
