@@ -10,10 +10,25 @@
 namespace {
 
 const wchar_t* const kPanelClassName = L"QxDialogPanel";
+// On a group box: its frame, the child that must stay below every other.
+const wchar_t* const kFrameProperty = L"QxGroupBoxFrame";
+
+// A new child lies below its older siblings, so one added to a group box would lie below
+// the frame, which paints over it.
+void KeepFrameBelowItsSiblings(HWND box) noexcept {
+    if (auto frame = static_cast<HWND>(GetPropW(box, kFrameProperty)))
+        SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 // What a panel's controls tell it goes to the panel's parent, up to the dialog.
 LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     switch (message) {
+    case WM_PARENTNOTIFY:
+        if (LOWORD(wParam) == WM_CREATE) KeepFrameBelowItsSiblings(window);
+        return 0;
+    case WM_DESTROY:
+        RemovePropW(window, kFrameProperty);
+        return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_CTLCOLORSTATIC:
@@ -67,6 +82,7 @@ bool TQxControl::Focused() const { return GetFocus() == handle_; }
 
 void TQxControl::SetParent(HWND parent, const RECT& bounds) {
     ::SetParent(handle_, parent);
+    KeepFrameBelowItsSiblings(parent);
     SetBounds(bounds);
 }
 
@@ -152,13 +168,12 @@ void TQxPanel::Create(HWND parent, int id, const RECT& bounds) {
 void TQxGroupBox::Create(HWND parent, int id, const std::wstring& caption, const RECT& bounds, HFONT font) {
     RegisterPanelClass();
     TQxControl::Create(parent, id, kPanelClassName, L"", 0, WS_EX_CONTROLPARENT, bounds, nullptr);
-    // The frame lies below everything the box holds.
     frame_ = CreateWindowExW(0, WC_BUTTONW, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
                              bounds.right - bounds.left, bounds.bottom - bounds.top, handle_, nullptr, QxModuleHandle(),
                              nullptr);
     if (frame_ == nullptr) throw EQxError("Could not create window: " + QxWindowErrorText(GetLastError()));
     SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowPos(frame_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetPropW(handle_, kFrameProperty, frame_);
 }
 
 RECT TQxGroupBox::Inner() const {

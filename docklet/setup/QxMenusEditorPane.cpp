@@ -73,11 +73,8 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
         control.Create(panel, id, L"...", QxBounds(width - kBrowseWidth, row * kRowHeight + 2, kBrowseWidth, kButtonHeight),
                        font);
     };
-    // A new child lies below its older siblings; the panels go above the box's frame, which
-    // would otherwise clip them away.
     auto panel = [&](TQxPanel& control, int id) {
         control.Create(box, id, inner);
-        SetWindowPos(control.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         control.SetVisible(false);
         return control.Handle();
     };

@@ -234,12 +234,12 @@ ContextMenu BuildContextMenu() {
 int ListContextMenu() {
     ContextMenu built = BuildContextMenu();
     int added = 0;
-    for (const qxtest::MenuItemView& item : qxtest::ReadMenuItems(built.menu.Get())) {
+    for (const qx::MenuItemView& item : qx::ReadMenuItems(built.menu.Get())) {
         if (item.separator) continue;
         std::printf("%s\n", qx::Utf8(item.text).c_str());
         if (item.id >= kFirstHandlerCommand || item.submenu) ++added;
         if (!item.submenu) continue;
-        for (const qxtest::MenuItemView& inner : qxtest::ReadMenuItems(item.submenu))
+        for (const qx::MenuItemView& inner : qx::ReadMenuItems(item.submenu))
             if (!inner.separator) std::printf("  %s\n", qx::Utf8(inner.text).c_str());
     }
     std::fflush(stdout);

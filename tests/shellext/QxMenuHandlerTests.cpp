@@ -59,7 +59,7 @@ TEST_F(QxMenuHandler, InsertsItsItemAtTheIndexWithSubmenuBitmapAndCommandIds) {
     EXPECT_EQ(Used(5), menu.result);
     ASSERT_EQ(4u, menu.hostItems.size());
     EXPECT_EQ(L"Open", menu.hostItems[0].text);
-    const MenuItemView& item = menu.hostItems[1];
+    const qx::MenuItemView& item = menu.hostItems[1];
     EXPECT_EQ(kItem, item.text);
     ASSERT_NE(nullptr, item.submenu);
     EXPECT_EQ(nullptr, item.checkedBitmap);
@@ -196,7 +196,7 @@ TEST_F(QxMenuHandler, TheSubmenuIsAddedOnlyWhenAllItsIdsFitTheHostsRange) {
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get(), CMF_NORMAL, 1000, c.last);
         EXPECT_EQ(c.added ? Used(5) : Used(0), menu.result);
         EXPECT_EQ(c.added ? 4u : 3u, menu.hostItems.size());
-        for (const MenuItemView& item : menu.submenuItems) EXPECT_LE(item.id, c.last);
+        for (const qx::MenuItemView& item : menu.submenuItems) EXPECT_LE(item.id, c.last);
     }
     sandbox.WriteCatalogue(L"");
     qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();

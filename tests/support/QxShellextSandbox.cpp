@@ -43,7 +43,7 @@ Function Export(HMODULE module, const char* name) {
 
 std::vector<std::wstring> BuiltMenu::SubmenuTexts() const {
     std::vector<std::wstring> texts;
-    for (const MenuItemView& item : submenuItems) texts.push_back(item.separator ? L"-" : item.text);
+    for (const qx::MenuItemView& item : submenuItems) texts.push_back(item.separator ? L"-" : item.text);
     return texts;
 }
 
@@ -147,10 +147,10 @@ BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT 
     AppendMenuW(built.hostMenu.Get(), MF_STRING, 2, L"Properties");
     built.result = handler->QueryContextMenu(built.hostMenu.Get(), 1, idCmdFirst,
                                              idCmdLast ? idCmdLast : idCmdFirst + 0x1000, flags);
-    built.hostItems = ReadMenuItems(built.hostMenu.Get());
-    for (const MenuItemView& item : built.hostItems)
+    built.hostItems = qx::ReadMenuItems(built.hostMenu.Get());
+    for (const qx::MenuItemView& item : built.hostItems)
         if (item.submenu) {
-            built.submenuItems = ReadMenuItems(item.submenu);
+            built.submenuItems = qx::ReadMenuItems(item.submenu);
             break;
         }
     return built;

@@ -37,8 +37,8 @@ inline constexpr const wchar_t* kShellextFile = QX_SANDBOX_WIDE(QX_SANDBOX_TEXT(
 struct BuiltMenu {
     HRESULT result = E_FAIL;
     qx::TMenuHandle hostMenu;
-    std::vector<MenuItemView> hostItems;
-    std::vector<MenuItemView> submenuItems;  // of the first item with a submenu
+    std::vector<qx::MenuItemView> hostItems;
+    std::vector<qx::MenuItemView> submenuItems;  // of the first item with a submenu
     std::vector<std::wstring> SubmenuTexts() const;
 };
 

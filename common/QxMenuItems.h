@@ -1,8 +1,22 @@
-#include "QxMenuItems.h"
+#pragma once
+// The items of a popup menu as a user (and GetMenuItemInfo) sees them.
+#include <windows.h>
 
-namespace qxtest {
+#include <string>
+#include <vector>
 
-std::vector<MenuItemView> ReadMenuItems(HMENU menu) {
+namespace qx {
+
+struct MenuItemView {
+    bool separator = false;
+    UINT id = 0;
+    std::wstring text;
+    HBITMAP uncheckedBitmap = nullptr;  // the check-mark bitmap shown beside an unchecked item
+    HBITMAP checkedBitmap = nullptr;
+    HMENU submenu = nullptr;
+};
+
+inline std::vector<MenuItemView> ReadMenuItems(HMENU menu) {
     std::vector<MenuItemView> items;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -25,4 +39,4 @@ std::vector<MenuItemView> ReadMenuItems(HMENU menu) {
     return items;
 }
 
-}  // namespace qxtest
+}  // namespace qx
