@@ -1,13 +1,15 @@
 // The menu windows with the default skin: a left click's first pushed frame for a 30-entry
 // menu with images beside its floor (the background frame, the captions and one
-// UpdateLayeredWindow of the same size done directly), a hover repaint beside the painting
-// part of that floor, and menus of 1,000 entries (configured, and a folder of 1,000 files).
+// UpdateLayeredWindow of the same size done directly) and the parts of the click the floor
+// leaves out, a hover repaint beside the painting part of that floor, and menus of 1,000
+// entries (configured, and a folder of 1,000 files).
 #include "QxBench.h"
 #include "QxGdiPlus.h"
 #include "QxGdiScopes.h"
 #include "QxHandle.h"
 #include "QxMenuEngine.h"
 #include "QxMenuRootWindow.h"
+#include "QxMenuRenderer.h"
 #include "QxMenuWindow.h"
 #include "QxMenus.h"
 #include "QxPictures.h"
@@ -72,6 +74,26 @@ private:
     qx::TWindowHandle window_;
 };
 
+// What a click does besides the floor's work: the menu with its entry images painted into a
+// surface of its own, and a window made hidden, shown once, and destroyed.
+void ReportPartsOfTheClick(const TQxMenuEngine& engine, TQxMenu& menu) {
+    qxbench::Report("  part: layout (captions measured before)",
+                    qxbench::MedianMicroseconds([&] { QxLayOutMenu(engine, QxBackgroundNormal, menu); }));
+    qxbench::Report("  part: a surface of the menu's size",
+                    qxbench::MedianMicroseconds([&] { QxMenuSurface(menu.Width, menu.Height); }));
+    TQxGpBitmap surface = QxMenuSurface(menu.Width, menu.Height);
+    TQxGpGraphics graphics = QxGraphicsOf(surface.Get());
+    qxbench::Report("  part: painting with the entry images", qxbench::MedianMicroseconds([&] {
+                        QxRenderMenu(graphics.Get(), engine, QxBackgroundNormal, menu, -1);
+                    }));
+    qxbench::Report("  part: a layered window made, shown and destroyed", qxbench::MedianMicroseconds([] {
+                        qx::TWindowHandle window(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                                                 L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                                                 nullptr, nullptr));
+                        ShowWindow(window.Get(), SW_SHOWNOACTIVATE);
+                    }));
+}
+
 }  // namespace
 
 int main() {
@@ -116,6 +138,7 @@ int main() {
         });
         qxbench::Report("background + captions + one UpdateLayeredWindow (floor)", floorFrame);
         qxbench::ReportRatio("click to first frame / floor", click, floorFrame);
+        ReportPartsOfTheClick(engine, thirty);
 
         root.Popup(300, 100, 0);
         HWND window = root.MenuWindow->Handle();

@@ -53,6 +53,7 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
     ColorKey = kTransparentWhite;
     SetUseColorKey(false);
     Repaint();
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
     Activate();
     SetTimer(Handle(), kTickTimer, kTickMilliseconds, nullptr);
 }
@@ -89,6 +90,13 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     CreateHandle();
     SetSize(Menu->Width, placement.WindowHeight);
     SetPosition(placement.Left, placement.Top);
+}
+
+// The window is shown once its first frame is pushed: a layered window mapped before it has
+// content costs the system a second round to the screen.
+void TQxMenuWindow::FillCreateParams(TQxWindowParams& params) {
+    TQxLayeredWindow::FillCreateParams(params);
+    params.Style &= ~static_cast<DWORD>(WS_VISIBLE);
 }
 
 void TQxMenuWindow::FillWindowClass(WNDCLASSW& windowClass) {

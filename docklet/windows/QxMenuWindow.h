@@ -46,6 +46,7 @@ public:
 
 protected:
     void FillWindowClass(WNDCLASSW& windowClass) override;
+    void FillCreateParams(TQxWindowParams& params) override;
     bool HandleMessage(TQxMessage& message) override;
 
 private:
