@@ -3,6 +3,7 @@
 
 #include "QxComGuard.h"
 #include "QxModule.h"
+#include "QxSystemErrorText.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -15,6 +16,8 @@ const wchar_t kOpenerName[] = L"qxfile.exe";
 const wchar_t kCaption[] = L"Dova\u4E07\u80FD\u6253\u5F00\u5668";  // Dova万能打开器
 // 找不到程序 qxfile.exe。它应位于：
 const wchar_t kMissingOpener[] = L"\u627E\u4E0D\u5230\u7A0B\u5E8F qxfile.exe\u3002\u5B83\u5E94\u4F4D\u4E8E\uFF1A\n";
+// 无法启动程序 qxfile.exe：
+const wchar_t kOpenerDidNotStart[] = L"\u65E0\u6CD5\u542F\u52A8\u7A0B\u5E8F qxfile.exe\uFF1A\n";
 constexpr DWORD kModulePathLimit = 520;
 
 std::wstring ExpectedOpenerPath() { return module::Folder(kModulePathLimit) + kOpenerName; }
@@ -31,7 +34,8 @@ std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 // The opener gets a start-up record of its own: inheriting Explorer's would hand it
 // Explorer's title (a shortcut name or application id), hotkey and standard handles.
-void StartOpener(const std::wstring& program, const std::wstring& request, const std::wstring& target) {
+// The system's error code when it does not start, else 0.
+DWORD StartOpener(const std::wstring& program, const std::wstring& request, const std::wstring& target) {
     std::wstring commandLine = Quoted(program) + L" " + Quoted(request) + L" " + Quoted(target) + L" shellmenu";
     std::wstring folder = program;
     PathRemoveFileSpecW(folder.data());
@@ -43,16 +47,18 @@ void StartOpener(const std::wstring& program, const std::wstring& request, const
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                        folder.c_str(), &startup, &process))
-        return;
+                        folder.c_str(), &startup, &process)) {
+        const DWORD error = GetLastError();
+        return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+    }
     qx::TKernelHandle thread(process.hThread);
     qx::TKernelHandle started(process.hProcess);
+    return ERROR_SUCCESS;
 }
 
-// The user chose an entry and nothing can start: say so, unless the caller wants no interface.
-void ReportMissingOpener(const CMINVOKECOMMANDINFO& info) {
+// The user chose an entry and nothing started: say why, unless the caller wants no interface.
+void ReportOpenerFailure(const CMINVOKECOMMANDINFO& info, const std::wstring& text) {
     if (info.fMask & CMIC_MASK_FLAG_NO_UI) return;
-    const std::wstring text = kMissingOpener + ExpectedOpenerPath();
     MessageBoxW(info.hwnd, text.c_str(), kCaption, MB_OK | MB_ICONERROR);
 }
 
@@ -76,10 +82,14 @@ HRESULT QXMenuShell::RunCommand(const MenuCommand& command, const CMINVOKECOMMAN
     if (command.request.empty()) return S_OK;  // the inert offset
     const std::wstring program = OpenerPath();
     if (program.empty()) {
-        ReportMissingOpener(info);
+        ReportOpenerFailure(info, kMissingOpener + ExpectedOpenerPath());
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
-    StartOpener(program, command.request, selectedPath);
+    const DWORD error = StartOpener(program, command.request, selectedPath);
+    if (error != ERROR_SUCCESS) {
+        ReportOpenerFailure(info, kOpenerDidNotStart + program + L"\n" + qx::SystemErrorText(error));
+        return HRESULT_FROM_WIN32(error);
+    }
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "QxError.h"
 #include "QxHandle.h"
+#include "QxSystemErrorText.h"
 #include "QxText.h"
 
 #include <algorithm>
@@ -14,15 +15,7 @@ std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD c
 
 }  // namespace
 
-std::string SystemErrorText(DWORD code) {
-    char* buffer = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(code) + ".";
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
-}
+std::string SystemErrorText(DWORD code) { return qx::Narrow(qx::SystemErrorText(code)); }
 
 bool FileExists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());

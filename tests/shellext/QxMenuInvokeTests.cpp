@@ -5,6 +5,8 @@
 #include "QxDataObjects.h"
 #include "QxMessageBoxes.h"
 #include "QxShellextSandbox.h"
+#include "QxSystemErrorText.h"
+#include "QxTempFiles.h"
 
 #include <shellapi.h>
 
@@ -173,33 +175,47 @@ TEST_F(QxMenuInvoke, NothingStartsWithoutASelectedPath) {
 
 namespace {
 
-class QxMenuInvokeWithoutOpener : public QxMenuInvoke {
+// The sandbox's folder without the stand-in opener: a test puts there what it needs.
+class QxMenuOpenerFailure : public QxMenuInvoke {
 protected:
-    QxMenuInvokeWithoutOpener() : QxMenuInvoke(ShellextSandbox::Options{false, true}) {}
+    QxMenuOpenerFailure() : QxMenuInvoke(ShellextSandbox::Options{false, true}) {}
 };
 
 }  // namespace
 
-// The entries still show; choosing one says what is missing, unless the caller wants no
-// interface, and fails either way.
-TEST_F(QxMenuInvokeWithoutOpener, ChoosingAnEntryReportsTheMissingOpener) {
+// The entries still show; choosing one when the opener is missing, or is there and does not
+// start, says why, unless the caller wants no interface, and fails either way.
+TEST_F(QxMenuOpenerFailure, ChoosingAnEntryReportsWhyNothingStarted) {
     Catalogue(2);
+    const std::wstring opener = sandbox.Folder() + L"\\qxfile.exe";
     qx::TWindowHandle owner(CreateWindowExW(0, L"STATIC", L"Explorer", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                             nullptr, nullptr));
     ASSERT_TRUE(owner);
     struct Case {
         const char* title;
+        const char* openerBytes;  // none: no opener
         DWORD mask;
-        bool box;
-    } cases[] = {{"with an interface", 0, true}, {"CMIC_MASK_FLAG_NO_UI", CMIC_MASK_FLAG_NO_UI, false}};
+        HRESULT result;
+        std::wstring reason;  // what the box says besides the path
+    } cases[] = {
+        {"missing", nullptr, 0, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), L""},
+        {"missing, CMIC_MASK_FLAG_NO_UI", nullptr, CMIC_MASK_FLAG_NO_UI, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), L""},
+        {"not a program", "not a program", 0, HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT),
+         qx::SystemErrorText(ERROR_BAD_EXE_FORMAT)},
+        {"not a program, CMIC_MASK_FLAG_NO_UI", "not a program", CMIC_MASK_FLAG_NO_UI,
+         HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT), L""},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        DeleteFileW(opener.c_str());
+        if (c.openerBytes) WriteBytes(opener, c.openerBytes);
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 4), sandbox.BuildFor(handler.Get(), {selected}).result);
+        const int startsBefore = sandbox.StartsAttempted();
         MessageBoxCatcher boxes;
-        EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), sandbox.Invoke(handler.Get(), 0, owner.Get(), c.mask));
-        EXPECT_EQ(0, sandbox.StartsAttempted());
-        if (!c.box) {
+        EXPECT_EQ(c.result, sandbox.Invoke(handler.Get(), 0, owner.Get(), c.mask));
+        EXPECT_EQ(c.openerBytes ? 1 : 0, sandbox.StartsAttempted() - startsBefore);
+        if (c.mask & CMIC_MASK_FLAG_NO_UI) {
             EXPECT_TRUE(boxes.Caught().empty());
             continue;
         }
@@ -207,6 +223,7 @@ TEST_F(QxMenuInvokeWithoutOpener, ChoosingAnEntryReportsTheMissingOpener) {
         const CaughtMessageBox& box = boxes.Caught().front();
         EXPECT_EQ(owner.Get(), box.owner);
         EXPECT_TRUE(box.errorIcon);
-        EXPECT_NE(std::wstring::npos, box.text.find(sandbox.Folder() + L"\\qxfile.exe")) << Utf8(box.text);
+        EXPECT_NE(std::wstring::npos, box.text.find(opener)) << Utf8(box.text);
+        EXPECT_NE(std::wstring::npos, box.text.find(c.reason)) << Utf8(box.text);
     }
 }
