@@ -91,8 +91,8 @@ void SetupProgram::RemoveInstallation() const {
     RegDeleteTreeW(HKEY_USERS, L".DEFAULT\\Software\\Calden");
 }
 
-ProcessRun SetupProgram::Setup(const std::wstring& arguments) const {
-    return Run(L"\"" + DistFolder() + L"\\QxMenu-setup.exe\" " + arguments);
+ProcessRun SetupProgram::Setup(const std::wstring& arguments, const UserActions& user) const {
+    return Run(L"\"" + DistFolder() + L"\\QxMenu-setup.exe\" " + arguments, L"", user);
 }
 
 std::wstring SetupProgram::SilentBoth() const { return L"/S \"/OPENER=" + opener + L"\" /D=" + dock; }
@@ -103,9 +103,9 @@ ProcessRun SetupProgram::UninstallSilently() const {
     return Run(command);
 }
 
-ProcessRun SetupProgram::Run(const std::wstring& commandLine, const std::wstring& folder) const {
+ProcessRun SetupProgram::Run(const std::wstring& commandLine, const std::wstring& folder, const UserActions& user) const {
     // The setup program's and the uninstaller's temporary files go into the test's folder.
-    return RunAndWait(commandLine, work, 240000, {{L"TEMP", temp}, {L"TMP", temp}}, folder);
+    return RunAndWait(commandLine, work, 240000, {{L"TEMP", temp}, {L"TMP", temp}}, folder, user);
 }
 
 }  // namespace qxtest

@@ -33,15 +33,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The setup program with these arguments, waited for.
-    ProcessRun Setup(const std::wstring& arguments) const;
+    // The setup program with these arguments, waited for while `user` works with it.
+    ProcessRun Setup(const std::wstring& arguments, const UserActions& user = {}) const;
     // "/S /OPENER=... /D=..." for the fixture's folders.
     std::wstring SilentBoth() const;
     // The uninstaller that Programs and Features would run, silently, waited for with
     // every process it starts.
     ProcessRun UninstallSilently() const;
     // A program of the test's, in `folder`, waited for.
-    ProcessRun Run(const std::wstring& commandLine, const std::wstring& folder = L"") const;
+    ProcessRun Run(const std::wstring& commandLine, const std::wstring& folder = L"", const UserActions& user = {}) const;
 
     std::wstring DockletFolder() const { return dock + L"\\Docklets\\QxMenu"; }
 

@@ -69,7 +69,8 @@ bool WaitForJob(HANDLE job, DWORD timeoutMilliseconds) {
 }  // namespace
 
 ProcessRun RunAndWait(const std::wstring& commandLine, const std::wstring& outputFolder, DWORD timeoutMilliseconds,
-                      const std::vector<std::pair<std::wstring, std::wstring>>& environment, const std::wstring& folder) {
+                      const std::vector<std::pair<std::wstring, std::wstring>>& environment, const std::wstring& folder,
+                      const UserActions& user) {
     ProcessRun run;
     const std::wstring outputPath = outputFolder + L"\\process-output.txt";
     {
@@ -95,6 +96,7 @@ ProcessRun RunAndWait(const std::wstring& commandLine, const std::wstring& outpu
         qx::TKernelHandle thread(process.hThread);
         const bool inJob = AssignProcessToJobObject(job.Get(), started.Get()) != FALSE;
         ResumeThread(thread.Get());
+        if (user) user(started.Get());
         run.finished = WaitForSingleObject(started.Get(), timeoutMilliseconds) == WAIT_OBJECT_0;
         if (run.finished && inJob) run.finished = WaitForJob(job.Get(), timeoutMilliseconds);
         if (!run.finished) {

@@ -1,0 +1,113 @@
+// The setup program's pages, driven as a user clicks through them: the folder pages warn
+// about a folder that does not look right, "No" keeps the user on the page, "Yes" installs
+// there anyway, and what the user chose is what gets installed.
+#include <gtest/gtest.h>
+
+#include "QxDialogDriver.h"
+#include "QxProcessWindows.h"
+#include "QxSetupFixture.h"
+#include "QxText.h"
+
+using namespace qxtest;
+
+namespace {
+
+// The setup wizard's own controls.
+constexpr int kNextButton = 1;
+constexpr int kFolderEdit = 1019;
+constexpr int kComponentsTree = 1032;
+
+bool Mentions(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+class InteractiveSetup : public SetupProgram {
+protected:
+    // The wizard's window, once the setup program shows it.
+    HWND WaitForWizard(DWORD processId) const {
+        return WaitForDialog(processId, [](HWND dialog) { return !IsMessageBox(dialog) && GetDlgItem(dialog, kNextButton); });
+    }
+
+    // The control `id` of the page that follows the one holding `previous` (null: any page).
+    static HWND WaitForPageWith(HWND wizard, int id, HWND previous) {
+        HWND control = nullptr;
+        WaitUntil([&] {
+            control = Control(wizard, id);
+            return control != nullptr && control != previous;
+        });
+        return control;
+    }
+
+    // Next on a folder page: the warning it shows, answered.
+    static std::wstring NextWithWarning(DWORD processId, HWND wizard, int answer) {
+        PostClick(GetDlgItem(wizard, kNextButton));
+        HWND box = WaitForDialog(processId, IsMessageBox);
+        if (box == nullptr) return L"(no warning)";
+        std::wstring text = MessageBoxText(box);
+        PostAnswer(box, answer);
+        WaitUntil([&] { return !IsWindow(box); });
+        return text;
+    }
+
+    // Next on every page that has it enabled, until the program ends; a message box on the way
+    // fails the test.
+    static void FinishInstalling(HANDLE process, DWORD processId, HWND wizard) {
+        while (WaitForSingleObject(process, 200) == WAIT_TIMEOUT) {
+            for (HWND dialog : DialogsOfProcess(processId)) {
+                if (!IsMessageBox(dialog)) continue;
+                ADD_FAILURE() << "unexpected message: " << qx::Utf8(MessageBoxText(dialog));
+                PostAnswer(dialog, IDOK);
+            }
+            HWND next = GetDlgItem(wizard, kNextButton);
+            if (next != nullptr && IsWindowVisible(next) && IsWindowEnabled(next)) PostMessageW(next, BM_CLICK, 0, 0);
+        }
+    }
+};
+
+TEST_F(InteractiveSetup, FolderPagesWarnAndInstallWhereTheUserChose) {
+    const std::wstring bare = root / L"bare folder";
+    MakeFolders(bare);
+    std::wstring dockWarning, openerWarning;
+    HWND keptEdit = nullptr, dockEdit = nullptr;
+
+    ProcessRun setup = Setup(L"", [&](HANDLE process) {
+        const DWORD processId = GetProcessId(process);
+        HWND wizard = WaitForWizard(processId);
+        ASSERT_NE(wizard, nullptr) << "no setup wizard";
+        PostClick(GetDlgItem(wizard, kNextButton));  // welcome
+        ASSERT_NE(WaitForPageWith(wizard, kComponentsTree, nullptr), nullptr) << "no components page";
+        PostClick(GetDlgItem(wizard, kNextButton));  // both components, as offered
+
+        // The dock's folder: a folder without Docklets is questioned, and "No" stays.
+        dockEdit = WaitForPageWith(wizard, kFolderEdit, nullptr);
+        ASSERT_NE(dockEdit, nullptr) << "no dock folder page";
+        PutText(dockEdit, bare);
+        dockWarning = NextWithWarning(processId, wizard, IDNO);
+        keptEdit = Control(wizard, kFolderEdit);
+        PutText(dockEdit, dock);
+        PostClick(GetDlgItem(wizard, kNextButton));
+
+        // The opener's folder: without qxfile.exe it is questioned, and "Yes" installs there.
+        HWND openerEdit = WaitForPageWith(wizard, kFolderEdit, dockEdit);
+        ASSERT_NE(openerEdit, nullptr) << "no opener folder page";
+        PutText(openerEdit, bare);
+        openerWarning = NextWithWarning(processId, wizard, IDYES);
+
+        FinishInstalling(process, processId, wizard);
+    });
+
+    ASSERT_TRUE(setup.finished) << setup.output;
+    EXPECT_EQ(setup.exitCode, 0u) << setup.output;
+    EXPECT_TRUE(Mentions(dockWarning, L"\"" + bare + L"\"") && Mentions(dockWarning, L"Docklets")) << qx::Utf8(dockWarning);
+    EXPECT_EQ(keptEdit, dockEdit) << "\"No\" keeps the dock folder page";
+    EXPECT_TRUE(Mentions(openerWarning, L"\"" + bare + L"\"") && Mentions(openerWarning, L"qxfile.exe"))
+        << qx::Utf8(openerWarning);
+
+    EXPECT_NE(GetFileAttributesW((DockletFolder() + L"\\QxMenu.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ListTree(bare), (std::vector<std::wstring>{L"qxmenu.dll", L"qxmenu64.dll"}));
+    EXPECT_EQ(ListTree(opener), std::vector<std::wstring>{L"qxfile.exe"});
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L"CLSID\\" + kClassId + L"\\InprocServer32", L"", KEY_WOW64_64KEY),
+              bare + L"\\qxmenu64.dll");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", KEY_WOW64_32KEY),
+              L"\"" + DockletFolder() + L"\\QxMenu-uninstall.exe\"");
+}
+
+}  // namespace
