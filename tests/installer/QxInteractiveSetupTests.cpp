@@ -1,7 +1,11 @@
-// The setup program's pages, driven as a user clicks through them: the folder pages warn
-// about a folder that does not look right, "No" keeps the user on the page, "Yes" installs
-// there anyway, and what the user chose is what gets installed.
+// The setup program's pages, driven as a user clicks through them: the components page asks
+// for at least one component, the folder pages warn about a folder that does not look right,
+// "No" keeps the user on the page, "Yes" installs there anyway, and what the user chose is
+// what gets installed.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
 
 #include "QxDialogDriver.h"
 #include "QxProcessWindows.h"
@@ -47,6 +51,15 @@ protected:
         return text;
     }
 
+    // Space on each component of the tree, as a user ticks or clears them from the keyboard.
+    static void ToggleEveryComponent(HWND tree) {
+        for (auto item = reinterpret_cast<LPARAM>(TreeView_GetRoot(tree)); item != 0;
+             item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
+            SendMessageW(tree, WM_CHAR, L' ', 0);
+        }
+    }
+
     // Next on every page that has it enabled, until the program ends; a message box on the way
     // fails the test.
     static void FinishInstalling(HANDLE process, DWORD processId, HWND wizard) {
@@ -62,19 +75,26 @@ protected:
     }
 };
 
-TEST_F(InteractiveSetup, FolderPagesWarnAndInstallWhereTheUserChose) {
+TEST_F(InteractiveSetup, PagesAskForAComponentQuestionFoldersAndInstallWhereTheUserChose) {
     const std::wstring bare = root / L"bare folder";
     MakeFolders(bare);
-    std::wstring dockWarning, openerWarning;
-    HWND keptEdit = nullptr, dockEdit = nullptr;
+    std::wstring componentsWarning, dockWarning, openerWarning;
+    HWND keptTree = nullptr, keptEdit = nullptr, dockEdit = nullptr;
 
     ProcessRun setup = Setup(L"", [&](HANDLE process) {
         const DWORD processId = GetProcessId(process);
         HWND wizard = WaitForWizard(processId);
         ASSERT_NE(wizard, nullptr) << "no setup wizard";
         PostClick(GetDlgItem(wizard, kNextButton));  // welcome
-        ASSERT_NE(WaitForPageWith(wizard, kComponentsTree, nullptr), nullptr) << "no components page";
-        PostClick(GetDlgItem(wizard, kNextButton));  // both components, as offered
+
+        // Both components are offered; with neither the page asks for one and stays.
+        HWND tree = WaitForPageWith(wizard, kComponentsTree, nullptr);
+        ASSERT_NE(tree, nullptr) << "no components page";
+        ToggleEveryComponent(tree);
+        componentsWarning = NextWithWarning(processId, wizard, IDOK);
+        keptTree = Control(wizard, kComponentsTree);
+        ToggleEveryComponent(tree);
+        PostClick(GetDlgItem(wizard, kNextButton));
 
         // The dock's folder: a folder without Docklets is questioned, and "No" stays.
         dockEdit = WaitForPageWith(wizard, kFolderEdit, nullptr);
@@ -96,6 +116,8 @@ TEST_F(InteractiveSetup, FolderPagesWarnAndInstallWhereTheUserChose) {
 
     ASSERT_TRUE(setup.finished) << setup.output;
     EXPECT_EQ(setup.exitCode, 0u) << setup.output;
+    EXPECT_NE(componentsWarning, L"(no warning)");
+    EXPECT_NE(keptTree, nullptr) << "OK keeps the components page";
     EXPECT_TRUE(Mentions(dockWarning, L"\"" + bare + L"\"") && Mentions(dockWarning, L"Docklets")) << qx::Utf8(dockWarning);
     EXPECT_EQ(keptEdit, dockEdit) << "\"No\" keeps the dock folder page";
     EXPECT_TRUE(Mentions(openerWarning, L"\"" + bare + L"\"") && Mentions(openerWarning, L"qxfile.exe"))
