@@ -2,6 +2,9 @@
 // its host, and what it reports must agree with the menu it built.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include "QxDataObjects.h"
 #include "QxPictures.h"
 #include "QxShellextSandbox.h"
@@ -77,9 +80,19 @@ protected:
         return bytes;
     }
 
+    // Invokes `offset` as a caller that wants no interface: refused unless `accepted`; an
+    // accepted command that tried to start the opener (the sandbox refuses) says so.
+    void ExpectInvoke(IContextMenu* handler, UINT offset, bool accepted) {
+        const int startsBefore = sandbox.StartsAttempted();
+        const HRESULT invoked = sandbox.Invoke(handler, offset, nullptr, CMIC_MASK_FLAG_NO_UI);
+        const bool started = sandbox.StartsAttempted() != startsBefore;
+        EXPECT_TRUE(accepted || !started) << offset;
+        EXPECT_EQ(!accepted ? E_INVALIDARG : started ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : S_OK, invoked) << offset;
+    }
+
     // Builds, checks that the result agrees with the menu, then invokes a random offset.
-    // `valid`: the offsets the handler accepts, kept per handler: a build that adds
-    // nothing leaves them as they were, an accepted command leaves those of a menu without
+    // `valid`: the offsets the handler accepts, kept per handler: a build that adds nothing
+    // leaves them as they were, an accepted command leaves those of a menu without
     // applications (the choice and the offset after it).
     void BuildAndInvoke(IContextMenu* handler, IDataObject* data, UINT& valid) {
         BuiltMenu menu = sandbox.Build(handler, data);
@@ -93,9 +106,8 @@ protected:
         }
         if (used > 0) valid = used >= 3 ? used : 2;
         const UINT offset = static_cast<UINT>(Pick(valid + 3));
-        HRESULT invoked = sandbox.Invoke(handler, offset);
-        EXPECT_EQ(offset < valid ? S_OK : E_INVALIDARG, invoked) << offset;
-        if (invoked == S_OK) valid = 2;
+        ExpectInvoke(handler, offset, offset < valid);
+        if (offset < valid) valid = 2;
     }
 
     ShellextSandbox sandbox;
@@ -174,7 +186,7 @@ TEST_F(QxMenuFuzz, OddDropLists) {
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         EXPECT_EQ(c.result, menu.result);
-        EXPECT_EQ(S_OK, sandbox.Invoke(handler.Get(), 0));
+        ExpectInvoke(handler.Get(), 0, true);
     }
 
     const std::string valid = DropFilesBlock({files / L"a.txt", files / L"b.doc", L"C:\\x.txt"});
