@@ -42,7 +42,9 @@ protected:
     // What the opener was asked for by the command at `offset`, or kNothing.
     std::wstring RequestFor(IContextMenu* handler, UINT offset, HRESULT& result) {
         const int startsBefore = sandbox.StartsAttempted();
+        MessageBoxCatcher boxes;  // a start that failed would say so in a box, which must not stall the test
         result = sandbox.Invoke(handler, offset);
+        for (const CaughtMessageBox& box : boxes.Caught()) ADD_FAILURE() << "message box: " << Utf8(box.text);
         if (sandbox.StartsAttempted() == startsBefore) return kNothing;
         OpenerRecord record;
         if (!sandbox.TakeOpenerRecord(record)) return L"(started, but no record)";
