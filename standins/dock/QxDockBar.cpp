@@ -124,22 +124,21 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return Guarded<LRESULT>(0, [&] { return IconMessage(window, message, wParam, lParam); });
 }
 
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, const wchar_t* cursor) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, cursor);
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);
+}
+
 void RegisterClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    WNDCLASSW bar{};
-    bar.lpfnWndProc = BarProc;
-    bar.hInstance = GetModuleHandleW(nullptr);
-    bar.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    bar.lpszClassName = BarClass;
-    RegisterClassW(&bar);
-    WNDCLASSW icon{};
-    icon.lpfnWndProc = IconProc;
-    icon.hInstance = GetModuleHandleW(nullptr);
-    icon.hCursor = LoadCursorW(nullptr, IDC_HAND);
-    icon.lpszClassName = IconClass;
-    RegisterClassW(&icon);
+    RegisterWindowClass(BarClass, BarProc, IDC_ARROW);
+    RegisterWindowClass(IconClass, IconProc, IDC_HAND);
 }
 
 }  // namespace

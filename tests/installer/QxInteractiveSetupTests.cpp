@@ -8,9 +8,11 @@
 #include <commctrl.h>
 
 #include "QxDialogDriver.h"
+#include "QxMessageBoxes.h"
 #include "QxProcessWindows.h"
 #include "QxSetupFixture.h"
 #include "QxText.h"
+#include "QxWindowDriver.h"
 
 using namespace qxtest;
 
@@ -20,6 +22,8 @@ namespace {
 constexpr int kNextButton = 1;
 constexpr int kFolderEdit = 1019;
 constexpr int kComponentsTree = 1032;
+// How long a page or a box may take to come or go.
+constexpr DWORD kPageMilliseconds = 30000;
 
 bool Mentions(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
@@ -33,10 +37,10 @@ protected:
     // The control `id` of the page that follows the one holding `previous` (null: any page).
     static HWND WaitForPageWith(HWND wizard, int id, HWND previous) {
         HWND control = nullptr;
-        WaitUntil([&] {
+        PumpUntil([&] {
             control = Control(wizard, id);
             return control != nullptr && control != previous;
-        });
+        }, kPageMilliseconds);
         return control;
     }
 
@@ -47,7 +51,7 @@ protected:
         if (box == nullptr) return L"(no warning)";
         std::wstring text = MessageBoxText(box);
         PostAnswer(box, answer);
-        WaitUntil([&] { return !IsWindow(box); });
+        PumpUntil([&] { return !IsWindow(box); }, kPageMilliseconds);
         return text;
     }
 

@@ -3,6 +3,7 @@
 #include "QxTempFiles.h"
 
 #include "QxCallbackGuard.h"
+#include "QxMessageBoxes.h"
 #include "QxWindowText.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ struct ThreadDialogs {
 BOOL CALLBACK CollectDialog(HWND window, LPARAM lParam) noexcept {
     return Guarded<BOOL>(FALSE, [&] {
         auto* dialogs = reinterpret_cast<ThreadDialogs*>(lParam);
-        if (ClassOf(window) == L"#32770" && IsWindowVisible(window) && GetDlgItem(window, 0xFFFF) == nullptr)
+        if (ClassOf(window) == L"#32770" && IsWindowVisible(window) && !IsMessageBox(window))
             dialogs->found.push_back(window);
         return TRUE;
     });

@@ -1,6 +1,7 @@
 #include "QxMessageBoxes.h"
 
 #include "QxCallbackGuard.h"
+#include "QxProcessWindows.h"
 #include "QxWindowText.h"
 
 namespace qxtest {
@@ -30,13 +31,17 @@ BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) noexcept {
 
 }  // namespace
 
-MessageBoxCatcher::MessageBoxCatcher() : outer_(ActiveCatcher) {
+bool IsMessageBox(HWND dialog) { return GetDlgItem(dialog, MessageBoxTextId) != nullptr; }
+
+std::wstring MessageBoxText(HWND box) { return ShownText(GetDlgItem(box, MessageBoxTextId)); }
+
+MessageBoxCatcher::MessageBoxCatcher()
+    : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, HookProc, nullptr, GetCurrentThreadId())), outer_(ActiveCatcher) {
     ActiveCatcher = this;
-    hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, HookProc, nullptr, GetCurrentThreadId());
 }
 
 MessageBoxCatcher::~MessageBoxCatcher() {
-    if (hook_) UnhookWindowsHookEx(hook_);
+    hook_.Reset();
     ActiveCatcher = outer_;
 }
 
@@ -50,7 +55,7 @@ LRESULT CALLBACK MessageBoxCatcher::HookProc(int code, WPARAM wParam, LPARAM lPa
 }
 
 void MessageBoxCatcher::Catch(HWND box) {
-    if (WindowClass(box) != L"#32770" || GetDlgItem(box, MessageBoxTextId) == nullptr) return;
+    if (WindowClass(box) != L"#32770" || !IsMessageBox(box)) return;
     if (GetPropW(box, CaughtMark) != nullptr) return;  // activated again: already caught
     SetPropW(box, CaughtMark, reinterpret_cast<HANDLE>(1));
     CaughtMessageBox caught;

@@ -2,6 +2,8 @@
 // Message boxes the code under test shows, caught and closed so that no test blocks.
 #include <windows.h>
 
+#include "QxHandle.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,11 @@ struct CaughtMessageBox {
     std::vector<std::wstring> buttons;  // the captions of its visible buttons, in order
     HWND owner = nullptr;
 };
+
+// Whether a dialog is a message box: it has the text control message boxes have.
+bool IsMessageBox(HWND dialog);
+// A message box's text, asked of its own thread (the box may be another process's).
+std::wstring MessageBoxText(HWND box);
 
 // While it lives, every message box shown on the creating thread is recorded and closed
 // with its default button as soon as it is up, so code under test that reports an error in
@@ -33,7 +40,7 @@ private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
     void Catch(HWND box);
 
-    HHOOK hook_ = nullptr;
+    qx::THookHandle hook_;
     MessageBoxCatcher* outer_ = nullptr;
     std::vector<CaughtMessageBox> caught_;
 };

@@ -1,6 +1,7 @@
 #include "QxProcessWindows.h"
 
 #include "QxDialogDriver.h"
+#include "QxWindowDriver.h"
 #include "QxCallbackGuard.h"
 #include "QxText.h"
 
@@ -10,7 +11,6 @@ namespace qxtest {
 
 namespace {
 
-constexpr int kMessageBoxTextId = 0xFFFF;
 constexpr UINT kReplyMilliseconds = 5000;
 
 struct DialogSearch {
@@ -39,7 +39,7 @@ std::vector<HWND> DialogsOfProcess(DWORD processId) {
 
 HWND WaitForDialog(DWORD processId, const std::function<bool(HWND)>& accepts, DWORD timeoutMilliseconds) {
     HWND dialog = nullptr;
-    WaitUntil(
+    PumpUntil(
         [&] {
             for (HWND candidate : DialogsOfProcess(processId))
                 if (accepts(candidate)) dialog = candidate;
@@ -48,10 +48,6 @@ HWND WaitForDialog(DWORD processId, const std::function<bool(HWND)>& accepts, DW
         timeoutMilliseconds);
     return dialog;
 }
-
-bool IsMessageBox(HWND dialog) { return GetDlgItem(dialog, kMessageBoxTextId) != nullptr; }
-
-std::wstring MessageBoxText(HWND box) { return ShownText(GetDlgItem(box, kMessageBoxTextId)); }
 
 std::wstring ShownText(HWND control) {
     DWORD_PTR length = 0;
@@ -81,15 +77,6 @@ void PostClick(HWND button) {
 void PostAnswer(HWND box, int answer) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0));
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMilliseconds) return false;
-        Sleep(50);
-    }
-    return true;
 }
 
 }  // namespace qxtest

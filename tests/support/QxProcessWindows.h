@@ -14,11 +14,6 @@ namespace qxtest {
 std::vector<HWND> DialogsOfProcess(DWORD processId);
 // The first of them that `accepts`, waited for; null when none came in time.
 HWND WaitForDialog(DWORD processId, const std::function<bool(HWND)>& accepts, DWORD timeoutMilliseconds = 30000);
-// Whether a dialog is a message box: it has the text control message boxes have.
-bool IsMessageBox(HWND dialog);
-// A message box's text.
-std::wstring MessageBoxText(HWND box);
-
 // What a control of any process shows, asked of its own thread.
 std::wstring ShownText(HWND control);
 // Replaces an edit's text as pasting over it does (the edit tells its dialog of the change).
@@ -27,8 +22,5 @@ void PutText(HWND edit, const std::wstring& text);
 void PostClick(HWND button);
 // The answer to a message box (IDYES, IDNO, IDOK, ...), posted.
 void PostAnswer(HWND box, int answer);
-
-// Waits for `done`, looking every 50 ms; false when the time ran out.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds = 30000);
 
 }  // namespace qxtest
