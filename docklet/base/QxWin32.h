@@ -8,15 +8,33 @@
 
 // The system's text for an error code, without the trailing line end.
 std::string SystemErrorText(DWORD code);
+// The message of a file error: what failed, the path in quotes, and the system's reason.
+std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD code);
 
+// Lenient tests, for what is only looked for (a sound, a skin to offer): a path that cannot
+// be examined counts as absent.
 bool FileExists(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
-// Reads a whole file. Nothing for a missing file; EQxFileError when it exists but cannot be read.
+
+// The attributes of what a path names, or nothing when there is nothing there. Only "file
+// not found" and "path not found" mean that: any other failure (access denied on a roaming
+// profile, a scanner holding the file) raises EQxFileError naming the path, so that a file
+// that is there is never taken for missing and written over.
+std::optional<DWORD> ExamineFile(const std::wstring& path);
+
+// Reads a whole file. Nothing for a missing file (or a folder of that name); EQxFileError when
+// it exists but cannot be examined or read.
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
+
 // Makes the file hold exactly the bytes, safely: a file that holds them already is left
-// untouched (false); otherwise the bytes go to a new file beside it, which then replaces the
-// file in one step, keeping its attributes, so a failure at any point leaves the old file
-// whole. EQxFileError when the file cannot be written (also when it is read-only).
+// untouched (false). Otherwise the bytes go to a new file beside it, which then takes its
+// place in one step, keeping its attributes; the previous version stays beside it as
+// path + ".bak" (one generation, replaced at every write). Whatever fails on the way, the
+// path is left holding the old bytes or the new ones, never neither. EQxFileError when the
+// file cannot be written (also when it is read-only); the path then holds the old bytes.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
-// The file's size in bytes; 0 for a missing file.
+// The backup WriteWholeFile keeps of a file.
+std::wstring BackupPathOf(const std::wstring& path);
+
+// The file's size in bytes; 0 for a missing file or one that cannot be examined.
 long long FileByteCount(const std::wstring& path);

@@ -10,7 +10,6 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 
 // ---------------------------------------------------------------------------------------
 // Text decoding and line splitting
@@ -55,24 +54,41 @@ TUtf16Guess GuessUnmarkedUtf16(const std::string& bytes) {
     return TUtf16Guess::None;
 }
 
+// Text and whether it holds everything the bytes held: what may be written back in our
+// own format without losing anything.
+struct TDecodedText {
+    std::wstring Text;
+    bool Lossless = true;
+};
+
+// UTF-16 reads two bytes per unit; an odd last byte belongs to no unit and is lost.
+TDecodedText DecodedUtf16(const std::string& bytes, size_t offset, bool bigEndian) {
+    return {DecodeUtf16(bytes, offset, bigEndian), (bytes.size() - offset) % 2 == 0};
+}
+
+// Bytes that are neither UTF-16 nor UTF-8 are read in the system's 8-bit code page, which
+// is a guess: a file from a machine with another code page reads as other characters (or
+// with replacements) and still converts back. Such text is never taken for exact.
+TDecodedText DecodedCodePage(const std::string& bytes) { return {qx::Widen(bytes), false}; }
+
 // Our files are UTF-16 with a mark. Files edited by hand may arrive as UTF-16 without its
 // mark, as UTF-8 (with or without its mark) or in the system's 8-bit code page; they are
 // read as the text they hold.
-std::wstring DecodeText(const std::string& bytes) {
-    if (StartsWith(bytes, "\xFF\xFE", 2)) return DecodeUtf16(bytes, 2, false);
-    if (StartsWith(bytes, "\xFE\xFF", 2)) return DecodeUtf16(bytes, 2, true);
+TDecodedText DecodeText(const std::string& bytes) {
+    if (StartsWith(bytes, "\xFF\xFE", 2)) return DecodedUtf16(bytes, 2, false);
+    if (StartsWith(bytes, "\xFE\xFF", 2)) return DecodedUtf16(bytes, 2, true);
     switch (GuessUnmarkedUtf16(bytes)) {
-        case TUtf16Guess::LittleEndian: return DecodeUtf16(bytes, 0, false);
-        case TUtf16Guess::BigEndian: return DecodeUtf16(bytes, 0, true);
+        case TUtf16Guess::LittleEndian: return DecodedUtf16(bytes, 0, false);
+        case TUtf16Guess::BigEndian: return DecodedUtf16(bytes, 0, true);
         case TUtf16Guess::None: break;
     }
     if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
         std::string body = bytes.substr(3);
-        if (auto text = qx::WidenStrict(body, CP_UTF8)) return *text;
-        return qx::Widen(body);
+        if (auto text = qx::WidenStrict(body, CP_UTF8)) return {*text, true};
+        return DecodedCodePage(body);
     }
-    if (auto text = qx::WidenStrict(bytes, CP_UTF8)) return *text;
-    return qx::Widen(bytes);
+    if (auto text = qx::WidenStrict(bytes, CP_UTF8)) return {*text, true};
+    return DecodedCodePage(bytes);
 }
 
 // A line ends at CR LF, LF CR, a lone CR or a lone LF; text after the last end counts only
@@ -239,19 +255,26 @@ int TQxWideStringList::Add(const std::wstring& text) {
 }
 
 void TQxWideStringList::LoadFromStream(std::istream& stream) {
+    LoadFromBytes(std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()));
+}
+
+void TQxWideStringList::LoadFromBytes(const std::string& bytes) {
     Clear();
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    SplitLines(DecodeText(bytes), [this](const std::wstring& line) { Add(line); });
+    TDecodedText decoded = DecodeText(bytes);
+    lossless_ = decoded.Lossless;
+    SplitLines(decoded.Text, [this](const std::wstring& line) { Add(line); });
 }
 
 void TQxWideStringList::LoadFromFile(const std::wstring& path) {
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) return;
-    std::istringstream stream(*bytes);
-    LoadFromStream(stream);
+    if (auto bytes = ReadWholeFile(path)) LoadFromBytes(*bytes);
 }
 
 void TQxWideStringList::SaveToStream(std::ostream& stream) const {
+    std::string bytes = SaveToBytes();
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TQxWideStringList::SaveToBytes() const {
     std::wstring text;
     for (int i = 0; i < Count(); ++i) {
         if (i > 0) text += L"\r\n";
@@ -263,14 +286,10 @@ void TQxWideStringList::SaveToStream(std::ostream& stream) const {
         bytes.push_back(static_cast<char>(c & 0xFF));
         bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
     }
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
-bool TQxWideStringList::SaveToFile(const std::wstring& path) const {
-    std::ostringstream stream;
-    SaveToStream(stream);
-    return WriteWholeFile(path, stream.str());
-}
+bool TQxWideStringList::SaveToFile(const std::wstring& path) const { return WriteWholeFile(path, SaveToBytes()); }
 
 // ---------------------------------------------------------------------------------------
 // TQxIniValue
@@ -403,10 +422,16 @@ TQxIniSection* TQxIni::Section(const std::wstring& name) {
 }
 
 void TQxIni::LoadFromFile(const std::wstring& path) {
-    if (!FileExists(path)) return;
     TQxWideStringList lines;
     lines.LoadFromFile(path);
     LoadFromStrings(lines);
+}
+
+bool TQxIni::LoadFromBytes(const std::string& bytes) {
+    TQxWideStringList lines;
+    lines.LoadFromBytes(bytes);
+    LoadFromStrings(lines);
+    return lines.Lossless();
 }
 
 void TQxIni::LoadFromStrings(const TQxWideStringList& lines) {
@@ -442,8 +467,10 @@ void TQxIni::SaveToStrings(TQxWideStringList& lines) const {
     }
 }
 
-bool TQxIni::SaveToFile(const std::wstring& path) const {
+std::string TQxIni::SaveToBytes() const {
     TQxWideStringList lines;
     SaveToStrings(lines);
-    return lines.SaveToFile(path);
+    return lines.SaveToBytes();
 }
+
+bool TQxIni::SaveToFile(const std::wstring& path) const { return WriteWholeFile(path, SaveToBytes()); }

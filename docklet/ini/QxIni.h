@@ -30,9 +30,17 @@ public:
 
     // Reads lines from the stream's position to its end, replacing what the list held.
     void LoadFromStream(std::istream& stream);
-    // A missing file leaves the list as it was; an unreadable one raises EQxFileError.
+    void LoadFromBytes(const std::string& bytes);
+    // A missing file leaves the list as it was; one that cannot be examined or read raises
+    // EQxFileError.
     void LoadFromFile(const std::wstring& path);
+    // Whether the last load read its bytes exactly: UTF-16 or UTF-8 as they are, not 8-bit text
+    // read in the system's code page (a guess) nor UTF-16 with an odd last byte. Only then
+    // may the lines be written over the file they came from.
+    bool Lossless() const { return lossless_; }
     void SaveToStream(std::ostream& stream) const;
+    // The bytes SaveToStream writes: the mark FF FE and the lines in UTF-16LE.
+    std::string SaveToBytes() const;
     // Safely replaces the file (WriteWholeFile); false when it held these lines already.
     bool SaveToFile(const std::wstring& path) const;
 
@@ -40,6 +48,7 @@ public:
 
 private:
     TQxOwnedList<TQxWideStringListItem> lines_;
+    bool lossless_ = true;
 };
 
 class TQxIni;
@@ -125,8 +134,13 @@ public:
 
     // Merges the file into the document; a missing file changes nothing.
     void LoadFromFile(const std::wstring& path);
+    // Merges a file's bytes into the document; false when they were not read exactly
+    // (TQxWideStringList::Lossless), so the document must not be written over them.
+    bool LoadFromBytes(const std::string& bytes);
     void LoadFromStrings(const TQxWideStringList& lines);
     void SaveToStrings(TQxWideStringList& lines) const;
+    // The bytes SaveToFile writes.
+    std::string SaveToBytes() const;
     // Safely replaces the file (WriteWholeFile); false when it held this document already.
     bool SaveToFile(const std::wstring& path) const;
 

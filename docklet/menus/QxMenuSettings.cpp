@@ -9,7 +9,6 @@
 
 namespace {
 
-const wchar_t* const kSettingsFileName = L"QxMenu.ini";
 const wchar_t* const kSkinsFolder = L"SKINS\\";
 
 const wchar_t* const kSettingsSection = L"Settings";
@@ -35,7 +34,7 @@ const TSoundKey kSoundKeys[SoundCount] = {
 
 TQxLoadWarnings TQxMenus::LoadSettings() {
     TQxIni ini;
-    ini.LoadFromFile(dockletFolder_ + kSettingsFileName);
+    if (std::optional<std::string> bytes = settingsFile_.Read()) ini.LoadFromBytes(*bytes);
     TQxIniSection* settings = ini.Section(kSettingsSection);
     SkinFileName = settings->Key(kSkinKey)->FirstValue(kDefaultSkin)->Unquoted();
     TQxLoadWarnings warnings;
@@ -78,7 +77,7 @@ void TQxMenus::SaveSettings() {
     TQxIniSection* sounds = ini.Section(kSoundsSection);
     for (int s = 0; s < SoundCount; ++s)
         sounds->Key(kSoundKeys[s].key)->FirstValue(kSoundKeys[s].defaultFile)->SetQuoted(SoundFileNames[s]);
-    ini.SaveToFile(dockletFolder_ + kSettingsFileName);
+    settingsFile_.Write(ini.SaveToBytes());
 }
 
 // Synchronous, as the menus expect; a file that exists but cannot be played stays silent

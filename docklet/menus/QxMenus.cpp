@@ -3,6 +3,7 @@
 #include "QxIni.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
+#include "QxText.h"
 #include "QxWin32.h"
 
 #include <shlwapi.h>
@@ -11,6 +12,7 @@ namespace {
 
 const wchar_t kFolderMark = L'*';
 const wchar_t* const kMenusFileName = L"QxMenus.ini";
+const wchar_t* const kSettingsFileName = L"QxMenu.ini";
 
 const wchar_t* const kLetterSeparator = L"S";
 const wchar_t* const kLetterShortcut = L"IS";
@@ -18,6 +20,18 @@ const wchar_t* const kLetterSubmenu = L"IM";
 const wchar_t* const kLetterFolder = L"F";
 
 }  // namespace
+
+int KnownValueCount(TQxItemKind kind) {
+    switch (kind) {
+        case KindShortcut:
+            return 6;
+        case KindSubmenu:
+        case KindFolder:
+            return 3;
+        default:
+            return 2;
+    }
+}
 
 std::wstring WithTrailingBackslash(const std::wstring& path) {
     if (path.empty() || path.back() == L'\\') return path;
@@ -75,7 +89,10 @@ TQxMenu::~TQxMenu() {
 // TQxMenus: the model
 
 TQxMenus::TQxMenus(const std::wstring& rootFolder)
-    : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"), engine_(std::make_unique<TQxMenuEngine>()) {}
+    : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"),
+      menusFile_(dockletFolder_ + kMenusFileName),
+      settingsFile_(dockletFolder_ + kSettingsFileName),
+      engine_(std::make_unique<TQxMenuEngine>()) {}
 
 TQxMenus::~TQxMenus() { ClearMenus(); }
 
@@ -105,18 +122,29 @@ TQxLoadWarnings TQxMenus::LoadConfiguration() {
     return warnings;
 }
 
-void TQxMenus::SaveConfiguration() {
-    SaveSettings();
-    SaveMenus();
+TQxSaveReport TQxMenus::SaveConfiguration() {
+    TQxSaveReport report;
+    try {
+        SaveSettings();
+    } catch (const EQxFileError& error) {
+        report.Errors.push_back(error.what());
+    }
+    try {
+        if (std::optional<std::string> notice = SaveMenus()) report.Notices.push_back(*notice);
+    } catch (const EQxFileError& error) {
+        report.Errors.push_back(error.what());
+    }
+    UnsavedChanges = !report.Saved();
+    return report;
 }
 
 // ---------------------------------------------------------------------------------------
 // TQxMenus: "QxMenus.ini"
 
 std::optional<std::string> TQxMenus::LoadMenus() {
-    const std::wstring path = dockletFolder_ + kMenusFileName;
+    std::optional<std::string> bytes = menusFile_.Read();
     TQxIni ini;
-    ini.LoadFromFile(path);
+    const bool readExactly = !bytes || ini.LoadFromBytes(*bytes);
     ClearMenus();
     for (int s = 0; s < ini.SectionCount(); ++s) {
         TQxIniSection* section = ini.Sections(s);
@@ -130,18 +158,29 @@ std::optional<std::string> TQxMenus::LoadMenus() {
         for (int k = 0; k < section->KeyCount(); ++k) ReadEntry(*new TQxMenuItem(menu), *section->Keys(k));
     }
     ResolveSubmenus();
-    // A file with content that gave no menu at all was not understood (text in an encoding
-    // not recognised, a damaged file): writing the empty document back would wipe it.
-    if (ini.SectionCount() == 0 && FileByteCount(path) > 0) return std::nullopt;
+    // Text that was not read exactly (bytes the code page has no character for) would lose
+    // them; a file with content that gave no menu at all was not understood (a damaged
+    // file): writing either back would wipe what the user has. They wait for a save.
+    if (!readExactly || (ini.SectionCount() == 0 && bytes && !bytes->empty())) return std::nullopt;
     // Written back as read: values the reading asked for are now present and broken numbers
-    // are "0", so the file is always in the canonical layout after a load.
+    // are "0", so the file is in the canonical layout after a load.
     try {
-        ini.SaveToFile(path);
+        menusFile_.Write(ini.SaveToBytes());
     } catch (const EQxFileError& error) {
         return std::string(error.what());
     }
     return std::nullopt;
 }
+
+namespace {
+
+std::vector<std::wstring> ValueTexts(TQxIniKey& key, int from) {
+    std::vector<std::wstring> texts;
+    for (int v = from; v < key.ValueCount(); ++v) texts.push_back(key.Values(v)->Text);
+    return texts;
+}
+
+}  // namespace
 
 void TQxMenus::ReadEntry(TQxMenuItem& entry, TQxIniKey& key) {
     entry.Name = key.Name();
@@ -155,7 +194,9 @@ void TQxMenus::ReadEntry(TQxMenuItem& entry, TQxIniKey& key) {
     } else if (letter == kLetterFolder) {
         entry.Kind = KindFolder;
     } else {
-        return;  // unknown kinds stay separators without image
+        // Shown as a separator without image; kept whole for the next save.
+        entry.UnknownKindValues = ValueTexts(key, 0);
+        return;
     }
     const std::wstring imagePath = key.Values(1)->Unquoted();
     entry.Image = imagePath.empty() ? nullptr : ImageFromFile(imagePath);
@@ -175,6 +216,7 @@ void TQxMenus::ReadEntry(TQxMenuItem& entry, TQxIniKey& key) {
         default:
             break;
     }
+    entry.ExtraValues = ValueTexts(key, KnownValueCount(entry.Kind));
 }
 
 void TQxMenus::ResolveSubmenus() {
@@ -208,9 +250,21 @@ void SetText(TQxIniKey& key, int position, const std::wstring& text) {
     key.Values(position)->SetQuoted(WithoutLineEnds(text));
 }
 
+void WriteTexts(TQxIniKey& key, int from, const std::vector<std::wstring>& texts) {
+    for (size_t i = 0; i < texts.size(); ++i) key.Values(from + static_cast<int>(i))->Text = texts[i];
+}
+
 void WriteEntry(TQxIniSection& section, const TQxMenuItem& entry) {
     TQxIniKey* key = section.Key(entry.Name);
+    if (!entry.UnknownKindValues.empty()) {
+        WriteTexts(*key, 0, entry.UnknownKindValues);
+        return;
+    }
     SetText(*key, 0, KindLetter(entry.Kind));
+    // Position 1 is always there, empty without an image, as a load leaves every entry: a
+    // saved file is then the same after a reload, which writes back only what differs (and
+    // each write makes the backup, which must hold the save before, not this one).
+    key->Values(1);
     if (entry.Image && entry.Image->Source == ImageSourceFile) SetText(*key, 1, entry.Image->FilePath);
     switch (entry.Kind) {
         case KindShortcut:
@@ -228,11 +282,12 @@ void WriteEntry(TQxIniSection& section, const TQxMenuItem& entry) {
         default:
             break;
     }
+    WriteTexts(*key, KnownValueCount(entry.Kind), entry.ExtraValues);
 }
 
 }  // namespace
 
-void TQxMenus::SaveMenus() {
+std::optional<std::string> TQxMenus::SaveMenus() {
     DropTransientMenus();
     MakeNamesHoldable();
     TQxIni ini;
@@ -245,5 +300,9 @@ void TQxMenus::SaveMenus() {
         TQxIniSection* section = ini.Section(menu->Name);
         for (int i = 0; i < menu->ItemCount(); ++i) WriteEntry(*section, *menu->Items(i));
     }
-    ini.SaveToFile(dockletFolder_ + kMenusFileName);
+    const bool changedElsewhere = menusFile_.ChangedElsewhere();
+    const bool written = menusFile_.Write(ini.SaveToBytes());
+    if (!changedElsewhere || !written || !FileExists(menusFile_.BackupPath())) return std::nullopt;
+    return "\"" + qx::Narrow(menusFile_.Path()) + "\" had been changed by another program since Qx Menu read it. " +
+           "Your menus are saved in it; the other version is kept as \"" + qx::Narrow(menusFile_.BackupPath()) + "\".";
 }

@@ -4,6 +4,7 @@
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
 #include "QxBounds.h"
 #include "QxOwnedList.h"
+#include "QxUserFile.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The system's header turns PlaySound into PlaySoundA or PlaySoundW; here it is our own name.
 #undef PlaySound
@@ -30,6 +32,15 @@ class TQxIniKey;
 struct TQxLoadWarnings {
     std::optional<std::string> SkinError;
     std::optional<std::string> MenusWriteError;
+};
+
+// What a save of the configuration could not do, file by file, and what the user should know
+// of what it did. Each file is written on its own: one that fails does not keep the other
+// from being written.
+struct TQxSaveReport {
+    std::vector<std::string> Errors;   // per file that was not written: its name and the system's reason
+    std::vector<std::string> Notices;  // a version someone else wrote, kept beside the file
+    bool Saved() const { return Errors.empty(); }
 };
 
 // Entry kinds, in the order of the kind list of the setup dialog.
@@ -73,6 +84,13 @@ public:
     std::wstring SubmenuName;
     TQxMenu* Submenu = nullptr;
     std::wstring FolderPath;
+
+    // What a hand edit or a later version put in the entry's line that this one does not use,
+    // as the file holds it, so that a save writes it back unchanged. For a kind letter it does
+    // not know, every value of the line (the entry shows as a separator); for the others, the
+    // values past the kind's own positions. A change of kind in the editor drops them.
+    std::vector<std::wstring> UnknownKindValues;
+    std::vector<std::wstring> ExtraValues;
 
 private:
     TQxMenu* menu_;
@@ -139,16 +157,27 @@ public:
     // Settings first (they load the skin), then the menus. A skin that cannot be loaded does
     // not stop the rest: everything is loaded and the skin's message is in the warnings.
     [[nodiscard]] TQxLoadWarnings LoadConfiguration();
-    void SaveConfiguration();
+    // The settings, then the menus, each on its own; a successful save of both clears
+    // UnsavedChanges, a failed one sets it.
+    [[nodiscard]] TQxSaveReport SaveConfiguration();
 
     // Reads the menus and writes the file back in its canonical layout when that differs
-    // from what it holds. A file that cannot be read raises EQxFileError; one that cannot be
-    // written back gives the menus anyway and the reason as the result.
+    // from what it holds, but only when that loses nothing of it (its bytes were text we read
+    // exactly); otherwise the file stays as it is until the user saves. A file that cannot be
+    // examined or read raises EQxFileError and leaves the menus as they were; one that cannot
+    // be written back gives the menus anyway and the reason as the result.
     std::optional<std::string> LoadMenus();
     // Writes every configured menu. Names the file cannot hold apart (two menus or two
     // entries of one menu with one name, an empty menu name...) are changed first, as little
-    // as can be seen, and the entries that open a renamed menu follow it.
-    void SaveMenus();
+    // as can be seen, and the entries that open a renamed menu follow it. The previous version
+    // stays as "QxMenus.ini.bak"; when someone else had changed the file since it was read
+    // here, that version is the one kept, and the result says so. EQxFileError when the file
+    // cannot be written.
+    std::optional<std::string> SaveMenus();
+
+    // Edits that live only in memory: a save failed, or the user left the setup without the
+    // files written. The next setup dialog starts modified and its close saves again.
+    bool UnsavedChanges = false;
 
     // "QxMenu.ini": the skin, the hover delay and the sounds. LoadSettings falls back to the
     // default skin, or to no look at all, when the named skin cannot be loaded, reads the
@@ -195,6 +224,8 @@ private:
     void MakeNamesHoldable();
 
     std::wstring dockletFolder_;
+    TQxUserFile menusFile_;
+    TQxUserFile settingsFile_;
     TQxOwnedList<TQxMenuImage> images_;
     TQxOwnedList<TQxMenu> menus_;
     std::unique_ptr<TQxMenuEngine> engine_;
@@ -202,6 +233,9 @@ private:
 
 // The text with every CR and LF made a blank: what one line of the menus file can hold.
 std::wstring WithoutLineEnds(std::wstring text);
+// How many positions of an entry's line its kind gives a meaning: the kind letter, the image
+// and the kind's own values.
+int KnownValueCount(TQxItemKind kind);
 // Adds a backslash to a non-empty path that does not end with one.
 std::wstring WithTrailingBackslash(const std::wstring& path);
 // The text itself below 21 characters, else its first 20 followed by "...".

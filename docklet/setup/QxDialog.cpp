@@ -158,11 +158,18 @@ INT_PTR TQxDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         // The default button, the system menu's close and Esc all close the dialog alike.
         if ((id == IDOK || id == IDCANCEL) && code == BN_CLICKED) {
-            Close(id);
+            if (QueryClose()) Close(id);
             return TRUE;
         }
         return FALSE;
     }
+    case WM_QUERYENDSESSION:
+        // Never in the way of a log off: what is unsaved is written when the session ends.
+        SetWindowLongPtrW(handle_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) SessionEnding();
+        return TRUE;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         auto found = notifications_.find({static_cast<int>(header->idFrom), header->code});

@@ -66,6 +66,12 @@ protected:
     virtual void Shown() {}
     // Colours of a static control (label); null for the dialog's usual ones.
     virtual HBRUSH ControlColors(HWND control, HDC dc);
+    // Asked when the user closes the dialog (its default button, Esc, the system menu): false
+    // keeps it open. The place to write what must not be lost, and to say why it could not be.
+    virtual bool QueryClose() { return true; }
+    // Windows is ending the session (log off, shut down) with the dialog open: whatever is not
+    // written yet must be written now, without asking anything.
+    virtual void SessionEnding() {}
 
 private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;

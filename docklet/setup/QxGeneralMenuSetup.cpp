@@ -1,5 +1,6 @@
 #include "QxGeneralMenuSetup.h"
 
+#include "QxError.h"
 #include "QxSetupControlIds.h"
 #include "QxText.h"
 #include "QxWin32.h"
@@ -35,6 +36,8 @@ TGeneralSetupForm::TGeneralSetupForm(TQxMenus& menus) : TQxDialog(L"Qx Menu", Cl
 void TGeneralSetupForm::Execute(TQxSetupIcon& plugin, HWND owner) {
     plugin_ = &plugin;
     updating_ = false;
+    writeError_.clear();
+    writeErrorShown_ = false;
     ShowModal(owner);
 }
 
@@ -88,23 +91,49 @@ void TGeneralSetupForm::LoadControls() {
     int delay = menus_.AutoOpenDelay;
     autoOpenDelay_.SetItemIndex(delay >= 0 && delay < DelayLineCount ? delay : -1);
     skin_.SetText(menus_.SkinFileName);
-    skinStatus_.SetText(SkinProblem(menus_.SkinFileName));
+    ShowStatus(SkinProblem(menus_.SkinFileName));
     for (int sound = 0; sound < SoundCount; ++sound) sounds_[sound].SetText(menus_.SoundFileNames[sound]);
 }
 
 void TGeneralSetupForm::AnyDataChange() {
     if (updating_) return;
-    menus_.AutoOpenDelay = autoOpenDelay_.ItemIndex();
+    if (autoOpenDelay_.ItemIndex() >= 0) menus_.AutoOpenDelay = autoOpenDelay_.ItemIndex();
     for (int sound = 0; sound < SoundCount; ++sound) menus_.SoundFileNames[sound] = sounds_[sound].Text();
     // While the name is being typed it names no file most of the time: the skin in use, and
     // the one the file keeps, stay the last that was found.
     std::wstring typed = skin_.Text();
     std::wstring problem = SkinProblem(typed);
     if (problem.empty()) menus_.SkinFileName = typed;
-    menus_.SaveSettings();
+    if (!WriteSettings()) return;
     TQxLoadWarnings warnings = menus_.LoadSettings();
     if (problem.empty() && warnings.SkinError) problem = qx::Widen(*warnings.SkinError);
-    skinStatus_.SetText(problem);
+    ShowStatus(problem);
+}
+
+bool TGeneralSetupForm::WriteSettings() {
+    try {
+        menus_.SaveSettings();
+        writeError_.clear();
+        return true;
+    } catch (const EQxFileError& error) {
+        menus_.UnsavedChanges = true;
+        writeError_ = qx::Widen(error.what());
+    }
+    ShowStatus(std::wstring());
+    // At every keystroke the same failure again: the box once, the line until it mends.
+    if (!writeErrorShown_) {
+        writeErrorShown_ = true;
+        MessageBoxW(Handle(), writeError_.c_str(), L"Qx Menu", MB_OK | MB_ICONERROR);
+    }
+    return false;
+}
+
+void TGeneralSetupForm::ShowStatus(const std::wstring& skinProblem) {
+    skinStatus_.SetText(writeError_.empty() ? skinProblem : writeError_);
+}
+
+void TGeneralSetupForm::SessionEnding() {
+    if (!writeError_.empty()) (void)WriteSettings();
 }
 
 std::wstring TGeneralSetupForm::SkinsFolder() const { return menus_.DockletFolder() + L"SKINS\\"; }

@@ -3,6 +3,8 @@
 // live configuration. Every change is written to "QxMenu.ini" and read back at once; there is
 // nothing to confirm. A skin name that names no skin file is not used: the line beside the
 // field says so, and the skin in use (and in the file) stays the last one that was found.
+// A file that cannot be written is said once per dialog in a box, and on that line until a
+// write succeeds; the settings stay in memory, marked unsaved.
 #include "QxControls.h"
 #include "QxDialog.h"
 #include "QxMenus.h"
@@ -26,15 +28,20 @@ public:
 
     // Fills the controls from the configuration, with Updating set.
     void LoadControls();
-    // Takes every field into the configuration, then saves and reloads the settings.
+    // Takes every field into the configuration, then saves and reloads the settings. The delay
+    // is taken only once the user has picked a line: a value the list does not hold stays.
     void AnyDataChange();
 
 protected:
     void CreateControls() override;
     void Shown() override;
     HBRUSH ControlColors(HWND control, HDC dc) override;
+    void SessionEnding() override;
 
 private:
+    // SaveSettings; false, with the reason on the status line, when the file was not written.
+    bool WriteSettings();
+    void ShowStatus(const std::wstring& skinProblem);
     void CreateSoundRow(int sound, int top);
     void SelectSkinClick();
     void SelectSoundClick(int sound);
@@ -48,6 +55,8 @@ private:
     TQxMenus& menus_;
     TQxSetupIcon* plugin_ = nullptr;
     bool updating_ = false;
+    std::wstring writeError_;  // why the last write failed; empty once one succeeds
+    bool writeErrorShown_ = false;
 
     TQxLabel labelSkin_;
     TQxEdit skin_;

@@ -28,11 +28,11 @@ void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin) {
     plugin_ = &plugin;
     updating_ = false;
     modified_ = false;
+    saved_ = false;
     menus_.DropTransientMenus();
     ShowModal(plugin.DockletWindow());
-    if (!modified_) return;
-    // Written, then read back, so every link to a submenu is the one the files give.
-    menus_.SaveConfiguration();
+    if (!saved_) return;
+    // Read back, so every link to a submenu is the one the files give.
     TQxLoadWarnings warnings = menus_.LoadConfiguration();
     if (warnings.SkinError) QxShowError(warnings.SkinError->c_str());
     if (warnings.MenusWriteError) QxShowError(warnings.MenusWriteError->c_str());
@@ -41,6 +41,37 @@ void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin) {
 void TFormQxMenuSetup::MarkModified() {
     modified_ = true;
     SetCaption(kModifiedCaption);
+}
+
+// ---- Closing ----
+
+TQxSaveReport TFormQxMenuSetup::Save() {
+    TQxSaveReport report = menus_.SaveConfiguration();
+    if (report.Saved()) {
+        modified_ = false;
+        saved_ = true;
+        SetCaption(kCaption);
+    }
+    return report;
+}
+
+bool TFormQxMenuSetup::QueryClose() {
+    if (!modified_) return true;
+    TQxSaveReport report = Save();
+    for (const std::string& notice : report.Notices)
+        MessageBoxW(Handle(), qx::Widen(notice).c_str(), kCaption, MB_OK | MB_ICONINFORMATION);
+    if (report.Saved()) return true;
+    std::string text;
+    for (const std::string& error : report.Errors) text += error + "\n\n";
+    text +=
+        "Your changes are not saved. Close anyway? They are kept until the dock ends, and the next "
+        "close of this dialog tries to save them again.";
+    return MessageBoxW(Handle(), qx::Widen(text).c_str(), kCaption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR) == IDYES;
+}
+
+// No box may hold up the end of the session: what cannot be written stays marked unsaved.
+void TFormQxMenuSetup::SessionEnding() {
+    if (modified_) (void)Save();
 }
 
 // ---- Creation ----
@@ -83,6 +114,7 @@ void TFormQxMenuSetup::CreateEditorCaption() {
 }
 
 void TFormQxMenuSetup::Shown() {
+    if (menus_.UnsavedChanges) MarkModified();
     RefreshEditor();
     iconLabel_.Focus();
 }
@@ -155,6 +187,8 @@ void TFormQxMenuSetup::MenuSelectorChange() {
 void TFormQxMenuSetup::GeneralSetupClick() {
     TGeneralSetupForm general(menus_);
     general.Execute(*plugin_, Handle());
+    // Settings it could not write are written again when this dialog closes.
+    if (menus_.UnsavedChanges) MarkModified();
 }
 
 void TFormQxMenuSetup::ShowHideMenusEditorClick() { ToggleMenusEditor(false); }

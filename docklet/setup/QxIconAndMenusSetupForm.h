@@ -1,16 +1,17 @@
 #pragma once
 // The setup dialog of a dock icon: in its upper part the icon's label, image and menu and the
 // way to the general settings; below, the menus editor, which can be shown and hidden. It
-// works on the one live menus configuration; the configuration is written, and read back,
-// only when the dialog closes after a change to the menus.
+// works on the one live menus configuration; the configuration is written when the dialog
+// closes after a change (and when the session ends with the dialog open), and read back after
+// the dialog has closed. A file that cannot be written keeps the dialog open.
 #include "QxControls.h"
 #include "QxDialog.h"
 #include "QxHandle.h"
+#include "QxMenus.h"
 
 #include <memory>
 #include <string>
 
-class TQxMenus;
 class TQxSetupIcon;
 class TQxMenusEditorPane;
 
@@ -30,8 +31,11 @@ public:
     explicit TFormQxMenuSetup(TQxMenus& menus);
     ~TFormQxMenuSetup() override;
 
-    // Runs the dialog modally for the icon, owned by the dock's window; when the menus were
-    // changed, saves the configuration and loads it again before returning.
+    // Runs the dialog modally for the icon, owned by the dock's window. When the menus were
+    // changed (in it, or in an earlier dialog whose changes could not be written), its close
+    // saves the configuration, and it is loaded again before this returns. Closed without the
+    // files written (the user's choice when a file cannot be written), the changes stay in
+    // memory, marked unsaved for the next dialog.
     void Execute(TQxSetupIcon& plugin);
 
     TQxMenus& Menus() const { return menus_; }
@@ -52,8 +56,15 @@ protected:
     void CreateControls() override;
     void Shown() override;
     HBRUSH ControlColors(HWND control, HDC dc) override;
+    // A changed configuration is written first; when a file cannot be, one box says which
+    // and why, and asks whether to close anyway (no, by default: the user mends the cause).
+    bool QueryClose() override;
+    void SessionEnding() override;
 
 private:
+    // Writes the changed configuration; true when every file holds it. Notices (a version
+    // someone else wrote, kept as a backup) go to the user in a box over the dialog.
+    TQxSaveReport Save();
     void CreateUpperPart();
     void CreateEditorCaption();
     void RefreshUpperPart();
@@ -68,6 +79,7 @@ private:
     TQxSetupIcon* plugin_ = nullptr;
     bool updating_ = false;
     bool modified_ = false;
+    bool saved_ = false;
     int expandedClientHeight_ = ExpandedHeight;
 
     TQxLabel labelIconLabel_;

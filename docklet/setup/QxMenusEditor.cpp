@@ -205,6 +205,9 @@ void TQxMenusEditor::MenuItemKindChange(int line) {
     EditEntry([&](TQxMenuItem& entry) {
         if (line < KindSeparator || line > KindFolder) return false;
         entry.Kind = static_cast<TQxItemKind>(line);
+        // What the file held for the old kind means nothing to the new one.
+        entry.UnknownKindValues.clear();
+        entry.ExtraValues.clear();
         return true;
     });
 }

@@ -213,7 +213,7 @@ TEST_F(Images, AnotherLoadKeepsOnlyTheImagesItRead) {
     menus.SaveMenus();
     EXPECT_EQ(qxtest::ReadUtf16Lines(folders.Docklet() + L"QxMenus.ini"),
               (std::vector<std::wstring>{L"[M]", L"x = \"IS\",\"" + folders.Docklet() + L"b.png\",\"notepad.exe\",\"\",0,\"\"",
-                                         L"y = \"S\""}));
+                                         L"y = \"S\","}));
 }
 
 }  // namespace
