@@ -133,7 +133,7 @@ void TGeneralSetupForm::ShowStatus(const std::wstring& skinProblem) {
 }
 
 void TGeneralSetupForm::SessionEnding() {
-    if (!writeError_.empty()) (void)WriteSettings();
+    if (!writeError_.empty() && WriteSettings()) ShowStatus(SkinProblem(menus_.SkinFileName));
 }
 
 std::wstring TGeneralSetupForm::SkinsFolder() const { return menus_.DockletFolder() + L"SKINS\\"; }

@@ -66,6 +66,7 @@ void MessageBoxCatcher::Catch(HWND box) {
     caught_.push_back(caught);
     LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
     WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;
+    if (answer_ != 0 && GetDlgItem(box, answer_) != nullptr) button = static_cast<WORD>(answer_);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
 }
 

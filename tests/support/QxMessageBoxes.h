@@ -35,6 +35,9 @@ public:
 
     const std::vector<CaughtMessageBox>& Caught() const { return caught_; }
     void Clear() { caught_.clear(); }
+    // From now on, boxes that have this button (IDYES, IDNO...) are answered with it instead
+    // of their default button; 0 goes back to the default.
+    void AnswerWith(int button) { answer_ = button; }
 
 private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
@@ -43,6 +46,7 @@ private:
     qx::THookHandle hook_;
     MessageBoxCatcher* outer_ = nullptr;
     std::vector<CaughtMessageBox> caught_;
+    int answer_ = 0;
 };
 
 }  // namespace qxtest

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "QxDockHarness.h"
+#include "QxFileFailures.h"
 #include "QxHandle.h"
 #include "QxMenuSodPlugin.h"
 #include "QxSystemObjects.h"
@@ -159,6 +160,34 @@ TEST_F(DockletDll, MenusThatCannotBeReadFailTheIconAndTheNextIconTriesAgain) {
     ASSERT_NE(again, nullptr) << "the menu root is made again";
     EXPECT_EQ(docklet.LeftClick(again), DockletTrue);
     EXPECT_TRUE(boxes.Caught().empty());
+    docklet.OnDestroy(again, icon);
+}
+
+// Access denied on a roaming profile, a scanner holding the file: only "not found" means
+// missing, so the file is neither taken for none nor written over; the icon fails with one
+// box and the next one reads the file.
+TEST_F(DockletDll, AMenusFileThatCannotBeExaminedIsReportedOnceAndLeftAsItIs) {
+    const std::wstring menusFile = folders.Docklet() + L"QxMenus.ini";
+    qxtest::WriteUtf16Lines(menusFile, {L"[Menu 1]", L"Editor = IS,,notepad.exe"});  // a load would write it back
+    const std::string bytes = qxtest::ReadBytes(menusFile);
+    Reload();
+    {
+        qxtest::AttributesFailOnce denied(docklet.Module(), L"\\QxMenus.ini", ERROR_ACCESS_DENIED);
+        ASSERT_TRUE(denied.Patched());
+        EXPECT_EQ(docklet.RestoredIcon(icon, HostIni("icon.ini"), "Icon"), nullptr);
+        EXPECT_TRUE(denied.Failed());
+    }
+    EXPECT_EQ(qxtest::ReadBytes(menusFile), bytes);
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+    EXPECT_TRUE(boxes.Caught()[0].errorIcon);
+    EXPECT_NE(boxes.Caught()[0].text.find(menusFile), std::wstring::npos) << qxtest::Utf8(boxes.Caught()[0].text);
+    boxes.Clear();
+
+    void* again = docklet.RestoredIcon(icon, HostIni("icon.ini"), "Icon");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(boxes.Caught().empty());
+    EXPECT_EQ(docklet.LeftClick(again), DockletTrue);
     docklet.OnDestroy(again, icon);
 }
 

@@ -53,9 +53,8 @@ TEST_F(GeneralSetup, ShowsTheSettingsWithTheDelayListOfOneHundredAndTwoLines) {
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
-// The line number is the setting; a value outside the list selects nothing, and the next
-// change of another field then stores -1 (which the settings file writes as its 32 bits read
-// unsigned, and reads back as -1).
+// The line number is the setting; a value outside the list selects nothing and stays what
+// it is when another field changes.
 TEST_F(GeneralSetup, TheDelayListStoresItsLineNumber) {
     struct Case {
         const wchar_t* stored;
@@ -64,7 +63,7 @@ TEST_F(GeneralSetup, TheDelayListStoresItsLineNumber) {
         const wchar_t* saved;
     };
     for (const Case& c : std::vector<Case>{{L"40", 40, 100, L"100"}, {L"40", 40, 101, L"101"}, {L"7", 7, 0, L"0"},
-                                           {L"150", -1, -1, L"4294967295"}}) {
+                                           {L"150", -1, -1, L"150"}}) {
         SCOPED_TRACE(c.stored);
         WriteSettings({L"[Settings]", std::wstring(L"Auto Open Delay (in 10ms) = ") + c.stored});
         Reload();
@@ -178,8 +177,10 @@ TEST_F(GeneralSetup, AnErrorInAHandlerIsShownAndTheDialogStaysOpen) {
         EXPECT_TRUE(boxes.Caught()[0].errorIcon);
         EXPECT_EQ(boxes.Caught()[0].owner, dialog);
         EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+        // Mended before the setup dialog closes, which writes what could not be written.
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     });
-    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Setting(L"Auto Open Delay (in 10ms)"), L"Auto Open Delay (in 10ms) = 3");
 }
 
 }  // namespace

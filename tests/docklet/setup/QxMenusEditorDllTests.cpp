@@ -15,66 +15,7 @@ using namespace qxtest;
 using qxdock::Dock;
 using Texts = std::vector<std::wstring>;
 
-const int kPanels[] = {IdPanelMenus,         IdPanelMenu,           IdPanelMenuItem,        IdPanelMenuItemFolder,
-                       IdPanelMenuItemSubmenu, IdPanelMenuItemShortcut, IdPanelMenuItemCommands};
-
-// The editor of an open dialog, shown, and what a user sees in it.
-class Editor {
-public:
-    explicit Editor(HWND dialog) : dialog_(dialog), tree_(Control(dialog, IdMenuEditor)) {
-        if (!Shown(tree_)) Click(Control(dialog, IdShowHideMenusEditor));
-    }
-    HWND operator()(int id) const { return Control(dialog_, id); }
-    HWND Tree() const { return tree_; }
-
-    // {} the "Menus" node, {m} a menu, {m, i} an entry.
-    HTREEITEM Node(const std::vector<int>& path) const {
-        HTREEITEM node = TreeChildren(tree_, nullptr).at(0);
-        for (int p : path) node = TreeChildren(tree_, node).at(static_cast<size_t>(p));
-        return node;
-    }
-    void Select(const std::vector<int>& path) const { SelectTreeItem(tree_, Node(path)); }
-    // The tree as lines, two blanks per level, ">" before the selected node.
-    Texts TreeLines() const {
-        Texts out;
-        Describe(TreeChildren(tree_, nullptr).at(0), 0, out);
-        return out;
-    }
-    // The detail panels a user sees, by identifier, in the order of kPanels.
-    std::vector<int> ShownPanels() const {
-        std::vector<int> shown;
-        for (int id : kPanels)
-            if (Shown(Control(dialog_, id))) shown.push_back(id);
-        return shown;
-    }
-    bool Modified() const { return TextOf(dialog_) == L"Qx Menu: Modified"; }
-
-private:
-    void Describe(HTREEITEM node, int depth, Texts& out) const {
-        out.push_back(std::wstring(static_cast<size_t>(depth) * 2, L' ') + (SelectedTreeItem(tree_) == node ? L">" : L"") +
-                      TreeText(tree_, node));
-        for (HTREEITEM child : TreeChildren(tree_, node)) Describe(child, depth + 1, out);
-    }
-
-    HWND dialog_;
-    HWND tree_;
-};
-
-class MenusEditor : public SetupDialog {
-protected:
-    // A restored icon over a menus file of these lines.
-    // The library is loaded afresh, so the menu root reads the file.
-    void* IconOver(const Texts& menusFile) {
-        WriteUtf16Lines(MenusFile(), menusFile);
-        WritePrivateProfileStringA("Docklet", "QxMenuIndex", "0", HostIni("icon.ini").c_str());
-        Reload();
-        void* instance = docklet.RestoredIcon(icon, HostIni("icon.ini"), "Docklet");
-        EXPECT_NE(instance, nullptr);
-        return instance;
-    }
-    std::wstring MenusFile() const { return folders.Docklet() + L"QxMenus.ini"; }
-    Texts MenusLines() const { return ReadUtf16Lines(MenusFile()); }
-};
+class MenusEditor : public SetupDialog {};
 
 RECT BoundsIn(HWND window, HWND container) {
     RECT bounds = WindowRect(window);
