@@ -1,14 +1,12 @@
 #include "QxGeneralMenuSetup.h"
 
 #include "QxError.h"
+#include "QxFilePicker.h"
 #include "QxSetupControlIds.h"
 #include "QxText.h"
 #include "QxWin32.h"
 
 #include <commdlg.h>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -156,18 +154,13 @@ void TGeneralSetupForm::SelectSoundClick(int sound) {
 
 std::optional<std::wstring> TGeneralSetupForm::PickFileName(const std::wstring& folder, const std::wstring& fileName,
                                                             const wchar_t* filter) {
-    std::vector<wchar_t> path(32768, L'\0');
-    fileName.copy(path.data(), std::min(fileName.size(), path.size() - 1));
-    OPENFILENAMEW request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = Handle();
-    request.lpstrFilter = filter;
-    request.lpstrFile = path.data();
-    request.nMaxFile = static_cast<DWORD>(path.size());
-    request.lpstrInitialDir = folder.c_str();
-    // The dock's current folder is the dock's: the dialog leaves it alone.
-    request.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER |
-                    OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&request)) return std::nullopt;
-    return FileNamePart(path.data());
+    TQxFilePick pick;
+    pick.Owner = Handle();
+    pick.InitialFolder = folder;
+    pick.FileName = fileName;
+    pick.Filter = filter;
+    pick.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER;
+    std::optional<std::wstring> chosen = QxPickFile(pick);
+    if (!chosen) return std::nullopt;
+    return FileNamePart(*chosen);
 }

@@ -31,10 +31,16 @@ std::wstring QxFileNamePart(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+// The host gives its root with or without a trailing backslash, and a path below it with or
+// without a leading one; either way one backslash must stand between them.
 std::wstring QxHostImagePath(const std::wstring& rootFolder, const std::wstring& chosenPath) {
     bool onDrive = chosenPath.size() >= 2 && chosenPath[1] == L':';
     bool onShare = chosenPath.compare(0, 2, L"\\\\") == 0;
-    return onDrive || onShare ? chosenPath : rootFolder + chosenPath;
+    if (onDrive || onShare || rootFolder.empty()) return chosenPath;
+    size_t rootEnd = rootFolder.find_last_not_of(L"\\/");
+    std::wstring root = rootEnd == std::wstring::npos ? std::wstring() : rootFolder.substr(0, rootEnd + 1);
+    size_t start = chosenPath.find_first_not_of(L"\\/");
+    return root + L'\\' + (start == std::wstring::npos ? std::wstring() : chosenPath.substr(start));
 }
 
 TQxMenuNameParts QxMenuNameParts(const std::wstring& text) {

@@ -161,6 +161,7 @@ TQxMenuNameParts QxMenuNameParts(const std::wstring& text);
 
 // The file-name part of a path: what follows its last backslash, slash or drive colon.
 std::wstring QxFileNamePart(const std::wstring& path);
-// A path from the host's image browser as a file path: the root folder put in front, with
-// nothing between, unless the path is already a full one (a drive or a network share).
+// A path from the host's image browser as a file path: the root folder put in front, joined
+// by exactly one backslash, unless the path is already a full one (a drive or a network
+// share).
 std::wstring QxHostImagePath(const std::wstring& rootFolder, const std::wstring& chosenPath);

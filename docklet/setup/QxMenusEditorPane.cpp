@@ -1,5 +1,6 @@
 #include "QxMenusEditorPane.h"
 
+#include "QxFilePicker.h"
 #include "QxIconAndMenusSetupForm.h"
 #include "QxMenus.h"
 #include "QxSetupControlIds.h"
@@ -9,6 +10,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -110,7 +112,8 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
 
     p = panel(panelMenuItemShortcut_, IdPanelMenuItemShortcut);
     label(labelMenuItemShortcut_, p, IdLabelMenuItemShortcut, L"\u5FEB\u6377\u65B9\u5F0F:", 0);
-    edit(menuItemShortcut_, p, IdMenuItemShortcut, 0, true, browseFieldWidth);
+    // Typed as well as picked: a web address or a command line is no file to pick.
+    edit(menuItemShortcut_, p, IdMenuItemShortcut, 0, false, browseFieldWidth);
     browse(menuItemShortcutSelect_, p, IdMenuItemShortcutSelect, 0);
     label(labelMenuItemShortcutDir_, p, IdLabelMenuItemShortcutDir, L"\u76EE\u5F55:", 1);
     edit(menuItemShortcutDir_, p, IdMenuItemShortcutDir, 1);
@@ -239,17 +242,11 @@ void TQxMenusEditorPane::LoadMenuItemImageClick() {
 // The chosen file goes into the field as typing would put it there, and the field tells the
 // editor.
 void TQxMenusEditorPane::MenuItemShortcutSelectClick() {
-    std::vector<wchar_t> file(32768, L'\0');
-    std::wstring current = menuItemShortcut_.Text();
-    if (current.size() < file.size()) std::copy(current.begin(), current.end(), file.begin());
-    OPENFILENAMEW request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = form_.Handle();
-    request.lpstrFile = file.data();
-    request.nMaxFile = static_cast<DWORD>(file.size());
-    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&request)) return;
-    menuItemShortcut_.SetText(file.data());
+    TQxFilePick pick;
+    pick.Owner = form_.Handle();
+    pick.FileName = menuItemShortcut_.Text();
+    pick.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+    if (std::optional<std::wstring> chosen = QxPickFile(pick)) menuItemShortcut_.SetText(*chosen);
 }
 
 // ---- The tree view as the editor's tree ----

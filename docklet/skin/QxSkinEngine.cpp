@@ -94,10 +94,13 @@ void TQxSkinEngine::LoadSkinStrings(TQxIni& ini) {
     }
 }
 
+// Every frame, highlight and arrow is cut from the picture, and the menus let the mouse
+// through wherever they paint nothing: a skin without its picture would leave menus that
+// are hard to see and harder to hit, so it has not loaded and the caller falls back.
 void TQxSkinEngine::LoadSkinImage(TQxIni& ini) {
     std::wstring path = SkinFolder + QxUnquotedValue(QxFindKey(ini, kSkinImage, L"File Name"), 0);
     TQxGpBitmap image = QxLoadPictureBitmap(path, TQxSkinLimits::MaxImagePixels);
-    if (!image) return;
+    if (!image) throw EQxError("Could not load the skin image " + qx::Narrow(path));
     SkinImage = std::move(image);
     SkinImageFileName = FileNameOf(path);
 }

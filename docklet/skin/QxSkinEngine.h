@@ -98,10 +98,13 @@ public:
     std::vector<TQxSkinFrame> Frames;
 
     // Empties the engine and reads the skin file; on any error the engine is left empty and
-    // the error goes on to the caller ("No such skin: " + path for a missing file).
+    // the error goes on to the caller ("No such skin: " + path for a missing file). A skin
+    // whose picture is missing or cannot be decoded has failed to load, and its error names
+    // the picture.
     void LoadSkin(const std::wstring& fileName);
 
-    // Reads the skin's sections into an empty engine, SkinFolder already set.
+    // Reads the skin's sections into an empty engine, SkinFolder already set; raises when the
+    // skin's picture cannot be loaded.
     virtual void LoadFromIni(TQxIni& ini);
     virtual void SaveToIni(TQxIni& ini);
     // Releases everything loaded; SkinFolder stays.

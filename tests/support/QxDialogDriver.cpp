@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cderr.h>
+#include <dlgs.h>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -218,14 +221,47 @@ void SelectTreeItem(HWND tree, HTREEITEM item) {
     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
+// ---- The open-file dialog ----
+
+void TypeFileNameAndOpen(HWND fileDialog, const std::wstring& text) {
+    HWND edit = nullptr;
+    if (HWND field = Control(fileDialog, cmb13)) {  // Explorer's style: a combo box with an edit inside
+        std::vector<HWND> edits = ControlsOfClass(field, L"Edit");
+        if (!edits.empty()) edit = edits.front();
+    } else {
+        edit = Control(fileDialog, edt1);  // the old style's plain edit
+    }
+    ASSERT_NE(edit, nullptr) << "no file name field";
+    SetEditText(edit, text);
+    Click(GetDlgItem(fileDialog, IDOK));
+}
+
 // ---- OpenFileAnswer ----
 
+namespace {
+
+// What Windows' dialog refuses as a start name: characters no file name holds, and a colon
+// anywhere but after a drive letter.
+bool NamesNoFile(const std::wstring& name) {
+    if (name.find_first_of(L"<>\"|?*") != std::wstring::npos) return true;
+    size_t colon = name.find(L':');
+    return colon != std::wstring::npos && colon != 1;
+}
+
+}  // namespace
+
 OpenFileAnswer::OpenFileAnswer(HMODULE module)
-    : outer_(ActiveAnswer), patch_(module, "comdlg32.dll", "GetOpenFileNameW", reinterpret_cast<void*>(&Replacement)) {
+    : outer_(ActiveAnswer),
+      patch_(module, "comdlg32.dll", "GetOpenFileNameW", reinterpret_cast<void*>(&Replacement)),
+      errorPatch_(module, "comdlg32.dll", "CommDlgExtendedError", reinterpret_cast<void*>(&ErrorReplacement)) {
     ActiveAnswer = this;
 }
 
 OpenFileAnswer::~OpenFileAnswer() { ActiveAnswer = outer_; }
+
+DWORD WINAPI OpenFileAnswer::ErrorReplacement() noexcept {
+    return ActiveAnswer != nullptr ? ActiveAnswer->error_ : 0;
+}
 
 BOOL WINAPI OpenFileAnswer::Replacement(OPENFILENAMEW* request) noexcept {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
@@ -238,6 +274,8 @@ BOOL WINAPI OpenFileAnswer::Replacement(OPENFILENAMEW* request) noexcept {
         seen.filter = JoinedFilter(request->lpstrFilter);
         seen.flags = request->Flags;
         answer->Requests.push_back(seen);
+        answer->error_ = NamesNoFile(seen.fileName) ? FNERR_INVALIDFILENAME : 0;
+        if (answer->error_ != 0) return FALSE;
         if (answer->Answer.empty() || answer->Answer.size() >= request->nMaxFile) return FALSE;
         std::copy(answer->Answer.begin(), answer->Answer.end(), request->lpstrFile);
         request->lpstrFile[answer->Answer.size()] = L'\0';

@@ -87,8 +87,16 @@ bool TreeExpanded(HWND tree, HTREEITEM item);
 void SelectTreeItem(HWND tree, HTREEITEM item);
 
 // ---- The open-file dialog ----
+// In the system's open-file dialog: types the text into its file name field and presses its
+// Open button, as a user does to go to a folder (the dialog stays, showing it) or to choose
+// a file (the dialog closes).
+void TypeFileNameAndOpen(HWND fileDialog, const std::wstring& text);
+
 // While it lives, a module's calls of GetOpenFileNameW show no dialog: each request is
-// recorded and answered with `Answer` (a full path), or cancelled while Answer is empty.
+// recorded and answered with `Answer` (a full path), or cancelled while Answer is empty. As
+// Windows' dialog does (Wine's opens at any name), a request whose start name cannot name a
+// file (a web address, a command line with quotes) fails at once, and the module's
+// CommDlgExtendedError then tells FNERR_INVALIDFILENAME.
 class OpenFileAnswer {
 public:
     struct Request {
@@ -104,16 +112,19 @@ public:
     OpenFileAnswer(const OpenFileAnswer&) = delete;
     OpenFileAnswer& operator=(const OpenFileAnswer&) = delete;
 
-    bool Patched() const { return patch_.Patched(); }
+    bool Patched() const { return patch_.Patched() && errorPatch_.Patched(); }
 
     std::wstring Answer;
     std::vector<Request> Requests;
 
 private:
     static BOOL WINAPI Replacement(OPENFILENAMEW* request) noexcept;
+    static DWORD WINAPI ErrorReplacement() noexcept;
 
     OpenFileAnswer* outer_;
+    DWORD error_ = 0;
     ImportPatch patch_;
+    ImportPatch errorPatch_;
 };
 
 }  // namespace qxtest

@@ -63,16 +63,30 @@ void WriteSolidMenuSkin(const std::wstring& folder, const std::wstring& fileName
     WriteUtf16Lines(folder + fileName, lines);
 }
 
+std::vector<std::wstring> WriteSkinPicture(const std::wstring& folder, const std::wstring& fileName) {
+    WriteBytes(folder + fileName, BitmapFileBytes(2, 2, 0x808080));
+    return {L"[Skin Image]", L"File Name = \"" + fileName + L"\""};
+}
+
+std::wstring SkinPicturePath(const std::wstring& skinPath) {
+    size_t dot = skinPath.find_last_of(L'.');
+    return skinPath.substr(0, dot) + L".bmp";
+}
+
 void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize) {
-    WriteUtf16Lines(path, {
-                              L"[Menu Metrics]",
-                              L"Item Height = " + std::to_wstring(itemHeight),
-                              L"Transparency = 255",
-                              L"[Menu Text]",
-                              L"Font = \"Tahoma\",12,\"\"",
-                              L"Normal Text Color RGBA = 0,0,0,255",
-                              L"Image Size = " + std::to_wstring(imageSize),
-                          });
+    std::wstring picture = SkinPicturePath(path);
+    size_t slash = picture.find_last_of(L'\\') + 1;
+    std::vector<std::wstring> lines = WriteSkinPicture(picture.substr(0, slash), picture.substr(slash));
+    lines.insert(lines.end(), {
+                                  L"[Menu Metrics]",
+                                  L"Item Height = " + std::to_wstring(itemHeight),
+                                  L"Transparency = 255",
+                                  L"[Menu Text]",
+                                  L"Font = \"Tahoma\",12,\"\"",
+                                  L"Normal Text Color RGBA = 0,0,0,255",
+                                  L"Image Size = " + std::to_wstring(imageSize),
+                              });
+    WriteUtf16Lines(path, lines);
 }
 
 }  // namespace qxtest

@@ -3,6 +3,7 @@
 // pixels which rows are highlighted, which are separators and where the scroll rows are.
 // Captions are drawn invisible (alpha 0): a row shows its frame's colour alone.
 #include <string>
+#include <vector>
 
 namespace qxtest {
 
@@ -34,9 +35,15 @@ struct SolidSkin {
     int imageSize = 16;
 };
 
-// A skin file without a skin image: its rows `itemHeight` high, its entry images
-// `imageSize` square, every other number 0.
+// A small one-colour picture written as `fileName` into `folder`, and the lines of a skin
+// file that name it as the skin's picture. A skin loads only with its picture.
+std::vector<std::wstring> WriteSkinPicture(const std::wstring& folder, const std::wstring& fileName);
+
+// A skin file with no areas or frames: its rows `itemHeight` high, its entry images
+// `imageSize` square, every other number 0. Its picture lies beside it, named as the skin
+// with ".bmp" for ".ini" (SkinPicturePath).
 void WriteMenuSkin(const std::wstring& path, int itemHeight, int imageSize);
+std::wstring SkinPicturePath(const std::wstring& skinPath);
 
 // Writes `folder` + `fileName` and its picture "solid.png" beside it (GDI+ must be running).
 void WriteSolidMenuSkin(const std::wstring& folder, const std::wstring& fileName, const SolidSkin& skin = {});

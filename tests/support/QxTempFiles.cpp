@@ -2,6 +2,7 @@
 
 #include "QxHandle.h"
 
+#include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -129,6 +130,19 @@ std::wstring ExeFolder() {
     PathRemoveFileSpecW(path);
     return path;
 }
+
+std::wstring CurrentFolder() {
+    DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(length, L'\0');
+    folder.resize(GetCurrentDirectoryW(length, folder.data()));
+    return folder;
+}
+
+CurrentFolderScope::CurrentFolderScope(const std::wstring& folder) : former_(CurrentFolder()) {
+    EXPECT_TRUE(SetCurrentDirectoryW(folder.c_str())) << Utf8(folder);
+}
+
+CurrentFolderScope::~CurrentFolderScope() { SetCurrentDirectoryW(former_.c_str()); }
 
 std::string Utf16Le(const std::wstring& text, bool withMark) {
     std::string bytes = withMark ? std::string("\xFF\xFE", 2) : std::string();

@@ -56,6 +56,21 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMilliseconds);
 // The folder that holds the running test program (and the DLLs under test).
 std::wstring ExeFolder();
 
+// The process's current folder, as GetCurrentDirectoryW gives it.
+std::wstring CurrentFolder();
+// Makes a folder the process's current one while it lives, then puts the former one back:
+// a folder that is current cannot be removed.
+class CurrentFolderScope {
+public:
+    explicit CurrentFolderScope(const std::wstring& folder);
+    ~CurrentFolderScope();
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+private:
+    std::wstring former_;
+};
+
 // UTF-16LE bytes of the text, with the byte-order mark FF FE in front when asked.
 std::string Utf16Le(const std::wstring& text, bool withMark = true);
 using qx::Utf8;

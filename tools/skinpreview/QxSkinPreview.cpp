@@ -70,9 +70,6 @@ std::vector<std::string> SkinWarnings(const TQxMenuEngine& engine) {
 
 void LoadSkinFor(TQxMenuEngine& engine, const std::wstring& skin) {
     engine.LoadSkin(skin);
-    if (!engine.SkinImage)
-        throw EQxError(qx::Utf8(skin) + ": the skin image named in [Skin Image] is missing or cannot be read, so "
-                       "no frame would show");
     if (engine.FrameCount() == 0) throw EQxError(qx::Utf8(skin) + ": the skin defines no frames");
 }
 

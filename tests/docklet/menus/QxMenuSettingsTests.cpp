@@ -101,38 +101,46 @@ TEST_F(Settings, SaveWritesTheSevenKeysAndLoadsBack) {
 }
 
 // A skin that cannot be loaded: the default stands in when it can, the rest of the
-// settings are read, and the named skin's message is raised once everything is loaded.
+// settings are read, and the named skin's message, naming the file at fault, is raised once
+// everything is loaded.
 TEST_F(Settings, SkinThatCannotBeLoaded) {
     struct Case {
         const char* what;
         std::wstring skin;
         bool defaultExists;
-        int imageSize;  // of the engine afterwards; 0 for no look
+        int imageSize;       // of the engine afterwards; 0 for no look
+        std::wstring names;  // the file the message names
     };
-    qxtest::WriteMenuSkin(folders.Skins() + L"Flat.ini", 0, 40);  // rows of no height
+    const std::wstring skins = folders.Skins();
+    qxtest::WriteMenuSkin(skins + L"Flat.ini", 0, 40);  // rows of no height
+    qxtest::WriteMenuSkin(skins + L"Pictureless.ini", 24, 28);
+    DeleteFileW(qxtest::SkinPicturePath(skins + L"Pictureless.ini").c_str());
     const Case cases[] = {
-        {"missing, the default stands in", L"Missing.ini", true, kDefaultSkinImageSize},
-        {"broken, the default stands in", L"Flat.ini", true, kDefaultSkinImageSize},
-        {"missing without a default", L"Missing.ini", false, 0},
-        {"the default itself is missing", L"QxSkinMenuAqua.ini", false, 0},
+        {"missing, the default stands in", L"Missing.ini", true, kDefaultSkinImageSize, skins + L"Missing.ini"},
+        {"broken, the default stands in", L"Flat.ini", true, kDefaultSkinImageSize, skins + L"Flat.ini"},
+        {"its picture deleted, the default stands in", L"Pictureless.ini", true, kDefaultSkinImageSize,
+         qxtest::SkinPicturePath(skins + L"Pictureless.ini")},
+        {"missing without a default", L"Missing.ini", false, 0, skins + L"Missing.ini"},
+        {"the default itself is missing", L"QxSkinMenuAqua.ini", false, 0, skins + L"QxSkinMenuAqua.ini"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.defaultExists) DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
+        if (!c.defaultExists) DeleteFileW((skins + L"QxSkinMenuAqua.ini").c_str());
         WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"" + c.skin + L"\"",
                                      L"Auto Open Delay (in 10ms) = 15", L"[Sounds]", L"Menu Opened = \"open.wav\""});
         Touch(L"open.wav");
         TQxMenus fresh(folders.Root());
         std::optional<std::string> error = fresh.LoadSettings().SkinError;
-        EXPECT_TRUE(error.has_value());
-        if (error && (c.skin == L"Missing.ini" || !c.defaultExists)) {
-            EXPECT_EQ(*error, "No such skin: " + qx::Narrow(folders.Skins() + c.skin));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find(qx::Narrow(c.names)), std::string::npos) << *error;
+        if (c.skin == L"Missing.ini" || !c.defaultExists) {
+            EXPECT_EQ(*error, "No such skin: " + qx::Narrow(c.names));
         }
         EXPECT_EQ(fresh.SkinFileName, c.skin);  // the user's choice is kept
         EXPECT_EQ(fresh.Engine().ImageSize, c.imageSize);
         EXPECT_EQ(fresh.AutoOpenDelay, 15);
         EXPECT_TRUE(fresh.SoundAvailable[SoundMenuOpened]);
-        if (!c.defaultExists) qxtest::WriteMenuSkin(folders.Skins() + L"QxSkinMenuAqua.ini", 24, kDefaultSkinImageSize);
+        if (!c.defaultExists) qxtest::WriteMenuSkin(skins + L"QxSkinMenuAqua.ini", 24, kDefaultSkinImageSize);
     }
 }
 

@@ -103,19 +103,46 @@ TEST_F(DockletDll, SaveWritesTheIndexIntoTheFileAndGroupTheDockNames) {
     docklet.OnDestroy(instance, icon);
 }
 
-TEST_F(DockletDll, MissingSkinIsReportedOnceAndTheIconStillComes) {
-    DeleteFileW((folders.Skins() + L"QxSkinMenuAqua.ini").c_str());
-    Reload();
-    void* first = docklet.NewIcon(icon);
-    IconWindow other;
-    void* second = docklet.NewIcon(other);
-    EXPECT_NE(first, nullptr);
-    EXPECT_NE(second, nullptr);
-    ASSERT_EQ(boxes.Caught().size(), 1u);
-    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
-    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"No such skin", 0), 0u) << qxtest::Utf8(boxes.Caught()[0].text);
-    docklet.OnDestroy(first, icon);
-    docklet.OnDestroy(second, other);
+// One box however many icons the dock makes, naming the file at fault; when the default skin
+// stands in, the menus open in it.
+TEST_F(DockletDll, SkinThatCannotBeLoadedIsReportedOnceAndTheIconStillComes) {
+    const std::wstring defaultSkin = folders.Skins() + L"QxSkinMenuAqua.ini";
+    const std::wstring glass = folders.Skins() + L"Glass.ini";
+    struct Case {
+        const char* what;
+        std::wstring chosen;   // the skin the settings name
+        std::wstring missing;  // deleted before the docklet loads
+        std::wstring text;     // the box's text
+        bool defaultStandsIn;
+    };
+    const Case cases[] = {
+        {"the skin file is missing", L"QxSkinMenuAqua.ini", defaultSkin, L"No such skin: " + defaultSkin, false},
+        {"the chosen skin's picture is missing", L"Glass.ini", qxtest::SkinPicturePath(glass),
+         L"Invalid skin " + glass + L": Could not load the skin image " + qxtest::SkinPicturePath(glass), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteMenus(folders.Docklet(), 1);
+        WriteDefaultSkin(folders);
+        qxtest::WriteMenuSkin(glass, 20, 16);
+        qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini", {L"[Settings]", L"Skin File Name = \"" + c.chosen + L"\""});
+        DeleteFileW(c.missing.c_str());
+        Reload();
+        boxes.Clear();
+        void* first = docklet.NewIcon(icon);
+        IconWindow other;
+        void* second = docklet.NewIcon(other);
+        EXPECT_NE(first, nullptr);
+        EXPECT_NE(second, nullptr);
+        ExpectErrorBox(boxes.Caught(), c.text);
+        if (c.defaultStandsIn) {
+            boxes.Clear();
+            EXPECT_EQ(docklet.LeftClick(first), DockletTrue);
+            EXPECT_TRUE(boxes.Caught().empty()) << qxtest::Utf8(boxes.Caught()[0].text);
+        }
+        docklet.OnDestroy(first, icon);
+        docklet.OnDestroy(second, other);
+    }
 }
 
 TEST_F(DockletDll, ReadOnlyMenusFileIsReportedOnceAndItsMenusOpen) {

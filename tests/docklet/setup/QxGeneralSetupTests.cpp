@@ -118,7 +118,7 @@ TEST_F(GeneralSetup, PickersStoreFileNamesOnly) {
             EXPECT_EQ(request.initialFolder, c.folder);
             EXPECT_EQ(request.fileName, before);
             EXPECT_EQ(request.filter, c.filter);
-            DWORD wanted = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+            DWORD wanted = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
             EXPECT_EQ(request.flags & wanted, wanted);
             EXPECT_EQ(TextOf(Control(dialog, c.edit)), c.chosen);
             EXPECT_EQ(Setting(c.key), c.key + L" = \"" + c.chosen + L"\"");

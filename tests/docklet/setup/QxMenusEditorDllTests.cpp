@@ -84,8 +84,7 @@ TEST_F(MenusEditor, PanelsCarryTheirCaptionsAndTheTreeKeepsItsSelectionShown) {
                                                      {IdMoveMenuItemUp, L"上移"},
                                                      {IdMoveMenuItemDown, L"下移"}})
             EXPECT_EQ(TextOf(editor(c.id)), c.text) << c.id;
-        for (int id : {IdMenuItemImage, IdMenuItemShortcut})
-            EXPECT_TRUE(GetWindowLongW(editor(id), GWL_STYLE) & ES_READONLY) << id;
+        EXPECT_TRUE(GetWindowLongW(editor(IdMenuItemImage), GWL_STYLE) & ES_READONLY);
     });
 }
 
@@ -266,8 +265,8 @@ TEST_F(MenusEditor, ShortcutTargetFromTheOpenDialogAndImageFromTheDocksBrowser) 
         EXPECT_EQ(answer.Requests[0].owner, dialog);
         EXPECT_EQ(answer.Requests[0].fileName, L"C:\\old.exe");
         EXPECT_EQ(answer.Requests[0].filter, L"");
-        EXPECT_EQ(answer.Requests[0].flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY),
-                  static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY));
+        const DWORD wanted = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+        EXPECT_EQ(answer.Requests[0].flags & wanted, wanted);
 
         Click(editor(IdLoadMenuItemImage));
         EXPECT_EQ(Dock.browseReceived, "");
@@ -275,6 +274,73 @@ TEST_F(MenusEditor, ShortcutTargetFromTheOpenDialogAndImageFromTheDocksBrowser) 
         EXPECT_TRUE(editor.Modified());
     });
     EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"run = \"IS\",\"" + folders.Docklet() + L"pic.bmp\",\"C:\\windows\\notepad.exe\",\"\",3,\"\""}));
+}
+
+// The shell looks for a shortcut's bare program name ("notepad.exe") in the dock's current
+// folder first: browsing to another folder in the picker must leave it where it was.
+TEST_F(MenusEditor, ShortcutPickerLeavesTheDocksCurrentFolder) {
+    void* instance = IconOver({L"[M]", L"run = \"IS\",\"\",\"notepad.exe\",\"\",3,\"\""});
+    TempFolder downloads;
+    WriteBytes(downloads / L"notepad.exe", "MZ");
+    CurrentFolderScope dockFolder(folders.Root());
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        dialogs.Then([&](HWND picker) {
+            TypeFileNameAndOpen(picker, downloads.Path());
+            ASSERT_TRUE(Shown(picker)) << "a folder is browsed to, not chosen";
+            TypeFileNameAndOpen(picker, L"notepad.exe");
+        });
+        Click(editor(IdMenuItemShortcutSelect));
+        EXPECT_EQ(dialogs.Waiting(), 0u) << "the picker did not open";
+        EXPECT_EQ(TextOf(editor(IdMenuItemShortcut)), downloads / L"notepad.exe");
+        EXPECT_EQ(CurrentFolder(), folders.Root());
+    });
+    EXPECT_EQ(CurrentFolder(), folders.Root());
+}
+
+// A web address or a command line is typed; the picker, which cannot open at such a target,
+// opens at no file instead, and a file chosen there replaces the target.
+TEST_F(MenusEditor, ShortcutTargetIsTypedAndThePickerOpensWhateverItHolds) {
+    void* instance = IconOver({L"[M]", L"run = \"IS\",\"\",\"C:\\old.exe\",\"\",3,\"\""});
+    OpenFileAnswer answer(docklet.Module());
+    ASSERT_TRUE(answer.Patched());
+    const std::wstring url = L"https://example.com/";
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        HWND target = editor(IdMenuItemShortcut);
+        SetEditText(target, L"");
+        TypeText(target, url);
+        EXPECT_EQ(TextOf(target), url);
+        EXPECT_TRUE(editor.Modified());
+        editor.Select({0});
+        editor.Select({0, 0});
+        EXPECT_EQ(TextOf(target), url) << "the entry's target is what was typed";
+
+        struct Case {
+            std::wstring target;
+            std::wstring chosen;  // empty: cancelled
+            std::wstring after;
+        };
+        const Case cases[] = {
+            {url, L"", url},
+            {url, L"C:\\windows\\notepad.exe", L"C:\\windows\\notepad.exe"},
+            {L"\"C:\\x y\\a.exe\" -q", L"C:\\windows\\regedit.exe", L"C:\\windows\\regedit.exe"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf8(c.target + L" -> " + c.chosen));
+            SetEditText(target, c.target);
+            answer.Requests.clear();
+            answer.Answer = c.chosen;
+            Click(editor(IdMenuItemShortcutSelect));
+            ASSERT_EQ(answer.Requests.size(), 2u) << "refused at the target, then opened at no file";
+            EXPECT_EQ(answer.Requests[0].fileName, c.target);
+            EXPECT_EQ(answer.Requests[1].fileName, L"");
+            EXPECT_EQ(TextOf(target), c.after);
+        }
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"run = \"IS\",,\"C:\\windows\\regedit.exe\",\"\",3,\"\""}));
 }
 
 }  // namespace

@@ -499,8 +499,26 @@ TEST_F(Editor, EntryImageFromTheHostsImageBrowser) {
         EXPECT_EQ(entry->ImageFileName, QxFileNamePart(c.expectedPath));
         EXPECT_EQ(modifiedCount, 1);
     }
-    EXPECT_EQ(QxHostImagePath(L"C:\\Dock", L"\\\\server\\share\\a.png"), L"\\\\server\\share\\a.png");
-    EXPECT_EQ(QxHostImagePath(L"C:\\Dock", L"a.png"), L"C:\\Docka.png");
+}
+
+// One backslash between the root and the path below it, however the host spells either; a
+// full path stays as it is.
+TEST(HostImagePath, JoinsTheRootAndThePathWithOneBackslash) {
+    struct Case {
+        std::wstring root;
+        std::wstring chosen;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\Dock", L"a.png", L"C:\\Dock\\a.png"},
+        {L"C:\\Dock\\", L"a.png", L"C:\\Dock\\a.png"},
+        {L"C:\\Dock", L"\\a.png", L"C:\\Dock\\a.png"},
+        {L"C:\\Dock\\", L"\\Images\\a.png", L"C:\\Dock\\Images\\a.png"},
+        {L"C:\\", L"a.png", L"C:\\a.png"},
+        {L"C:\\Dock", L"D:\\Pictures\\a.png", L"D:\\Pictures\\a.png"},
+        {L"C:\\Dock", L"\\\\server\\share\\a.png", L"\\\\server\\share\\a.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QxHostImagePath(c.root, c.chosen), c.expected) << qxtest::Utf8(c.root) << " + " << qxtest::Utf8(c.chosen);
 }
 
 }  // namespace

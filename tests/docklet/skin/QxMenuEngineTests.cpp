@@ -4,6 +4,7 @@
 #include "QxGdiPlus.h"
 #include "QxIni.h"
 #include "QxMenuEngine.h"
+#include "QxMenuSkinFiles.h"
 #include "QxPictures.h"
 #include "QxTempFiles.h"
 #include "QxText.h"
@@ -27,7 +28,10 @@ class MenuEngineTest : public ::testing::Test {
 protected:
     void SetUp() override { QxGdiPlusEnsureStarted(); }
 
+    // The skin file with its picture beside it, so that a load reaches the menu sections.
     std::wstring WriteSkin(std::vector<std::wstring> lines) {
+        std::vector<std::wstring> picture = qxtest::WriteSkinPicture(folder.Path() + L"\\", L"menu.bmp");
+        lines.insert(lines.begin(), picture.begin(), picture.end());
         std::wstring path = folder / L"menu.ini";
         qxtest::WriteUtf16Lines(path, lines);
         return path;

@@ -404,7 +404,9 @@ TEST_F(SkinEngineTest, FramesElementsAndAreaIndices) {
 }
 
 TEST_F(SkinEngineTest, TextStylesKeepLowBitsAndMakeTheirBrushes) {
+    WriteSkinImage(folder / L"tiles.png");
     engine.LoadSkin(WriteSkin({
+        L"[Skin Image]", L"File Name = \"tiles.png\"",
         L"[Strings]", L"Number Of Strings = 3",
         L"String 1 = 256,-1,18,52,1,2,3,4,0,9,0,0,0,0,YES",
         L"String 2 = 255,0,0,0,255,255,255,255,7,8,1,2,3,4,no",
@@ -438,10 +440,13 @@ TEST_F(SkinEngineTest, ImageInASubfolderLoadsAndSavesByItsFileName) {
     EXPECT_EQ(saved.Section(L"Skin Image")->Key(L"File Name")->Values(0)->Text, L"\"tiles.png\"");
 }
 
-TEST_F(SkinEngineTest, ImageThatCannotBeUsedLeavesAreasWithoutPictures) {
+// Frames, highlight and arrows are all cut from the picture: without it the skin has not
+// loaded, and the message names the picture the skin author has to look at.
+TEST_F(SkinEngineTest, ImageThatCannotBeUsedFailsTheLoad) {
     struct Case {
         const char* name;
-        std::string bytes;
+        std::string bytes;  // empty: no file
+        std::wstring fileName = L"tiles.png";
     };
     // A PNG header announcing 20000 x 20000 pixels: decoding it would take the dock seconds.
     std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 29);
@@ -450,21 +455,26 @@ TEST_F(SkinEngineTest, ImageThatCannotBeUsedLeavesAreasWithoutPictures) {
         {"garbage", "this is not a picture at all"},
         {"truncated png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)},
         {"announces a huge picture", huge},
+        {"no file named", "", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LoadTileSkin();
         std::wstring image = folder / L"tiles.png";
         DeleteFileW(image.c_str());
         if (!c.bytes.empty()) qxtest::WriteBytes(image, c.bytes);
-        engine.LoadSkin(WriteSkin({L"[Skin Image]", L"File Name = \"tiles.png\"", L"[Areas]", L"Number Of Areas = 1",
-                                   L"Area 1 = 0,0,4,3", L"[Frames]", L"Number Of Frames = 1", L"[Frame 1]",
-                                   L"Number Of Elements = 1", L"Element 1 = 0,0,0,0,0,2,0,2,0,1"}));
+        std::wstring path = WriteSkin({L"[Skin Image]", L"File Name = \"" + c.fileName + L"\"", L"[Areas]",
+                                       L"Number Of Areas = 1", L"Area 1 = 0,0,4,3", L"[Frames]", L"Number Of Frames = 1"});
+        try {
+            engine.LoadSkin(path);
+            FAIL() << "no error";
+        } catch (const EQxError& e) {
+            EXPECT_EQ(e.Message(), "Invalid skin " + qx::Narrow(path) + ": Could not load the skin image " +
+                                       qx::Narrow(folder.Path() + L"\\" + c.fileName));
+        }
         EXPECT_FALSE(engine.SkinImage);
         EXPECT_EQ(engine.SkinImageFileName, L"");
-        ASSERT_EQ(engine.AreaCount(), 1);
-        EXPECT_FALSE(engine.Areas[0].Bitmap);
-        EXPECT_FALSE(engine.Areas[0].Brush);
-        EXPECT_TRUE(AllTransparent(Paint(0, 0, 0, 16, 12)));
+        EXPECT_EQ(engine.AreaCount() + engine.FrameCount() + engine.SkinStringCount(), 0);
     }
 }
 
@@ -485,8 +495,8 @@ TEST_F(SkinEngineTest, HostileNumbersStayWithinBounds) {
     EXPECT_TRUE(engine.Areas[3].Bitmap);
     EXPECT_EQ(engine.FrameCount(), 0);
 
-    engine.LoadSkin(WriteSkin({L"[Frames]", L"Number Of Frames = 2000000", L"[Frame 1]",
-                               L"Number Of Elements = 2000000"}));
+    engine.LoadSkin(WriteSkin({L"[Skin Image]", L"File Name = \"tiles.png\"", L"[Frames]", L"Number Of Frames = 2000000",
+                               L"[Frame 1]", L"Number Of Elements = 2000000"}));
     EXPECT_EQ(engine.FrameCount(), TQxSkinLimits::MaxFrames);
     EXPECT_EQ(engine.ElementCount(0), TQxSkinLimits::MaxElementsPerFrame);
 }

@@ -7,6 +7,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
+#include "QxMenuSkinFiles.h"
 #include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +247,7 @@ TEST_F(SkinFuzzTest, MutatedShippedSkinsLoadOrFailCleanly) {
     }
 }
 
-TEST_F(SkinFuzzTest, DamagedSkinImagesLoadWithoutPictures) {
+TEST_F(SkinFuzzTest, DamagedSkinImagesLoadOrFailCleanly) {
     std::vector<std::wstring> lines = qxtest::ReadUtf16Lines(ShippedSkins() + L"QxSkinMenuAqua.ini");
     std::string image = qxtest::ReadBytes(ShippedSkins() + L"QxSkinMenuAqua.png");
     for (std::wstring& line : lines)
@@ -266,9 +267,14 @@ TEST_F(SkinFuzzTest, DamagedSkinImagesLoadWithoutPictures) {
 TEST_F(SkinFuzzTest, RandomSkinsAndRandomBytes) {
     Fuzzer fuzzer(4242u);
     std::wstring path = folder / L"random.ini";
+    // Each names a picture that loads, so that the loads go on to the sections after it.
+    const std::vector<std::wstring> picture = qxtest::WriteSkinPicture(folder.Path() + L"\\", L"random.bmp");
     for (int i = 0; i < 80; ++i) {
         SCOPED_TRACE(i);
-        qxtest::WriteUtf16Lines(path, fuzzer.RandomSkin());
+        std::vector<std::wstring> lines = picture;
+        std::vector<std::wstring> random = fuzzer.RandomSkin();
+        lines.insert(lines.end(), random.begin(), random.end());
+        qxtest::WriteUtf16Lines(path, lines);
         Try(path);
     }
     for (int i = 0; i < 40; ++i) {
