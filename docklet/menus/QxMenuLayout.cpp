@@ -208,7 +208,15 @@ int TQxMenuEngine::HitTest(int32_t x, int32_t y, const TQxMenu& menu) const {
     if (menu.HasScrollRows && Holds(menu.ScrollUpBounds, x, y)) return QxHitScrollUp;
     if (menu.HasScrollRows && Holds(menu.ScrollDownBounds, x, y)) return QxHitScrollDown;
     int64_t shiftedY = int64_t{y} + ScrollShift(menu);
-    for (int i = 0; i < menu.ItemCount(); ++i) {
+    // While the menu scrolls, the margins beside its arrows lie over entries scrolled out of
+    // sight: only the rows it shows can be hit.
+    int first = 0;
+    int end = menu.ItemCount();
+    if (menu.HasScrollRows) {
+        first = std::max(menu.FirstVisible, 0);
+        end = static_cast<int>(std::min<int64_t>(end, int64_t{first} + std::max(menu.VisibleCount, 0)));
+    }
+    for (int i = first; i < end; ++i) {
         const TQxMenuItem& item = *menu.Items(i);
         if (!IsSeparator(item) && Holds(item.Bounds, x, shiftedY)) return i;
     }

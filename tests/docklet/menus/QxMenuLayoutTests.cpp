@@ -251,6 +251,26 @@ TEST_F(MenuLayoutTest, ShortMenuNeverHitsOldScrollRows) {
     EXPECT_EQ(engine.HitTest(10, 6 + 17 * 24 + 12, menu), QxHitNothing);
 }
 
+// The margins above the scroll-up row and below the scroll-down row lie over entries that are
+// scrolled out of sight: pointing there hits nothing, wherever the menu is scrolled.
+TEST_F(MenuLayoutTest, WhileScrollingOnlyTheShownRowsAreHit) {
+    Fill(std::string(40, 's'));
+    Layout();
+    ASSERT_TRUE(menu.HasScrollRows);
+    const int32_t x = 10;
+    const int32_t topMargin = menu.ScrollUpBounds.Y - 1;
+    const int32_t bottomMargin = menu.ScrollDownBounds.Y + menu.ScrollDownBounds.Height + 1;
+    ASSERT_LT(bottomMargin, menu.Height);
+    for (int first : {0, 5, 40 - menu.VisibleCount}) {
+        SCOPED_TRACE(first);
+        menu.FirstVisible = first;
+        EXPECT_EQ(engine.HitTest(x, topMargin, menu), QxHitNothing);
+        EXPECT_EQ(engine.HitTest(x, bottomMargin, menu), QxHitNothing);
+        EXPECT_EQ(engine.HitTest(x, menu.ScrollUpBounds.Y + menu.ScrollUpBounds.Height + 1, menu), first);
+        EXPECT_EQ(engine.HitTest(x, menu.ScrollDownBounds.Y - 1, menu), first + menu.VisibleCount - 1);
+    }
+}
+
 struct HotSpotCase {
     int corner;
     int32_t x;
