@@ -79,6 +79,13 @@ bool TQxMenuNavigation::ScrollStep(TQxMenu& menu) {
     return false;
 }
 
+bool TQxMenuNavigation::ClickOn(int hit) {
+    if (hit < 0 || hit == HighlightIndex) return false;
+    HighlightIndex = hit;
+    AutoOpenCountdown = 0;
+    return true;
+}
+
 bool TQxMenuNavigation::Press(int hit, TQxMenu& menu) {
     PressedPart = hit;
     AutoScroll = ScrollStep(menu);

@@ -50,6 +50,10 @@ public:
     bool AutoScrollStep(TQxMenu& menu);
     // One step in the direction of PressedPart; true when the menu moved.
     bool ScrollStep(TQxMenu& menu);
+    // A click lands on `hit`: the entry under the pointer becomes the highlight at once,
+    // whatever the wheel or the keys left highlighted, so the click acts on what it hits.
+    // True when the highlight moved.
+    bool ClickOn(int hit);
     // A left-button press on `hit`: a scroll row scrolls at once and keeps scrolling.
     bool Press(int hit, TQxMenu& menu);
     void Release() { AutoScroll = false; }

@@ -197,6 +197,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
 void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
     int hit = Engine().HitTest(x, y, *Menu);
     bool closeAfterwards = (keys & MK_SHIFT) == 0;
+    if (Navigation.ClickOn(hit)) Repaint();
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
     Navigation.Press(hit, *Menu);

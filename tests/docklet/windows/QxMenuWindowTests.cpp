@@ -311,6 +311,28 @@ TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
     EXPECT_EQ(menu.Menu->FirstVisible, 0);
 }
 
+// After the wheel (or the keys) the highlight need not be under the pointer: a click acts on
+// the entry it lands on.
+TEST_F(Cascade, AClickActsOnTheEntryUnderThePointerNotOnTheHighlight) {
+    std::vector<std::wstring> menus = {L"[Long]"};
+    for (int i = 0; i < 40; ++i)
+        menus.push_back(i == 4 ? std::wstring(L"Tools = \"IM\",,\"Tools\"") : L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
+    Start(menus);
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_TRUE(menu.Menu->HasScrollRows);
+    MoveTo(menu, 1);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    qxtest::TurnWheel(menu.Handle(), -120);
+    ASSERT_EQ(menu.Menu->FirstVisible, 4);
+    POINT p = Row(menu, 1);
+    qxtest::PressLeft(menu.Handle(), p.x, p.y);
+    qxtest::ReleaseLeft(menu.Handle(), p.x, p.y);
+    EXPECT_EQ(menu.HighlightIndex(), 4);
+    ASSERT_NE(menu.ChildWindow, nullptr);
+    EXPECT_EQ(menu.ChildWindow->Menu->Name, L"Tools");
+}
+
 // ---- Closing ----
 
 TEST_F(Cascade, LosingActivationClosesTheCascadeThroughThePostedRequest) {
