@@ -200,17 +200,22 @@ void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
     if (Navigation.ClickOn(hit)) Repaint();
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
-    Navigation.Press(hit, *Menu);
+    if (Navigation.Press(hit, *Menu)) CloseChild();
     Repaint();
 }
 
 void TQxMenuWindow::Tick() {
     if (Navigation.CountDown()) OpenHighlighted();
-    if (Navigation.AutoScrollStep(*Menu)) Repaint();
+    if (Navigation.AutoScrollStep(*Menu)) {
+        CloseChild();
+        Repaint();
+    }
 }
 
+// A submenu stays beside the row it opened from: once the rows move, another entry shows
+// there, so the submenu goes, as it does when the keys leave its entry.
 void TQxMenuWindow::Wheel(int delta) {
-    Navigation.Wheel(delta, *Menu);
+    if (Navigation.Wheel(delta, *Menu)) CloseChild();
     Repaint();
 }
 

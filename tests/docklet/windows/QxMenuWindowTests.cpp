@@ -333,6 +333,33 @@ TEST_F(Cascade, AClickActsOnTheEntryUnderThePointerNotOnTheHighlight) {
     EXPECT_EQ(menu.ChildWindow->Menu->Name, L"Tools");
 }
 
+// Once the rows move, the row an open submenu stands beside shows another entry: the
+// submenu goes, whether the wheel or a scroll row moved them.
+TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
+    std::vector<std::wstring> menus = {L"[Long]", L"Tools = \"IM\",,\"Tools\""};
+    for (int i = 1; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
+    Start(menus, 1);
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_TRUE(menu.Menu->HasScrollRows);
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "the wheel" : "the scroll-down row");
+        qxtest::TurnWheel(menu.Handle(), 120 * 10);
+        MoveTo(menu, 2);
+        MoveTo(menu, 1);
+        ASSERT_TRUE(ChildOpens(menu));
+        if (way == 0) {
+            qxtest::TurnWheel(menu.Handle(), -120);
+        } else {
+            POINT down = Row(menu, menu.Menu->VisibleCount + 1);
+            qxtest::PressLeft(menu.Handle(), down.x, down.y);
+            qxtest::ReleaseLeft(menu.Handle(), down.x, down.y);
+        }
+        EXPECT_GT(menu.Menu->FirstVisible, 0);
+        EXPECT_EQ(menu.ChildWindow, nullptr);
+    }
+}
+
 // ---- Closing ----
 
 TEST_F(Cascade, LosingActivationClosesTheCascadeThroughThePostedRequest) {
