@@ -61,8 +61,9 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
 TQxMenuWindow::~TQxMenuWindow() {
     if (root_.MenuWindow.get() == this) root_.MenuWindow.release();
     KillTimer(Handle(), kTickTimer);
-    if (ParentWindow) ParentWindow->Activate();
-    CloseChild();
+    // A window that closes with its parent gives the activation to no one: when the whole
+    // cascade closes, the foreground stays with whatever the user went to.
+    ChildWindow.reset();
     DestroyHandleQuietly();
 }
 
@@ -116,7 +117,12 @@ void TQxMenuWindow::Activate() {
     SetActiveWindow(Handle());
 }
 
-void TQxMenuWindow::CloseChild() { ChildWindow.reset(); }
+// The submenu had the activation; this menu stays, so it takes it back to hear the keys.
+void TQxMenuWindow::CloseChild() {
+    if (!ChildWindow) return;
+    ChildWindow.reset();
+    Activate();
+}
 
 void TQxMenuWindow::OpenHighlighted() {
     int index = Navigation.HighlightIndex;

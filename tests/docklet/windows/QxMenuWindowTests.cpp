@@ -4,6 +4,7 @@
 // see is read back: window rectangles, the pixels of the surface each window pushes, the
 // sounds handed to the system and the programs started.
 #include "QxGdiPlus.h"
+#include "QxImportPatch.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRootWindow.h"
@@ -361,6 +362,40 @@ TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
 }
 
 // ---- Closing ----
+
+// What the menus ask of the foreground: each window they ask it for, in order.
+std::vector<HWND> ForegroundRequests;
+BOOL WINAPI RecordForeground(HWND window) noexcept {
+    ForegroundRequests.push_back(window);
+    return TRUE;
+}
+
+// A submenu that closes under its parent gives the activation back to it; a cascade that
+// closes as a whole asks for nothing, so the foreground stays with the application the user
+// went to (another process's window, which a test cannot hold: the requests are watched).
+TEST_F(Cascade, ClosingTheCascadeLeavesTheForegroundWhereTheUserPutIt) {
+    Start({L"[A]", L"ToB = \"IM\",,\"B\"", L"[B]", L"ToC = \"IM\",,\"C\"", L"[C]", L"Leaf = \"IS\",,\"x.exe\""});
+    TQxMenuWindow& a = Open();
+    auto openFirst = [](TQxMenuWindow& window) {
+        window.Navigation.HighlightIndex = 0;
+        window.OpenHighlighted();
+        return window.ChildWindow.get();
+    };
+    TQxMenuWindow* b = openFirst(a);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(openFirst(*b), nullptr);
+
+    qxtest::ImportPatch watch("user32.dll", "SetForegroundWindow", reinterpret_cast<void*>(&RecordForeground));
+    ASSERT_TRUE(watch.Patched());
+    ForegroundRequests.clear();
+    b->CloseChild();
+    EXPECT_EQ(ForegroundRequests, std::vector<HWND>{b->Handle()});
+    ASSERT_NE(openFirst(*b), nullptr);
+
+    ForegroundRequests.clear();
+    root->CloseMenus();
+    EXPECT_TRUE(ForegroundRequests.empty()) << ForegroundRequests.size() << " windows asked for the foreground";
+}
 
 TEST_F(Cascade, LosingActivationClosesTheCascadeThroughThePostedRequest) {
     std::vector<std::wstring> menus = kMainAndTools;
