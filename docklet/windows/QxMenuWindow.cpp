@@ -141,6 +141,10 @@ void TQxMenuWindow::OpenHighlighted() {
         return;
     }
     if (!target) return;
+    if (!HasArea(*target)) {
+        CloseChild();
+        return;
+    }
     if (ChildWindow && ChildWindow->Menu == target) {
         ChildWindow->Activate();
         return;
@@ -151,6 +155,14 @@ void TQxMenuWindow::OpenHighlighted() {
     // Kept only once it stands: a child that fails to open leaves no reference behind.
     ChildWindow = std::make_unique<TQxMenuWindow>(root_, this, *target, anchor.x, anchor.y, QxBackgroundNormal);
     Navigation.OpenedIndex = index;
+}
+
+// An empty submenu that the skin gives no margins has no pixels to show: it opens no window,
+// and is nothing to report. Any other menu is laid out again when its window is made.
+bool TQxMenuWindow::HasArea(TQxMenu& menu) const {
+    if (menu.ItemCount() > 0) return true;
+    QxLayOutMenu(Engine(), QxBackgroundNormal, menu);
+    return menu.Width > 0 && menu.Height > 0;
 }
 
 void TQxMenuWindow::ExecuteEntry(int index, bool doubleClick, bool closeAfterwards) {

@@ -52,6 +52,7 @@ protected:
 private:
     TQxMenus& Configuration() const;
     TQxMenuEngine& Engine() const;
+    bool HasArea(TQxMenu& menu) const;
     void LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth);
     void PointerMoved(int32_t x, int32_t y);
     void Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick);

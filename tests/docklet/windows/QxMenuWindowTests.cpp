@@ -446,24 +446,20 @@ TEST_F(Cascade, TheSystemsCloseClosesTheMenusAndLeavesTheDockRunning) {
 
 // ---- Failures ----
 
-TEST_F(Cascade, ASubmenuThatCannotBeShownIsReportedAndTheParentStaysUsable) {
-    // Submenus get no margins, so an empty one has no height.
+// An empty submenu that the skin gives no margins has nothing to show: hovering its entry
+// opens no window and no box, and the parent stays usable.
+TEST_F(Cascade, AnEmptySubmenuWithoutAreaOpensNothingAndSaysNothing) {
     qxtest::SolidSkin skin;
-    skin.normalMargin = 0;
+    skin.normalMargin = 0;  // submenus get no margins, so an empty one has no height
     Start({L"[Main]", L"Empty = \"IM\",,\"Nothing\"", L"Notes = \"IS\",,\"n.exe\"", L"[Nothing]"}, 1, skin);
     TQxMenuWindow& menu = Open();
     MoveTo(menu, 0);
-    ASSERT_TRUE(qxtest::PumpUntil([&] { return !boxes.Caught().empty(); }, 1000));
-    ASSERT_EQ(boxes.Caught().size(), 1u);
-    EXPECT_EQ(boxes.Caught()[0].caption, L"Uncaught exception");
-    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"the skin makes a menu of ", 0), 0u) << qxtest::Utf8(boxes.Caught()[0].text);
-    EXPECT_TRUE(boxes.Caught()[0].errorIcon);
-    EXPECT_EQ(boxes.Caught()[0].owner, menu.Handle());
+    qxtest::Pump(200);
+    EXPECT_TRUE(boxes.Caught().empty()) << qxtest::Utf8(boxes.Caught().front().text);
     EXPECT_EQ(menu.ChildWindow, nullptr);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu.Handle()});
     MoveTo(menu, 1);
     EXPECT_EQ(menu.HighlightIndex(), 1);
-    EXPECT_EQ(boxes.Caught().size(), 1u);
 }
 
 TEST_F(Cascade, AbsurdMarginsGiveAMenuNoWiderThanAWindowCanBe) {
