@@ -85,6 +85,11 @@ int32_t TQxMenuEngine::CaptionWidth(GpGraphics* graphics, const std::wstring& ca
 }
 
 void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const {
+    LayoutMenu(graphics, backgroundIndex, menu, MaxVisibleItems);
+}
+
+void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu,
+                               int32_t maxVisibleItems) const {
     const TQxMenuBackground& bg = BackgroundAt(backgroundIndex);
     menu.HasScrollRows = false;
     menu.VisibleCount = 0;
@@ -100,7 +105,7 @@ void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMen
                     bg.MarginLeft + bg.MarginRight;
     int64_t height = int64_t{bg.MarginTop} + bg.MarginBottom;
     for (int i = 0; i < menu.ItemCount(); ++i) {
-        if (menu.VisibleCount >= MaxVisibleItems) {
+        if (menu.VisibleCount >= maxVisibleItems) {
             menu.HasScrollRows = true;
             height += 2 * int64_t{ItemHeight};
             break;

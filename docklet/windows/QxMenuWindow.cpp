@@ -74,7 +74,10 @@ TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
 // The menu is laid out (on a scratch graphics, which only measures) and checked before the
 // native window is made, so a menu that cannot be shown never opens a window.
 void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
-    QxLayOutMenu(Engine(), BackgroundIndex, *Menu);
+    // As many rows as the monitor the menu opens on holds, so the window it is fitted to
+    // never cuts off the scroll-down row.
+    const RECT monitor = QxMonitorRectAt(POINT{x, y});
+    QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top);
     int32_t hotX = 0, hotY = 0;
     Engine().MenuHotSpot(BackgroundIndex, *Menu, hotX, hotY);
     TQxMenuPlacementInput input;
@@ -83,7 +86,7 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     input.Width = Menu->Width;
     input.Height = Menu->Height;
     input.ParentWidth = parentWidth;
-    input.Monitor = QxMonitorRectAt(input.Point);
+    input.Monitor = monitor;
     TQxMenuPlacement placement = QxPlaceMenu(input);
     // The surface is the window: as wide as the menu and as high as the monitor lets it be.
     QxCheckMenuSize(Menu->Width, Menu->Height > 0 ? placement.WindowHeight : Menu->Height);

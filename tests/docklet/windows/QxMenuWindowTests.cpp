@@ -184,6 +184,23 @@ TEST_F(Cascade, OnASecondMonitorTheMenusKeepToThatMonitor) {
     QxSetMonitorLookup(nullptr);
 }
 
+// The rows come from the monitor the menu opens on: on one lower than the primary screen the
+// window, fitted to that monitor, still holds the scroll-down row.
+TEST_F(Cascade, OnALowerMonitorTheRowsComeFromThatMonitor) {
+    const RECT low{1280, 0, 2560, 500};
+    QxSetMonitorLookup([&](POINT p) { return p.x >= 1280 ? low : RECT{0, 0, 1280, 1024}; });
+    std::vector<std::wstring> menus = {L"[Long]"};
+    for (int i = 0; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    Start(menus);
+    TQxMenuWindow& menu = Open(1300, 10);
+    const RECT window = qxtest::WindowRect(menu.Handle());
+    QxSetMonitorLookup(nullptr);
+    ASSERT_TRUE(menu.Menu->HasScrollRows);
+    const TQxBounds& down = menu.Menu->ScrollDownBounds;
+    EXPECT_LE(down.Y + down.Height, window.bottom - window.top);
+    EXPECT_LE(window.bottom, low.bottom);
+}
+
 // ---- Hovering ----
 
 TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
