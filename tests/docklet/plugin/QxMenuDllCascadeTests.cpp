@@ -200,18 +200,19 @@ TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {
     docklet.OnDestroy(restored, icon);
 }
 
-TEST_F(DllCascade, AnErrorInsideTheMenusIsShownAndTheDockGoesOn) {
+// An empty submenu that the skin gives no area has nothing to show: hovering it opens no
+// window and no box, and the dock and the docklet carry on. (An error inside a menu window's
+// handler is shown in the "Uncaught exception" box: the window tests show that.)
+TEST_F(DllCascade, AnEmptySubmenuWithoutAreaOpensNothingAndTheDockGoesOn) {
     qxtest::SolidSkin skin;
     skin.normalMargin = 0;  // an empty submenu has no height
     qxtest::WriteSolidMenuSkin(folders.Skins(), L"QxSkinMenuAqua.ini", skin);
     Configure({L"[Main]", L"Empty = \"IM\",,\"Nothing\"", L"Saw = \"IS\",,\"saw.exe\"", L"[Nothing]"});
     HWND menu = OpenMenu();
     MoveTo(menu, 0);
-    ASSERT_TRUE(qxtest::PumpUntil([&] { return !boxes.Caught().empty(); }, 2000));
-    EXPECT_EQ(boxes.Caught()[0].caption, L"Uncaught exception");
-    EXPECT_EQ(boxes.Caught()[0].owner, menu);
+    qxtest::Pump(300);
+    EXPECT_TRUE(boxes.Caught().empty());
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
-    // The dock and the docklet carry on.
     EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
 }
