@@ -24,8 +24,9 @@ TFormQxMenuSetup::TFormQxMenuSetup(TQxMenus& menus)
 
 TFormQxMenuSetup::~TFormQxMenuSetup() = default;
 
-void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin) {
+void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin, IQxMenuIcons& icons) {
     plugin_ = &plugin;
+    icons_ = &icons;
     updating_ = false;
     modified_ = false;
     saved_ = false;
