@@ -153,6 +153,9 @@ public:
     void ClearMenus();
     // Destroys the folder menus made while menus were shown; the others keep their order.
     void DropTransientMenus();
+    // Empties the configured folder menus: what they held was a listing of their folder made
+    // when a cascade showed them, which is never saved and is made again the next time.
+    void DropFolderListings();
 
     // Settings first (they load the skin), then the menus. A skin that cannot be loaded does
     // not stop the rest: everything is loaded and the skin's message is in the warnings.

@@ -31,6 +31,7 @@ void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin, IQxMenuIcons& icons) {
     modified_ = false;
     saved_ = false;
     menus_.DropTransientMenus();
+    menus_.DropFolderListings();
     ShowModal(plugin.DockletWindow());
     if (!saved_) return;
     // Read back, so every link to a submenu is the one the files give.
