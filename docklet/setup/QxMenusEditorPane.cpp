@@ -42,13 +42,14 @@ void FillLines(TQxComboBox& combo, const std::vector<std::wstring>& lines) {
 }  // namespace
 
 TQxMenusEditorPane::TQxMenusEditorPane(TFormQxMenuSetup& form, TQxPanel& area)
-    : form_(form), editor_(form.Menus(), *this, *this) {
+    : form_(form), editor_(form.Menus(), form.Icons(), *this, *this) {
     HWND parent = area.Handle();
     HFONT font = form.Font();
     labelMenuEditor_.Create(parent, IdLabelMenuEditor, L"\u7F16\u8F91:", QxBounds(12, 8, 60, 16), font);
-    menuEditor_.Create(parent, IdMenuEditor, QxBounds(12, 26, 260, 410), font);
+    menuEditor_.Create(parent, IdMenuEditor, QxBounds(12, 26, 260, 380), font);
     editorSelectionDetails_.Create(parent, IdEditorSelectionDetails, L"\u7F16\u8F91\u9009\u9879\u5185\u5BB9",
-                                   QxBounds(284, 20, 314, 416), font);
+                                   QxBounds(284, 20, 314, 386), font);
+    status_.Create(parent, IdMenusEditorStatus, L"", QxBounds(12, 412, 586, 32), font);
     menusNode_ = menuEditor_.Add(TVI_ROOT, L"Menus");
     CreateDetailPanels(font);
     RegisterHandlers();
@@ -145,6 +146,7 @@ void TQxMenusEditorPane::RegisterHandlers() {
     // The tree tells its change in the form its parent asked for.
     form_.OnNotify(IdMenuEditor, TVN_SELCHANGEDW, [this](NMHDR&) { editor_.MenuEditorChange(); });
     form_.OnNotify(IdMenuEditor, TVN_SELCHANGEDA, [this](NMHDR&) { editor_.MenuEditorChange(); });
+    form_.OnNotify(IdMenuEditor, TVN_KEYDOWN, [this](NMHDR& header) { TreeKeyDown(reinterpret_cast<NMTVKEYDOWN&>(header)); });
     text(IdMenuName, menuName_, &TQxMenusEditor::MenuNameChange);
     text(IdMenuItemName, menuItemName_, &TQxMenusEditor::MenuItemNameChange);
     text(IdMenuItemFolder, menuItemFolder_, &TQxMenusEditor::MenuItemFolderChange);
@@ -170,10 +172,12 @@ void TQxMenusEditorPane::Refresh() {
     TQxEditorView view = editor_.Refresh();
     menuItemSubmenu_.MatchLines(view.MenuNames);
     if (view.Panels) ShowPanels(*view.Panels);
+    addMenuItem_.SetEnabled(view.CanAddMenuItem);
+    Show(status_, view.Status);
     // While the same menu stays selected, the name field keeps what the user typed as long as
     // it means the menu as it is: a lone "*" (an empty name as yet) stays, so a folder menu
     // can be typed from its first character on.
-    if (view.MenuName && (view.Panels || QxMenuNameParts(menuName_.Text()) != QxMenuNameParts(*view.MenuName)))
+    if (view.MenuName && (view.SelectionChanged || QxMenuNameParts(menuName_.Text()) != QxMenuNameParts(*view.MenuName)))
         Show(menuName_, *view.MenuName);
     if (view.Entry) ShowEntry(*view.Entry);
 }
@@ -196,6 +200,11 @@ void TQxMenusEditorPane::ShowPanels(TQxEditorPanels panels) {
         {panelMenuItemShortcut_, P::PanelMenuItemShortcut, 4},
         {panelMenuItemCommands_, P::PanelMenuItemCommands, 0},
     };
+    // A control that is hidden keeps the focus it had, and an Enter there would close (and
+    // save) the dialog: the keyboard goes back to the tree.
+    HWND focused = GetFocus();
+    for (Placed& p : placed)
+        if (!Shows(panels, p.which) && focused && IsChild(p.panel.Handle(), focused)) menuEditor_.Focus();
     RECT inner = editorSelectionDetails_.Inner();
     int top = inner.top;
     for (Placed& p : placed) {
@@ -229,6 +238,15 @@ void TQxMenusEditorPane::ShowEntry(const TQxEntryFields& fields) {
         default:
             break;
     }
+}
+
+// The keys a tree of names is expected to know. The key is the tree's only on its way in: the
+// editor may put the focus elsewhere or ask first.
+void TQxMenusEditorPane::TreeKeyDown(const NMTVKEYDOWN& key) {
+    if (key.wVKey == VK_F2)
+        editor_.EditSelectedName();
+    else if (key.wVKey == VK_DELETE)
+        editor_.DeleteSelected();
 }
 
 // ---- The buttons that ask the user first ----
@@ -284,3 +302,16 @@ bool TQxMenusEditorPane::Updating() const { return form_.Updating(); }
 void TQxMenusEditorPane::MarkModified() { form_.MarkModified(); }
 
 void TQxMenusEditorPane::RefreshEditor() { form_.RefreshEditor(); }
+
+bool TQxMenusEditorPane::Confirm(const std::wstring& question) {
+    return MessageBoxW(form_.Handle(), question.c_str(), L"Qx Menu", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+}
+
+void TQxMenusEditorPane::Focus(TQxEditorFocus where) {
+    TQxEdit* field = where == TQxEditorFocus::MenuName       ? &menuName_
+                     : where == TQxEditorFocus::MenuItemName ? &menuItemName_
+                                                             : nullptr;
+    if (!field) return menuEditor_.Focus();
+    field->Focus();
+    SendMessageW(field->Handle(), EM_SETSEL, 0, -1);
+}

@@ -43,10 +43,13 @@ private:
     bool Updating() const override;
     void MarkModified() override;
     void RefreshEditor() override;
+    bool Confirm(const std::wstring& question) override;
+    void Focus(TQxEditorFocus where) override;
 
     void CreateDetailPanels(HFONT font);
     void RegisterHandlers();
     void ShowPanels(TQxEditorPanels panels);
+    void TreeKeyDown(const NMTVKEYDOWN& key);
     void ShowEntry(const TQxEntryFields& fields);
     void LoadMenuItemImageClick();
     void MenuItemShortcutSelectClick();
@@ -57,6 +60,7 @@ private:
     TQxLabel labelMenuEditor_;
     TQxTreeView menuEditor_;
     TQxGroupBox editorSelectionDetails_;
+    TQxLabel status_;
     HTREEITEM menusNode_ = nullptr;
 
     TQxPanel panelMenus_;

@@ -59,6 +59,7 @@ enum : int {
     IdDeleteMenuItem,
     IdMoveMenuItemUp,
     IdMoveMenuItemDown,
+    IdMenusEditorStatus,
 };
 
 // The general setup dialog. The sound rows follow the order of the settings file.
