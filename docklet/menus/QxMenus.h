@@ -56,6 +56,9 @@ enum TQxSound : int {
     SoundCount
 };
 
+// What an entry is called until the user names it.
+inline constexpr const wchar_t* QxNewMenuItemName = L"New Menu Item";
+
 class TQxMenuItem {
 public:
     // Appends itself to the menu (none for a free-standing entry).
@@ -76,7 +79,7 @@ public:
     TQxBounds Bounds;
     TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
-    std::wstring Name = L"New Menu Item";
+    std::wstring Name = QxNewMenuItemName;
     std::wstring Target;
     std::wstring Parameters;
     std::wstring WorkingDirectory;

@@ -220,6 +220,14 @@ void TQxMenusEditor::MenuItemShortcutChange(const std::wstring& text) {
     EditEntry([&](TQxMenuItem& entry) { return entry.Target = text, true; });
 }
 
+void TQxMenusEditor::ShortcutProgramChosen(const std::wstring& programName) {
+    EditEntry([&](TQxMenuItem& entry) {
+        if (entry.Name != QxNewMenuItemName || programName.empty()) return false;
+        entry.Name = programName;
+        return true;
+    });
+}
+
 void TQxMenusEditor::MenuItemShortcutDirChange(const std::wstring& text) {
     EditEntry([&](TQxMenuItem& entry) { return entry.WorkingDirectory = text, true; });
 }

@@ -127,6 +127,9 @@ public:
     void MenuItemNameChange(const std::wstring& text);
     void MenuItemFolderChange(const std::wstring& text);
     void MenuItemShortcutChange(const std::wstring& text);
+    // A program was picked as the shortcut's target: an entry still named as it was added
+    // takes the program's name.
+    void ShortcutProgramChosen(const std::wstring& programName);
     void MenuItemShortcutDirChange(const std::wstring& text);
     void MenuItemShortcutParamsChange(const std::wstring& text);
     // Lines of the lists: show modes 0 to 3, kinds 0 to 3, one line per menu.

@@ -3,6 +3,7 @@
 #include "QxFilePicker.h"
 #include "QxIconAndMenusSetupForm.h"
 #include "QxMenus.h"
+#include "QxProgramName.h"
 #include "QxSetupControlIds.h"
 #include "QxSetupIcon.h"
 #include "QxText.h"
@@ -258,13 +259,16 @@ void TQxMenusEditorPane::LoadMenuItemImageClick() {
 }
 
 // The chosen file goes into the field as typing would put it there, and the field tells the
-// editor.
+// editor; an entry not named yet is named after the program.
 void TQxMenusEditorPane::MenuItemShortcutSelectClick() {
     TQxFilePick pick;
     pick.Owner = form_.Handle();
     pick.FileName = menuItemShortcut_.Text();
     pick.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    if (std::optional<std::wstring> chosen = QxPickFile(pick)) menuItemShortcut_.SetText(*chosen);
+    std::optional<std::wstring> chosen = QxPickFile(pick);
+    if (!chosen) return;
+    menuItemShortcut_.SetText(*chosen);
+    editor_.ShortcutProgramChosen(QxProgramName(*chosen));
 }
 
 // ---- The tree view as the editor's tree ----

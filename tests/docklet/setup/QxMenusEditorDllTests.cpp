@@ -414,6 +414,40 @@ TEST_F(MenusEditor, ShortcutTargetFromTheOpenDialogAndImageFromTheDocksBrowser) 
     EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"run = \"IS\",\"" + folders.Docklet() + L"pic.bmp\",\"C:\\windows\\notepad.exe\",\"\",3,\"\""}));
 }
 
+// A program picked for an entry still named as it was added names it: by the description
+// its maker gave it, else by its file name without the extension. A name the user gave stays.
+TEST_F(MenusEditor, PickedProgramNamesAnUnnamedEntry) {
+    TempFolder programs;
+    WriteBytes(programs / L"tool.v2.exe", "MZ");
+    struct Case {
+        std::wstring name;
+        std::wstring chosen;
+        std::wstring named;
+    };
+    const Case cases[] = {
+        {L"New Menu Item", docklet.Path(), L"Qx Menu docklet"},
+        {L"New Menu Item", programs / L"tool.v2.exe", L"tool.v2"},
+        {L"Mine", docklet.Path(), L"Mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.name + L" " + c.chosen));
+        void* instance = IconOver({L"[M]", c.name + L" = \"IS\",,\"\",\"\",3,\"\""});
+        OpenFileAnswer answer(docklet.Module());
+        ASSERT_TRUE(answer.Patched());
+        answer.Answer = c.chosen;
+        RightClick(instance, [&](HWND dialog) {
+            Editor editor(dialog);
+            editor.Select({0, 0});
+            Click(editor(IdMenuItemShortcutSelect));
+            EXPECT_EQ(TextOf(editor(IdMenuItemShortcut)), c.chosen);
+            EXPECT_EQ(TextOf(editor(IdMenuItemName)), c.named);
+            EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0, 0})), c.named);
+        });
+        EXPECT_EQ(MenusLines(), (Texts{L"[M]", c.named + L" = \"IS\",,\"" + c.chosen + L"\",\"\",3,\"\""}));
+        docklet.OnDestroy(instance, icon);
+    }
+}
+
 // The shell looks for a shortcut's bare program name ("notepad.exe") in the dock's current
 // folder first: browsing to another folder in the picker must leave it where it was.
 TEST_F(MenusEditor, ShortcutPickerLeavesTheDocksCurrentFolder) {
