@@ -1,6 +1,7 @@
 #include "QxMenusEditorPane.h"
 
 #include "QxFilePicker.h"
+#include "QxFolderPicker.h"
 #include "QxIconAndMenusSetupForm.h"
 #include "QxMenus.h"
 #include "QxProgramName.h"
@@ -106,7 +107,8 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
 
     p = panel(panelMenuItemFolder_, IdPanelMenuItemFolder);
     label(labelMenuItemFolder_, p, IdLabelMenuItemFolder, L"\u6587\u4EF6\u5939:", 0);
-    edit(menuItemFolder_, p, IdMenuItemFolder, 0);
+    edit(menuItemFolder_, p, IdMenuItemFolder, 0, false, browseFieldWidth);
+    browse(menuItemFolderSelect_, p, IdMenuItemFolderSelect, 0);
 
     p = panel(panelMenuItemSubmenu_, IdPanelMenuItemSubmenu);
     label(labelMenuItemSubmenu_, p, IdLabelMenuItemSubmenu, L"\u5B50\u83DC\u5355:", 0);
@@ -165,6 +167,7 @@ void TQxMenusEditorPane::RegisterHandlers() {
     click(IdMoveMenuItemDown, &TQxMenusEditor::MoveMenuItemDownClick);
     form_.OnCommand(IdLoadMenuItemImage, BN_CLICKED, [this] { LoadMenuItemImageClick(); });
     form_.OnCommand(IdMenuItemShortcutSelect, BN_CLICKED, [this] { MenuItemShortcutSelectClick(); });
+    form_.OnCommand(IdMenuItemFolderSelect, BN_CLICKED, [this] { MenuItemFolderSelectClick(); });
 }
 
 // ---- Filling ----
@@ -269,6 +272,12 @@ void TQxMenusEditorPane::MenuItemShortcutSelectClick() {
     if (!chosen) return;
     menuItemShortcut_.SetText(*chosen);
     editor_.ShortcutProgramChosen(QxProgramName(*chosen));
+}
+
+// As with the program, the field takes the folder as typing would and tells the editor.
+void TQxMenusEditorPane::MenuItemFolderSelectClick() {
+    if (std::optional<std::wstring> chosen = QxPickFolder(form_.Handle(), menuItemFolder_.Text()))
+        menuItemFolder_.SetText(*chosen);
 }
 
 // ---- The tree view as the editor's tree ----

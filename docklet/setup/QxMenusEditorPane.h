@@ -53,6 +53,7 @@ private:
     void ShowEntry(const TQxEntryFields& fields);
     void LoadMenuItemImageClick();
     void MenuItemShortcutSelectClick();
+    void MenuItemFolderSelectClick();
 
     TFormQxMenuSetup& form_;
     TQxMenusEditor editor_;
@@ -84,6 +85,7 @@ private:
     TQxPanel panelMenuItemFolder_;
     TQxLabel labelMenuItemFolder_;
     TQxEdit menuItemFolder_;
+    TQxButton menuItemFolderSelect_;
 
     TQxPanel panelMenuItemSubmenu_;
     TQxLabel labelMenuItemSubmenu_;

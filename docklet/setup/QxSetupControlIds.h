@@ -60,6 +60,7 @@ enum : int {
     IdMoveMenuItemUp,
     IdMoveMenuItemDown,
     IdMenusEditorStatus,
+    IdMenuItemFolderSelect,
 };
 
 // The general setup dialog. The sound rows follow the order of the settings file.

@@ -5,6 +5,7 @@
 #include "QxSetupHarness.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ using qxdock::IconWindow;
 using Texts = std::vector<std::wstring>;
 
 class MenusEditor : public SetupDialog {};
+
+std::wstring LastPart(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
 RECT BoundsIn(HWND window, HWND container) {
     RECT bounds = WindowRect(window);
@@ -446,6 +449,32 @@ TEST_F(MenusEditor, PickedProgramNamesAnUnnamedEntry) {
         EXPECT_EQ(MenusLines(), (Texts{L"[M]", c.named + L" = \"IS\",,\"" + c.chosen + L"\",\"\",3,\"\""}));
         docklet.OnDestroy(instance, icon);
     }
+}
+
+// A folder entry's folder is typed or browsed to: the shell's browser opens at the folder the
+// entry lists, and the folder chosen there goes into the field as typing would put it.
+TEST_F(MenusEditor, FolderEntryBrowsesForItsFolder) {
+    TempFolder start, chosen;
+    void* instance = IconOver({L"[M]", L"docs = \"F\",,\"" + start.Path() + L"\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), start.Path());
+        std::wstring openedAt;
+        dialogs.Then([&](HWND browser) {
+            std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
+            ASSERT_EQ(trees.size(), 1u);
+            openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.Path().c_str()));
+            Click(Control(browser, IDOK));
+        });
+        Click(editor(IdMenuItemFolderSelect));
+        EXPECT_EQ(dialogs.Waiting(), 0u) << "the browser did not open";
+        EXPECT_EQ(openedAt, LastPart(start.Path()));
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen.Path());
+        EXPECT_TRUE(editor.Modified());
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"docs = \"F\",,\"" + chosen.Path() + L"\""}));
 }
 
 // The shell looks for a shortcut's bare program name ("notepad.exe") in the dock's current
