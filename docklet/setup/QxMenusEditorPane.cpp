@@ -19,8 +19,8 @@ namespace {
 
 // Rows of label and field inside a panel.
 constexpr int kRowHeight = 28;
-constexpr int kLabelWidth = 72;
-constexpr int kFieldLeft = 76;
+constexpr int kLabelWidth = 92;
+constexpr int kFieldLeft = 96;
 constexpr int kBrowseWidth = 26;
 constexpr int kButtonWidth = 92;
 constexpr int kButtonHeight = 24;
@@ -47,7 +47,7 @@ TQxMenusEditorPane::TQxMenusEditorPane(TFormQxMenuSetup& form, TQxPanel& area)
     : form_(form), editor_(form.Menus(), form.Icons(), *this, *this) {
     HWND parent = area.Handle();
     HFONT font = form.Font();
-    labelMenuEditor_.Create(parent, IdLabelMenuEditor, L"\u7F16\u8F91:", QxBounds(12, 8, 60, 16), font);
+    labelMenuEditor_.CreateForField(parent, IdLabelMenuEditor, L"\u7F16\u8F91(&T):", QxBounds(12, 8, 60, 16), font);
     menuEditor_.Create(parent, IdMenuEditor, QxBounds(12, 26, 260, 380), font);
     editorSelectionDetails_.Create(parent, IdEditorSelectionDetails, L"\u7F16\u8F91\u9009\u9879\u5185\u5BB9",
                                    QxBounds(284, 20, 314, 386), font);
@@ -66,7 +66,7 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
     int fieldWidth = width - kFieldLeft;
     int browseFieldWidth = fieldWidth - kBrowseWidth - 4;
     auto label = [&](TQxLabel& control, HWND panel, int id, const wchar_t* text, int row) {
-        control.Create(panel, id, text, QxBounds(0, row * kRowHeight + 7, kLabelWidth, 16), font);
+        control.CreateForField(panel, id, text, QxBounds(0, row * kRowHeight + 7, kLabelWidth, 16), font);
     };
     auto edit = [&](TQxEdit& control, HWND panel, int id, int row, bool readOnly = false, int w = 0) {
         control.Create(panel, id, QxBounds(kFieldLeft, row * kRowHeight + 3, w ? w : fieldWidth, 22), font, readOnly);
@@ -88,7 +88,7 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
     addMenu_.Create(p, IdAddMenu, L"\u6DFB\u52A0\u83DC\u5355", QxBounds(0, 3, kButtonWidth, kButtonHeight), font);
 
     p = panel(panelMenu_, IdPanelMenu);
-    label(labelMenuName_, p, IdLabelMenuName, L"\u83DC\u5355\u540D\u79F0:", 0);
+    label(labelMenuName_, p, IdLabelMenuName, L"\u83DC\u5355\u540D\u79F0(&N):", 0);
     edit(menuName_, p, IdMenuName, 0);
     addMenuItem_.Create(p, IdAddMenuItem, L"\u6DFB\u52A0\u83DC\u5355\u9879",
                         QxBounds(kFieldLeft, kRowHeight + 6, kButtonWidth, kButtonHeight), font);
@@ -96,34 +96,34 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
                        QxBounds(kFieldLeft + kButtonWidth + 8, kRowHeight + 6, kButtonWidth, kButtonHeight), font);
 
     p = panel(panelMenuItem_, IdPanelMenuItem);
-    label(labelMenuItemName_, p, IdLabelMenuItemName, L"\u83DC\u5355\u9879\u540D\u79F0:", 0);
+    label(labelMenuItemName_, p, IdLabelMenuItemName, L"\u83DC\u5355\u9879\u540D\u79F0(&N):", 0);
     edit(menuItemName_, p, IdMenuItemName, 0);
-    label(labelMenuItemImage_, p, IdLabelMenuItemImage, L"\u56FE\u50CF:", 1);
+    label(labelMenuItemImage_, p, IdLabelMenuItemImage, L"\u56FE\u50CF(&I):", 1);
     edit(menuItemImage_, p, IdMenuItemImage, 1, true, browseFieldWidth);
     browse(loadMenuItemImage_, p, IdLoadMenuItemImage, 1);
-    label(labelMenuItemKind_, p, IdLabelMenuItemKind, L"\u7C7B\u578B:", 2);
+    label(labelMenuItemKind_, p, IdLabelMenuItemKind, L"\u7C7B\u578B(&K):", 2);
     combo(menuItemKind_, p, IdMenuItemKind, 2);
     FillLines(menuItemKind_, kKindLines);
 
     p = panel(panelMenuItemFolder_, IdPanelMenuItemFolder);
-    label(labelMenuItemFolder_, p, IdLabelMenuItemFolder, L"\u6587\u4EF6\u5939:", 0);
+    label(labelMenuItemFolder_, p, IdLabelMenuItemFolder, L"\u6587\u4EF6\u5939(&F):", 0);
     edit(menuItemFolder_, p, IdMenuItemFolder, 0, false, browseFieldWidth);
     browse(menuItemFolderSelect_, p, IdMenuItemFolderSelect, 0);
 
     p = panel(panelMenuItemSubmenu_, IdPanelMenuItemSubmenu);
-    label(labelMenuItemSubmenu_, p, IdLabelMenuItemSubmenu, L"\u5B50\u83DC\u5355:", 0);
+    label(labelMenuItemSubmenu_, p, IdLabelMenuItemSubmenu, L"\u5B50\u83DC\u5355(&U):", 0);
     combo(menuItemSubmenu_, p, IdMenuItemSubmenu, 0);
 
     p = panel(panelMenuItemShortcut_, IdPanelMenuItemShortcut);
-    label(labelMenuItemShortcut_, p, IdLabelMenuItemShortcut, L"\u5FEB\u6377\u65B9\u5F0F:", 0);
+    label(labelMenuItemShortcut_, p, IdLabelMenuItemShortcut, L"\u5FEB\u6377\u65B9\u5F0F(&C):", 0);
     // Typed as well as picked: a web address or a command line is no file to pick.
     edit(menuItemShortcut_, p, IdMenuItemShortcut, 0, false, browseFieldWidth);
     browse(menuItemShortcutSelect_, p, IdMenuItemShortcutSelect, 0);
-    label(labelMenuItemShortcutDir_, p, IdLabelMenuItemShortcutDir, L"\u76EE\u5F55:", 1);
+    label(labelMenuItemShortcutDir_, p, IdLabelMenuItemShortcutDir, L"\u76EE\u5F55(&D):", 1);
     edit(menuItemShortcutDir_, p, IdMenuItemShortcutDir, 1);
-    label(labelMenuItemShortcutParams_, p, IdLabelMenuItemShortcutParams, L"\u53C2\u6570:", 2);
+    label(labelMenuItemShortcutParams_, p, IdLabelMenuItemShortcutParams, L"\u53C2\u6570(&P):", 2);
     edit(menuItemShortcutParams_, p, IdMenuItemShortcutParams, 2);
-    label(labelMenuItemShortcutShow_, p, IdLabelMenuItemShortcutShow, L"\u663E\u793A:", 3);
+    label(labelMenuItemShortcutShow_, p, IdLabelMenuItemShortcutShow, L"\u663E\u793A(&S):", 3);
     combo(menuItemShortcutShow_, p, IdMenuItemShortcutShow, 3);
     FillLines(menuItemShortcutShow_, kShowLines);
 

@@ -20,8 +20,6 @@ using Texts = std::vector<std::wstring>;
 
 class MenusEditor : public SetupDialog {};
 
-std::wstring LastPart(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
 RECT BoundsIn(HWND window, HWND container) {
     RECT bounds = WindowRect(window);
     MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&bounds), 2);
@@ -71,25 +69,68 @@ TEST_F(MenusEditor, PanelsCarryTheirCaptionsAndTheTreeKeepsItsSelectionShown) {
             std::wstring text;
         };
         for (const Caption& c : std::vector<Caption>{{IdAddMenu, L"添加菜单"},
-                                                     {IdLabelMenuName, L"菜单名称:"},
+                                                     {IdLabelMenuName, L"菜单名称(&N):"},
                                                      {IdAddMenuItem, L"添加菜单项"},
                                                      {IdDeleteMenu, L"删除菜单"},
-                                                     {IdLabelMenuItemName, L"菜单项名称:"},
-                                                     {IdLabelMenuItemImage, L"图像:"},
+                                                     {IdLabelMenuItemName, L"菜单项名称(&N):"},
+                                                     {IdLabelMenuItemImage, L"图像(&I):"},
                                                      {IdLoadMenuItemImage, L"..."},
-                                                     {IdLabelMenuItemKind, L"类型:"},
-                                                     {IdLabelMenuItemFolder, L"文件夹:"},
-                                                     {IdLabelMenuItemSubmenu, L"子菜单:"},
-                                                     {IdLabelMenuItemShortcut, L"快捷方式:"},
+                                                     {IdLabelMenuItemKind, L"类型(&K):"},
+                                                     {IdLabelMenuItemFolder, L"文件夹(&F):"},
+                                                     {IdLabelMenuItemSubmenu, L"子菜单(&U):"},
+                                                     {IdLabelMenuItemShortcut, L"快捷方式(&C):"},
                                                      {IdMenuItemShortcutSelect, L"..."},
-                                                     {IdLabelMenuItemShortcutDir, L"目录:"},
-                                                     {IdLabelMenuItemShortcutParams, L"参数:"},
-                                                     {IdLabelMenuItemShortcutShow, L"显示:"},
+                                                     {IdLabelMenuItemShortcutDir, L"目录(&D):"},
+                                                     {IdLabelMenuItemShortcutParams, L"参数(&P):"},
+                                                     {IdLabelMenuItemShortcutShow, L"显示(&S):"},
                                                      {IdDeleteMenuItem, L"删除菜单项"},
                                                      {IdMoveMenuItemUp, L"上移"},
                                                      {IdMoveMenuItemDown, L"下移"}})
             EXPECT_EQ(TextOf(editor(c.id)), c.text) << c.id;
         EXPECT_TRUE(GetWindowLongW(editor(IdMenuItemImage), GWL_STYLE) & ES_READONLY);
+    });
+}
+
+// Each label's access key takes the keyboard to its field, and Tab walks the editor's
+// controls in the order they stand: the tree, then the fields top to bottom, then the
+// buttons below them.
+TEST_F(MenusEditor, LabelsTakeTheKeyboardToTheirFieldsAndTabFollowsTheLayout) {
+    void* instance = IconOver({L"[M]", L"run = \"IS\",,\"C:\\a.exe\",\"\",3,\"\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        // What the dialog's own loop does with Alt and a letter.
+        auto accessKey = [&](wchar_t key) {
+            MSG message{GetFocus(), WM_SYSCHAR, key, 0x20000001, 0, {}};
+            IsDialogMessageW(dialog, &message);
+            return GetFocus();
+        };
+        struct Case {
+            wchar_t key;
+            int field;
+        };
+        for (const Case& c : std::vector<Case>{{L'n', IdMenuItemName},
+                                               {L'i', IdMenuItemImage},
+                                               {L'k', IdMenuItemKind},
+                                               {L'c', IdMenuItemShortcut},
+                                               {L'd', IdMenuItemShortcutDir},
+                                               {L'p', IdMenuItemShortcutParams},
+                                               {L's', IdMenuItemShortcutShow},
+                                               {L't', IdMenuEditor}})
+            EXPECT_EQ(accessKey(c.key), editor(c.field)) << static_cast<char>(c.key);
+
+        std::vector<int> order;
+        HWND area = Control(dialog, IdMenusEditorArea);
+        HWND control = editor.Tree();
+        for (int steps = 0; steps < 60; ++steps) {
+            if (IsChild(area, control)) order.push_back(GetDlgCtrlID(control));
+            control = GetNextDlgTabItem(dialog, control, FALSE);
+            if (control == editor.Tree()) break;
+        }
+        EXPECT_EQ(order, (std::vector<int>{IdMenuEditor, IdMenuItemName, IdMenuItemImage, IdLoadMenuItemImage, IdMenuItemKind,
+                                           IdMenuItemShortcut, IdMenuItemShortcutSelect, IdMenuItemShortcutDir,
+                                           IdMenuItemShortcutParams, IdMenuItemShortcutShow, IdDeleteMenuItem,
+                                           IdMoveMenuItemUp, IdMoveMenuItemDown}));
     });
 }
 
@@ -454,27 +495,32 @@ TEST_F(MenusEditor, PickedProgramNamesAnUnnamedEntry) {
 // A folder entry's folder is typed or browsed to: the shell's browser opens at the folder the
 // entry lists, and the folder chosen there goes into the field as typing would put it.
 TEST_F(MenusEditor, FolderEntryBrowsesForItsFolder) {
-    TempFolder start, chosen;
-    void* instance = IconOver({L"[M]", L"docs = \"F\",,\"" + start.Path() + L"\""});
+    // Both lie away from the temporary folders the tests keep making, whose changes the
+    // browser follows in its tree, at times losing its place.
+    const std::wstring start = L"C:\\windows\\system32";
+    const std::wstring chosen = L"C:\\windows\\Fonts";
+    void* instance = IconOver({L"[M]", L"docs = \"F\",,\"" + start + L"\""});
     RightClick(instance, [&](HWND dialog) {
         Editor editor(dialog);
         editor.Select({0, 0});
-        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), start.Path());
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), start);
         std::wstring openedAt;
         dialogs.Then([&](HWND browser) {
             std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
             ASSERT_EQ(trees.size(), 1u);
+            // The browser may still be filling its tree when it first lets messages through.
+            PumpUntil([&] { return SelectedTreeItem(trees[0]) != nullptr; });
             openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
-            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.Path().c_str()));
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
             Click(Control(browser, IDOK));
         });
         Click(editor(IdMenuItemFolderSelect));
         EXPECT_EQ(dialogs.Waiting(), 0u) << "the browser did not open";
-        EXPECT_EQ(openedAt, LastPart(start.Path()));
-        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen.Path());
+        EXPECT_EQ(openedAt, L"system32");
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen);
         EXPECT_TRUE(editor.Modified());
     });
-    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"docs = \"F\",,\"" + chosen.Path() + L"\""}));
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"docs = \"F\",,\"" + chosen + L"\""}));
 }
 
 // The shell looks for a shortcut's bare program name ("notepad.exe") in the dock's current
