@@ -86,6 +86,11 @@ TQxEditorView TQxMenusEditor::Refresh() {
             view.CanAddMenuItem = false;
             view.Status = L"\u6587\u4EF6\u5939\u83DC\u5355\u5217\u51FA" + Quoted(menu->FolderPath) +
                           L"\u7684\u5185\u5BB9\uFF0C\u4E0D\u80FD\u6DFB\u52A0\u83DC\u5355\u9879\u3002";
+            // Entries it had as an ordinary menu stay in memory, so that taking the "*" away
+            // brings them back, but a save writes a folder menu without them.
+            if (menu->ItemCount() > 0)
+                view.Status += L"\u5B83\u539F\u6709\u7684 " + std::to_wstring(menu->ItemCount()) +
+                               L" \u4E2A\u83DC\u5355\u9879\u4E0D\u4F1A\u4FDD\u5B58\u3002";
         }
     }
     if (TQxMenuItem* entry = SelectedEntry()) view.Entry = FieldsOf(*entry);

@@ -443,13 +443,23 @@ TEST_F(Editor, FolderMenuShowsNoEntriesAndTakesNone) {
     EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  C:\\dir\\", L"  Plain"}));
     Select({0});
     EXPECT_FALSE(canAddMenuItem);
-    EXPECT_EQ(status, L"文件夹菜单列出“C:\\dir\\”的内容，不能添加菜单项。");
+    EXPECT_EQ(status, L"文件夹菜单列出“C:\\dir\\”的内容，不能添加菜单项。它原有的 1 个菜单项不会保存。");
     editor.AddMenuItemClick();
     EXPECT_EQ(folder->ItemCount(), 1);
     EXPECT_EQ(modifiedCount, 0);
     Select({1});
     EXPECT_TRUE(canAddMenuItem);
     EXPECT_EQ(status, L"");
+
+    // An ordinary menu turned into a folder menu keeps its entries only until the save.
+    AddMenu(L"Had entries", {L"a", L"b"});
+    RefreshEditor();
+    Select({2});
+    editor.MenuNameChange(L"*D:\\");
+    EXPECT_EQ(status, L"文件夹菜单列出“D:\\”的内容，不能添加菜单项。它原有的 2 个菜单项不会保存。");
+    EXPECT_EQ(tree.Describe().back(), L"  >D:\\");
+    editor.MenuNameChange(L"Had entries");
+    EXPECT_EQ(tree.Describe().back(), L"    b");
 }
 
 // ---- Buttons ----
