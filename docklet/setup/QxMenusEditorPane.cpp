@@ -244,8 +244,8 @@ void TQxMenusEditorPane::ShowEntry(const TQxEntryFields& fields) {
     }
 }
 
-// The keys a tree of names is expected to know. The key is the tree's only on its way in: the
-// editor may put the focus elsewhere or ask first.
+// The keys a tree of names is expected to know. The tree tells them before it acts on them
+// itself, and does nothing of its own with these two.
 void TQxMenusEditorPane::TreeKeyDown(const NMTVKEYDOWN& key) {
     if (key.wVKey == VK_F2)
         editor_.EditSelectedName();
