@@ -115,3 +115,8 @@ TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
     menu->ListFolder();
     return menu;
 }
+
+void TQxMenus::DropFolderListings() {
+    for (int i = 0; i < MenuCount(); ++i)
+        if (!Menus(i)->FolderPath.empty()) Menus(i)->ItemList().Clear();
+}

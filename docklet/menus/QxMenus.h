@@ -56,6 +56,9 @@ enum TQxSound : int {
     SoundCount
 };
 
+// What an entry is called until the user names it.
+inline constexpr const wchar_t* QxNewMenuItemName = L"New Menu Item";
+
 class TQxMenuItem {
 public:
     // Appends itself to the menu (none for a free-standing entry).
@@ -76,7 +79,7 @@ public:
     TQxBounds Bounds;
     TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
-    std::wstring Name = L"New Menu Item";
+    std::wstring Name = QxNewMenuItemName;
     std::wstring Target;
     std::wstring Parameters;
     std::wstring WorkingDirectory;
@@ -153,6 +156,9 @@ public:
     void ClearMenus();
     // Destroys the folder menus made while menus were shown; the others keep their order.
     void DropTransientMenus();
+    // Empties the configured folder menus: what they held was a listing of their folder made
+    // when a cascade showed them, which is never saved and is made again the next time.
+    void DropFolderListings();
 
     // Settings first (they load the skin), then the menus. A skin that cannot be loaded does
     // not stop the rest: everything is loaded and the skin's message is in the warnings.

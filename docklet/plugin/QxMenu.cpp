@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QxDockIcons.h"
 #include "QxErrorBox.h"
 #include "QxGdiPlus.h"
 #include "QxGuard.h"
@@ -30,9 +31,6 @@ struct TQxDockletInformation {
 constexpr BOOL QxTrue = -1;
 
 TQxDockletInformation Information;
-// Every icon the host created and has not destroyed yet. The host hands the pointers back;
-// a pointer that is not in here is not ours to touch.
-std::vector<std::unique_ptr<TQxMenuSodPlugin>> Instances;
 bool Initialized = false;
 bool Finalized = false;
 
@@ -52,26 +50,15 @@ void FinalizeLibrary() {
     Finalized = true;
     QxDestroyMenuRoot();
     QxGdiPlusShutdown();
-    Instances.clear();
+    QxLiveIcons().Clear();
     Information = TQxDockletInformation{};
 }
 
-TQxMenuSodPlugin* Find(void* instance) {
-    auto found = std::find_if(Instances.begin(), Instances.end(),
-                              [instance](const auto& plugin) { return plugin.get() == instance; });
-    return found == Instances.end() ? nullptr : found->get();
-}
+TQxMenuSodPlugin* Find(void* instance) { return QxLiveIcons().Find(instance); }
 
-TQxMenuSodPlugin* Keep(std::unique_ptr<TQxMenuSodPlugin> plugin) {
-    Instances.push_back(std::move(plugin));
-    return Instances.back().get();
-}
+TQxMenuSodPlugin* Keep(std::unique_ptr<TQxMenuSodPlugin> plugin) { return QxLiveIcons().Keep(std::move(plugin)); }
 
-void Forget(void* instance) {
-    Instances.erase(std::remove_if(Instances.begin(), Instances.end(),
-                                   [instance](const auto& plugin) { return plugin.get() == instance; }),
-                    Instances.end());
-}
+void Forget(void* instance) { QxLiveIcons().Forget(instance); }
 
 void CopyText(char* buffer, const std::string& text) {
     if (buffer != nullptr) std::memcpy(buffer, text.c_str(), text.size() + 1);

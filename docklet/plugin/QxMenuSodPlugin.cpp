@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "QxDockIcons.h"
 #include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxIconAndMenusSetupForm.h"
@@ -97,7 +98,7 @@ void TQxMenuSodPlugin::RunSetupDialog() {
     TQxMenuRootWindow* root = QxMenuRoot();
     if (root == nullptr) return;
     TFormQxMenuSetup form(root->Menus());
-    form.Execute(*this);
+    form.Execute(*this, QxLiveIcons());
 }
 
 std::string TQxMenuSodPlugin::GetLabel() const { return SodPluginSdk::GetLabel(dockletWindow_); }

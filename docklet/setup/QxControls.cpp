@@ -106,6 +106,10 @@ void TQxLabel::Create(HWND parent, int id, const std::wstring& text, const RECT&
     TQxControl::Create(parent, id, WC_STATICW, text, style, 0, bounds, font);
 }
 
+void TQxLabel::CreateForField(HWND parent, int id, const std::wstring& text, const RECT& bounds, HFONT font) {
+    TQxControl::Create(parent, id, WC_STATICW, text, SS_LEFT, 0, bounds, font);
+}
+
 void TQxEdit::Create(HWND parent, int id, const RECT& bounds, HFONT font, bool readOnly) {
     DWORD style = WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0);
     TQxControl::Create(parent, id, WC_EDITW, L"", style, WS_EX_CLIENTEDGE, bounds, font);

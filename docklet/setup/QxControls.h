@@ -51,6 +51,9 @@ public:
     // `centred` for captions such as a caption bar's.
     void Create(HWND parent, int id, const std::wstring& text, const RECT& bounds, HFONT font, bool centred = false,
                 DWORD extraStyle = 0);
+    // The label of the field created next: the character after "&" is shown underlined, and
+    // Alt with it takes the keyboard to that field.
+    void CreateForField(HWND parent, int id, const std::wstring& text, const RECT& bounds, HFONT font);
 };
 
 class TQxEdit : public TQxControl {

@@ -24,12 +24,14 @@ TFormQxMenuSetup::TFormQxMenuSetup(TQxMenus& menus)
 
 TFormQxMenuSetup::~TFormQxMenuSetup() = default;
 
-void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin) {
+void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin, IQxMenuIcons& icons) {
     plugin_ = &plugin;
+    icons_ = &icons;
     updating_ = false;
     modified_ = false;
     saved_ = false;
     menus_.DropTransientMenus();
+    menus_.DropFolderListings();
     ShowModal(plugin.DockletWindow());
     if (!saved_) return;
     // Read back, so every link to a submenu is the one the files give.

@@ -13,6 +13,7 @@
 #include <string>
 
 class TQxSetupIcon;
+class IQxMenuIcons;
 class TQxMenusEditorPane;
 
 // The toggle button's captions: the editor is hidden, or shown.
@@ -35,11 +36,13 @@ public:
     // changed (in it, or in an earlier dialog whose changes could not be written), its close
     // saves the configuration, and it is loaded again before this returns. Closed without the
     // files written (the user's choice when a file cannot be written), the changes stay in
-    // memory, marked unsaved for the next dialog.
-    void Execute(TQxSetupIcon& plugin);
+    // memory, marked unsaved for the next dialog. `icons` are all live icons of the dock, the
+    // dialog's own among them.
+    void Execute(TQxSetupIcon& plugin, IQxMenuIcons& icons);
 
     TQxMenus& Menus() const { return menus_; }
     TQxSetupIcon& Plugin() const { return *plugin_; }
+    IQxMenuIcons& Icons() const { return *icons_; }
     // True while RefreshEditor fills the controls: change handlers then leave the model alone.
     bool Updating() const { return updating_; }
     bool Modified() const { return modified_; }
@@ -77,6 +80,7 @@ private:
 
     TQxMenus& menus_;
     TQxSetupIcon* plugin_ = nullptr;
+    IQxMenuIcons* icons_ = nullptr;
     bool updating_ = false;
     bool modified_ = false;
     bool saved_ = false;

@@ -1,5 +1,6 @@
 #include "QxMenusEditor.h"
 
+#include "QxMenuIcons.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 
@@ -22,6 +23,20 @@ TQxEditorPanels KindPanel(TQxItemKind kind) {
         default:
             return 0;
     }
+}
+
+bool IsFolderMenu(const TQxMenu& menu) { return !menu.FolderPath.empty(); }
+
+std::wstring Quoted(const std::wstring& text) { return L"\u201C" + text + L"\u201D"; }
+
+// The labels as the user reads them, quoted and listed; an icon without a label still counts.
+std::wstring ListOfLabels(const std::vector<std::wstring>& labels) {
+    std::wstring list;
+    for (const std::wstring& label : labels) {
+        if (!list.empty()) list += L"\u3001";
+        list += Quoted(label.empty() ? L"\u672A\u547D\u540D\u56FE\u6807" : label);
+    }
+    return list;
 }
 
 }  // namespace
@@ -48,8 +63,8 @@ TQxMenuNameParts QxMenuNameParts(const std::wstring& text) {
     return {text.substr(1), text.substr(1)};
 }
 
-TQxMenusEditor::TQxMenusEditor(TQxMenus& menus, IQxEditorTree& tree, IQxEditorOwner& owner)
-    : menus_(menus), tree_(tree), owner_(owner) {}
+TQxMenusEditor::TQxMenusEditor(TQxMenus& menus, IQxMenuIcons& icons, IQxEditorTree& tree, IQxEditorOwner& owner)
+    : menus_(menus), icons_(icons), tree_(tree), owner_(owner) {}
 
 // ---------------------------------------------------------------------------------------
 // Filling
@@ -58,13 +73,26 @@ TQxEditorView TQxMenusEditor::Refresh() {
     TQxEditorView view;
     for (int m = 0; m < menus_.MenuCount(); ++m) view.MenuNames.push_back(menus_.Menus(m)->Name);
     SyncTree();
+    // A node the tree keeps may stand for another entry after an edit, and a kind may have
+    // changed: the panels always follow what is selected now.
     TQxTreeNode selected = tree_.Selected();
-    if (selected != lastSelectedNode_) {
-        lastSelectedNode_ = selected;
-        view.Panels = ChoosePanels();
+    view.SelectionChanged = selected != lastSelectedNode_;
+    lastSelectedNode_ = selected;
+    if (selected || view.SelectionChanged) view.Panels = ChoosePanels();
+    view.Status = status_;
+    if (TQxMenu* menu = SelectedMenu()) {
+        view.MenuName = IsFolderMenu(*menu) ? kFolderMark + menu->Name : menu->Name;
+        if (IsFolderMenu(*menu)) {
+            view.CanAddMenuItem = false;
+            view.Status = L"\u6587\u4EF6\u5939\u83DC\u5355\u5217\u51FA" + Quoted(menu->FolderPath) +
+                          L"\u7684\u5185\u5BB9\uFF0C\u4E0D\u80FD\u6DFB\u52A0\u83DC\u5355\u9879\u3002";
+            // Entries it had as an ordinary menu stay in memory, so that taking the "*" away
+            // brings them back, but a save writes a folder menu without them.
+            if (menu->ItemCount() > 0)
+                view.Status += L"\u5B83\u539F\u6709\u7684 " + std::to_wstring(menu->ItemCount()) +
+                               L" \u4E2A\u83DC\u5355\u9879\u4E0D\u4F1A\u4FDD\u5B58\u3002";
+        }
     }
-    if (TQxMenu* menu = SelectedMenu())
-        view.MenuName = menu->FolderPath.empty() ? menu->Name : kFolderMark + menu->Name;
     if (TQxMenuItem* entry = SelectedEntry()) view.Entry = FieldsOf(*entry);
     return view;
 }
@@ -87,9 +115,12 @@ void TQxMenusEditor::SyncTree() {
         TQxMenu* menu = menus_.Menus(m);
         TQxTreeNode menuNode = menuNodes[static_cast<size_t>(m)];
         SyncCaption(menuNode, menu->Name);
-        SyncChildCount(menuNode, static_cast<size_t>(menu->ItemCount()));
+        // A folder menu's entries are a listing its folder gave when a cascade showed it: they
+        // are never saved, so they are not the user's to edit.
+        int shown = IsFolderMenu(*menu) ? 0 : menu->ItemCount();
+        SyncChildCount(menuNode, static_cast<size_t>(shown));
         std::vector<TQxTreeNode> entryNodes = tree_.Children(menuNode);
-        for (int i = 0; i < menu->ItemCount(); ++i) SyncCaption(entryNodes[static_cast<size_t>(i)], menu->Items(i)->Name);
+        for (int i = 0; i < shown; ++i) SyncCaption(entryNodes[static_cast<size_t>(i)], menu->Items(i)->Name);
     }
     tree_.Expand(root);
 }
@@ -136,6 +167,7 @@ TQxMenuItem* TQxMenusEditor::SelectedEntry() const {
     int menuPosition = Position(menuNode);
     if (menuPosition < 0 || menuPosition >= menus_.MenuCount()) return nullptr;
     TQxMenu* menu = menus_.Menus(menuPosition);
+    if (IsFolderMenu(*menu)) return nullptr;
     int position = Position(node);
     return position >= 0 && position < menu->ItemCount() ? menu->Items(position) : nullptr;
 }
@@ -143,8 +175,11 @@ TQxMenuItem* TQxMenusEditor::SelectedEntry() const {
 // ---------------------------------------------------------------------------------------
 // Edits
 
+// What a status line said was about the node it was said for.
 void TQxMenusEditor::MenuEditorChange() {
-    if (!owner_.Updating()) owner_.RefreshEditor();
+    if (owner_.Updating()) return;
+    status_.clear();
+    owner_.RefreshEditor();
 }
 
 void TQxMenusEditor::Changed() {
@@ -188,6 +223,14 @@ void TQxMenusEditor::MenuItemFolderChange(const std::wstring& text) {
 
 void TQxMenusEditor::MenuItemShortcutChange(const std::wstring& text) {
     EditEntry([&](TQxMenuItem& entry) { return entry.Target = text, true; });
+}
+
+void TQxMenusEditor::ShortcutProgramChosen(const std::wstring& programName) {
+    EditEntry([&](TQxMenuItem& entry) {
+        if (entry.Name != QxNewMenuItemName || programName.empty()) return false;
+        entry.Name = programName;
+        return true;
+    });
 }
 
 void TQxMenusEditor::MenuItemShortcutDirChange(const std::wstring& text) {
@@ -234,31 +277,106 @@ void TQxMenusEditor::AddMenuClick() {
     TQxTreeNode selected = tree_.Selected();
     if (!selected) return;
     std::vector<TQxTreeNode> children = tree_.Children(selected);
-    if (!children.empty()) tree_.Select(children.back());
+    if (children.empty()) return;
+    tree_.Select(children.back());
+    owner_.Focus(TQxEditorFocus::MenuName);
 }
 
+std::wstring TQxMenusEditor::DeleteMenuQuestion(const TQxMenu& menu) const {
+    std::wstring losses;
+    if (menu.ItemCount() > 0 && !IsFolderMenu(menu))
+        losses += L"\u5B83\u7684 " + std::to_wstring(menu.ItemCount()) +
+                  L" \u4E2A\u83DC\u5355\u9879\u5C06\u4E00\u5E76\u5220\u9664\u3002\n";
+    std::vector<std::wstring> icons = icons_.LabelsOpening(menus_.IndexOfMenu(&menu));
+    if (!icons.empty())
+        losses += L"\u6253\u5F00\u5B83\u7684\u56FE\u6807\uFF1A" + ListOfLabels(icons) +
+                  L"\u3002\u8FD9\u4E9B\u56FE\u6807\u5C06\u6539\u4E3A\u6253\u5F00\u7B2C\u4E00\u4E2A\u83DC\u5355\u3002\n";
+    std::wstring openers;
+    for (int m = 0; m < menus_.MenuCount(); ++m) {
+        const TQxMenu* other = menus_.Menus(m);
+        if (other == &menu) continue;
+        for (int i = 0; i < other->ItemCount(); ++i) {
+            const TQxMenuItem* entry = other->Items(i);
+            if (entry->Kind != KindSubmenu || entry->Submenu != &menu) continue;
+            if (!openers.empty()) openers += L"\u3001";
+            openers += Quoted(other->Name) + L"\u4E2D\u7684" + Quoted(entry->Name);
+        }
+    }
+    if (!openers.empty())
+        losses += L"\u6253\u5F00\u5B83\u7684\u5B50\u83DC\u5355\u9879\uFF1A" + openers +
+                  L"\u3002\u8FD9\u4E9B\u83DC\u5355\u9879\u5C06\u4FDD\u7559\uFF0C\u4F46\u4E0D\u518D\u6253\u5F00\u4EFB\u4F55\u83DC\u5355\u3002\n";
+    if (losses.empty()) return {};
+    return L"\u5220\u9664\u83DC\u5355" + Quoted(menu.Name) + L"\u5417\uFF1F\n\n" + losses;
+}
+
+// The selection goes to "Menus", never to the next menu, where a second click would delete
+// that one too. The icons keep opening the menus they opened: their places follow.
 void TQxMenusEditor::DeleteMenuClick() {
     TQxMenu* menu = SelectedMenu();
     if (!menu) return;
+    std::wstring question = DeleteMenuQuestion(*menu);
+    if (!question.empty()) {
+        if (!owner_.Confirm(question)) return;
+        // The question's loop may have let the selection or the menus change: delete only
+        // the menu the user was asked about, if it is still selected.
+        if (SelectedMenu() != menu || menus_.IndexOfMenu(menu) < 0) return;
+    }
+    int index = menus_.IndexOfMenu(menu);
+    std::wstring name = menu->Name;
     delete menu;
+    std::vector<std::wstring> moved = icons_.MenuDeleted(index);
     Changed();
+    tree_.Select(tree_.Root());
+    if (!moved.empty()) {
+        status_ = L"\u5DF2\u5220\u9664\u83DC\u5355" + Quoted(name) + L"\u3002\u56FE\u6807" + ListOfLabels(moved) +
+                  L"\u73B0\u5728\u6253\u5F00\u7B2C\u4E00\u4E2A\u83DC\u5355\u3002";
+        owner_.RefreshEditor();
+    }
+    owner_.Focus(TQxEditorFocus::Tree);
 }
 
 void TQxMenusEditor::AddMenuItemClick() {
     TQxMenu* menu = SelectedMenu();
-    if (!menu) return;
+    if (!menu || IsFolderMenu(*menu)) return;
     TQxTreeNode menuNode = tree_.Selected();
     new TQxMenuItem(menu);
     Changed();
     std::vector<TQxTreeNode> children = tree_.Children(menuNode);
-    if (!children.empty()) tree_.Select(children.back());
+    if (children.empty()) return;
+    tree_.Select(children.back());
+    owner_.Focus(TQxEditorFocus::MenuItemName);
 }
 
+// The entry that takes the deleted one's place is selected, else the one before it, else the
+// menu.
 void TQxMenusEditor::DeleteMenuItemClick() {
     TQxMenuItem* entry = SelectedEntry();
     if (!entry) return;
+    TQxMenu* menu = entry->Menu();
+    int position = entry->IndexInMenu();
+    TQxTreeNode menuNode = tree_.Parent(tree_.Selected());
     delete entry;
     Changed();
+    std::vector<TQxTreeNode> entryNodes = tree_.Children(menuNode);
+    if (entryNodes.empty())
+        tree_.Select(menuNode);
+    else
+        tree_.Select(entryNodes[static_cast<size_t>(std::min(position, menu->ItemCount() - 1))]);
+    owner_.Focus(TQxEditorFocus::Tree);
+}
+
+void TQxMenusEditor::EditSelectedName() {
+    if (SelectedMenu())
+        owner_.Focus(TQxEditorFocus::MenuName);
+    else if (SelectedEntry())
+        owner_.Focus(TQxEditorFocus::MenuItemName);
+}
+
+void TQxMenusEditor::DeleteSelected() {
+    if (SelectedMenu())
+        DeleteMenuClick();
+    else if (SelectedEntry())
+        DeleteMenuItemClick();
 }
 
 // The selection follows the moved entry to its new place.

@@ -12,6 +12,7 @@
 class TQxMenus;
 class TQxMenu;
 class TQxMenuItem;
+class IQxMenuIcons;
 
 // A node of the editor's tree, as the tree names it; null is no node.
 using TQxTreeNode = void*;
@@ -35,6 +36,9 @@ public:
     virtual void Select(TQxTreeNode node) = 0;
 };
 
+// Where the keyboard goes after a button has done its work.
+enum class TQxEditorFocus { Tree, MenuName, MenuItemName };
+
 // What the editor needs of the dialog around it.
 class IQxEditorOwner {
 public:
@@ -44,6 +48,11 @@ public:
     virtual void MarkModified() = 0;
     // Fills every control of the dialog from the model, the editor's through Refresh.
     virtual void RefreshEditor() = 0;
+    // Asks the user a yes-or-no question over the dialog; true for yes. It runs a message
+    // loop: anything the editor looked up before may have changed when it returns.
+    virtual bool Confirm(const std::wstring& question) = 0;
+    // Moves the keyboard focus; a name field gets its whole text selected.
+    virtual void Focus(TQxEditorFocus where) = 0;
 };
 
 // The detail panels, one bit each.
@@ -81,8 +90,15 @@ struct TQxEntryFields {
 struct TQxEditorView {
     // One line per menu, for the submenu list.
     std::vector<std::wstring> MenuNames;
-    // Set only when the selection changed since the panels were last chosen.
+    // The panels of the selected node and its kind, chosen anew on every refresh.
     std::optional<TQxEditorPanels> Panels;
+    // The selection is another node than at the last refresh.
+    bool SelectionChanged = false;
+    // A folder menu's entries are its folder's listing: none can be added.
+    bool CanAddMenuItem = true;
+    // The editor's status line: why something cannot be done, or what an edit changed
+    // besides what the tree shows.
+    std::wstring Status;
     // The selected menu's name field, "*" in front for a folder menu.
     std::optional<std::wstring> MenuName;
     std::optional<TQxEntryFields> Entry;
@@ -90,7 +106,7 @@ struct TQxEditorView {
 
 class TQxMenusEditor {
 public:
-    TQxMenusEditor(TQxMenus& menus, IQxEditorTree& tree, IQxEditorOwner& owner);
+    TQxMenusEditor(TQxMenus& menus, IQxMenuIcons& icons, IQxEditorTree& tree, IQxEditorOwner& owner);
     TQxMenusEditor(const TQxMenusEditor&) = delete;
     TQxMenusEditor& operator=(const TQxMenusEditor&) = delete;
 
@@ -111,6 +127,9 @@ public:
     void MenuItemNameChange(const std::wstring& text);
     void MenuItemFolderChange(const std::wstring& text);
     void MenuItemShortcutChange(const std::wstring& text);
+    // A program was picked as the shortcut's target: an entry still named as it was added
+    // takes the program's name.
+    void ShortcutProgramChosen(const std::wstring& programName);
     void MenuItemShortcutDirChange(const std::wstring& text);
     void MenuItemShortcutParamsChange(const std::wstring& text);
     // Lines of the lists: show modes 0 to 3, kinds 0 to 3, one line per menu.
@@ -120,6 +139,8 @@ public:
 
     // The buttons.
     void AddMenuClick();
+    // A menu that holds entries, that an icon opens or that an entry opens goes only when the
+    // user says yes to a question that names them.
     void DeleteMenuClick();
     void AddMenuItemClick();
     void DeleteMenuItemClick();
@@ -128,6 +149,15 @@ public:
     // An image the host's image browser gave, in the host's form: below its root folder
     // unless it is a full path. The entry gets the picture, or none when it cannot be loaded.
     void LoadMenuItemImage(const std::wstring& rootFolder, const std::wstring& chosenPath);
+
+    // The tree's keys: F2 goes to the selected node's name, Delete deletes it as its button
+    // does.
+    void EditSelectedName();
+    void DeleteSelected();
+
+    // What deleting this menu would take with it, as the question to the user; empty when
+    // the menu goes without loss.
+    std::wstring DeleteMenuQuestion(const TQxMenu& menu) const;
 
 private:
     template <typename TChange>
@@ -143,9 +173,11 @@ private:
     int Position(TQxTreeNode node) const;
 
     TQxMenus& menus_;
+    IQxMenuIcons& icons_;
     IQxEditorTree& tree_;
     IQxEditorOwner& owner_;
     TQxTreeNode lastSelectedNode_ = nullptr;
+    std::wstring status_;
 };
 
 // What the text of a menu's name field makes of the menu: a "*" in front makes a folder

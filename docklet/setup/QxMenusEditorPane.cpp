@@ -1,8 +1,10 @@
 #include "QxMenusEditorPane.h"
 
 #include "QxFilePicker.h"
+#include "QxFolderPicker.h"
 #include "QxIconAndMenusSetupForm.h"
 #include "QxMenus.h"
+#include "QxProgramName.h"
 #include "QxSetupControlIds.h"
 #include "QxSetupIcon.h"
 #include "QxText.h"
@@ -17,8 +19,8 @@ namespace {
 
 // Rows of label and field inside a panel.
 constexpr int kRowHeight = 28;
-constexpr int kLabelWidth = 72;
-constexpr int kFieldLeft = 76;
+constexpr int kLabelWidth = 92;
+constexpr int kFieldLeft = 96;
 constexpr int kBrowseWidth = 26;
 constexpr int kButtonWidth = 92;
 constexpr int kButtonHeight = 24;
@@ -42,13 +44,14 @@ void FillLines(TQxComboBox& combo, const std::vector<std::wstring>& lines) {
 }  // namespace
 
 TQxMenusEditorPane::TQxMenusEditorPane(TFormQxMenuSetup& form, TQxPanel& area)
-    : form_(form), editor_(form.Menus(), *this, *this) {
+    : form_(form), editor_(form.Menus(), form.Icons(), *this, *this) {
     HWND parent = area.Handle();
     HFONT font = form.Font();
-    labelMenuEditor_.Create(parent, IdLabelMenuEditor, L"\u7F16\u8F91:", QxBounds(12, 8, 60, 16), font);
-    menuEditor_.Create(parent, IdMenuEditor, QxBounds(12, 26, 260, 410), font);
+    labelMenuEditor_.CreateForField(parent, IdLabelMenuEditor, L"\u7F16\u8F91(&T):", QxBounds(12, 8, 60, 16), font);
+    menuEditor_.Create(parent, IdMenuEditor, QxBounds(12, 26, 260, 380), font);
     editorSelectionDetails_.Create(parent, IdEditorSelectionDetails, L"\u7F16\u8F91\u9009\u9879\u5185\u5BB9",
-                                   QxBounds(284, 20, 314, 416), font);
+                                   QxBounds(284, 20, 314, 386), font);
+    status_.Create(parent, IdMenusEditorStatus, L"", QxBounds(12, 412, 586, 32), font);
     menusNode_ = menuEditor_.Add(TVI_ROOT, L"Menus");
     CreateDetailPanels(font);
     RegisterHandlers();
@@ -63,7 +66,7 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
     int fieldWidth = width - kFieldLeft;
     int browseFieldWidth = fieldWidth - kBrowseWidth - 4;
     auto label = [&](TQxLabel& control, HWND panel, int id, const wchar_t* text, int row) {
-        control.Create(panel, id, text, QxBounds(0, row * kRowHeight + 7, kLabelWidth, 16), font);
+        control.CreateForField(panel, id, text, QxBounds(0, row * kRowHeight + 7, kLabelWidth, 16), font);
     };
     auto edit = [&](TQxEdit& control, HWND panel, int id, int row, bool readOnly = false, int w = 0) {
         control.Create(panel, id, QxBounds(kFieldLeft, row * kRowHeight + 3, w ? w : fieldWidth, 22), font, readOnly);
@@ -85,7 +88,7 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
     addMenu_.Create(p, IdAddMenu, L"\u6DFB\u52A0\u83DC\u5355", QxBounds(0, 3, kButtonWidth, kButtonHeight), font);
 
     p = panel(panelMenu_, IdPanelMenu);
-    label(labelMenuName_, p, IdLabelMenuName, L"\u83DC\u5355\u540D\u79F0:", 0);
+    label(labelMenuName_, p, IdLabelMenuName, L"\u83DC\u5355\u540D\u79F0(&N):", 0);
     edit(menuName_, p, IdMenuName, 0);
     addMenuItem_.Create(p, IdAddMenuItem, L"\u6DFB\u52A0\u83DC\u5355\u9879",
                         QxBounds(kFieldLeft, kRowHeight + 6, kButtonWidth, kButtonHeight), font);
@@ -93,33 +96,34 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
                        QxBounds(kFieldLeft + kButtonWidth + 8, kRowHeight + 6, kButtonWidth, kButtonHeight), font);
 
     p = panel(panelMenuItem_, IdPanelMenuItem);
-    label(labelMenuItemName_, p, IdLabelMenuItemName, L"\u83DC\u5355\u9879\u540D\u79F0:", 0);
+    label(labelMenuItemName_, p, IdLabelMenuItemName, L"\u83DC\u5355\u9879\u540D\u79F0(&N):", 0);
     edit(menuItemName_, p, IdMenuItemName, 0);
-    label(labelMenuItemImage_, p, IdLabelMenuItemImage, L"\u56FE\u50CF:", 1);
+    label(labelMenuItemImage_, p, IdLabelMenuItemImage, L"\u56FE\u50CF(&I):", 1);
     edit(menuItemImage_, p, IdMenuItemImage, 1, true, browseFieldWidth);
     browse(loadMenuItemImage_, p, IdLoadMenuItemImage, 1);
-    label(labelMenuItemKind_, p, IdLabelMenuItemKind, L"\u7C7B\u578B:", 2);
+    label(labelMenuItemKind_, p, IdLabelMenuItemKind, L"\u7C7B\u578B(&K):", 2);
     combo(menuItemKind_, p, IdMenuItemKind, 2);
     FillLines(menuItemKind_, kKindLines);
 
     p = panel(panelMenuItemFolder_, IdPanelMenuItemFolder);
-    label(labelMenuItemFolder_, p, IdLabelMenuItemFolder, L"\u6587\u4EF6\u5939:", 0);
-    edit(menuItemFolder_, p, IdMenuItemFolder, 0);
+    label(labelMenuItemFolder_, p, IdLabelMenuItemFolder, L"\u6587\u4EF6\u5939(&F):", 0);
+    edit(menuItemFolder_, p, IdMenuItemFolder, 0, false, browseFieldWidth);
+    browse(menuItemFolderSelect_, p, IdMenuItemFolderSelect, 0);
 
     p = panel(panelMenuItemSubmenu_, IdPanelMenuItemSubmenu);
-    label(labelMenuItemSubmenu_, p, IdLabelMenuItemSubmenu, L"\u5B50\u83DC\u5355:", 0);
+    label(labelMenuItemSubmenu_, p, IdLabelMenuItemSubmenu, L"\u5B50\u83DC\u5355(&U):", 0);
     combo(menuItemSubmenu_, p, IdMenuItemSubmenu, 0);
 
     p = panel(panelMenuItemShortcut_, IdPanelMenuItemShortcut);
-    label(labelMenuItemShortcut_, p, IdLabelMenuItemShortcut, L"\u5FEB\u6377\u65B9\u5F0F:", 0);
+    label(labelMenuItemShortcut_, p, IdLabelMenuItemShortcut, L"\u5FEB\u6377\u65B9\u5F0F(&C):", 0);
     // Typed as well as picked: a web address or a command line is no file to pick.
     edit(menuItemShortcut_, p, IdMenuItemShortcut, 0, false, browseFieldWidth);
     browse(menuItemShortcutSelect_, p, IdMenuItemShortcutSelect, 0);
-    label(labelMenuItemShortcutDir_, p, IdLabelMenuItemShortcutDir, L"\u76EE\u5F55:", 1);
+    label(labelMenuItemShortcutDir_, p, IdLabelMenuItemShortcutDir, L"\u76EE\u5F55(&D):", 1);
     edit(menuItemShortcutDir_, p, IdMenuItemShortcutDir, 1);
-    label(labelMenuItemShortcutParams_, p, IdLabelMenuItemShortcutParams, L"\u53C2\u6570:", 2);
+    label(labelMenuItemShortcutParams_, p, IdLabelMenuItemShortcutParams, L"\u53C2\u6570(&P):", 2);
     edit(menuItemShortcutParams_, p, IdMenuItemShortcutParams, 2);
-    label(labelMenuItemShortcutShow_, p, IdLabelMenuItemShortcutShow, L"\u663E\u793A:", 3);
+    label(labelMenuItemShortcutShow_, p, IdLabelMenuItemShortcutShow, L"\u663E\u793A(&S):", 3);
     combo(menuItemShortcutShow_, p, IdMenuItemShortcutShow, 3);
     FillLines(menuItemShortcutShow_, kShowLines);
 
@@ -145,6 +149,7 @@ void TQxMenusEditorPane::RegisterHandlers() {
     // The tree tells its change in the form its parent asked for.
     form_.OnNotify(IdMenuEditor, TVN_SELCHANGEDW, [this](NMHDR&) { editor_.MenuEditorChange(); });
     form_.OnNotify(IdMenuEditor, TVN_SELCHANGEDA, [this](NMHDR&) { editor_.MenuEditorChange(); });
+    form_.OnNotify(IdMenuEditor, TVN_KEYDOWN, [this](NMHDR& header) { TreeKeyDown(reinterpret_cast<NMTVKEYDOWN&>(header)); });
     text(IdMenuName, menuName_, &TQxMenusEditor::MenuNameChange);
     text(IdMenuItemName, menuItemName_, &TQxMenusEditor::MenuItemNameChange);
     text(IdMenuItemFolder, menuItemFolder_, &TQxMenusEditor::MenuItemFolderChange);
@@ -162,6 +167,7 @@ void TQxMenusEditorPane::RegisterHandlers() {
     click(IdMoveMenuItemDown, &TQxMenusEditor::MoveMenuItemDownClick);
     form_.OnCommand(IdLoadMenuItemImage, BN_CLICKED, [this] { LoadMenuItemImageClick(); });
     form_.OnCommand(IdMenuItemShortcutSelect, BN_CLICKED, [this] { MenuItemShortcutSelectClick(); });
+    form_.OnCommand(IdMenuItemFolderSelect, BN_CLICKED, [this] { MenuItemFolderSelectClick(); });
 }
 
 // ---- Filling ----
@@ -170,10 +176,12 @@ void TQxMenusEditorPane::Refresh() {
     TQxEditorView view = editor_.Refresh();
     menuItemSubmenu_.MatchLines(view.MenuNames);
     if (view.Panels) ShowPanels(*view.Panels);
+    addMenuItem_.SetEnabled(view.CanAddMenuItem);
+    Show(status_, view.Status);
     // While the same menu stays selected, the name field keeps what the user typed as long as
     // it means the menu as it is: a lone "*" (an empty name as yet) stays, so a folder menu
     // can be typed from its first character on.
-    if (view.MenuName && (view.Panels || QxMenuNameParts(menuName_.Text()) != QxMenuNameParts(*view.MenuName)))
+    if (view.MenuName && (view.SelectionChanged || QxMenuNameParts(menuName_.Text()) != QxMenuNameParts(*view.MenuName)))
         Show(menuName_, *view.MenuName);
     if (view.Entry) ShowEntry(*view.Entry);
 }
@@ -196,6 +204,11 @@ void TQxMenusEditorPane::ShowPanels(TQxEditorPanels panels) {
         {panelMenuItemShortcut_, P::PanelMenuItemShortcut, 4},
         {panelMenuItemCommands_, P::PanelMenuItemCommands, 0},
     };
+    // A control that is hidden keeps the focus it had, and an Enter there would close (and
+    // save) the dialog: the keyboard goes back to the tree.
+    HWND focused = GetFocus();
+    for (Placed& p : placed)
+        if (!Shows(panels, p.which) && focused && IsChild(p.panel.Handle(), focused)) menuEditor_.Focus();
     RECT inner = editorSelectionDetails_.Inner();
     int top = inner.top;
     for (Placed& p : placed) {
@@ -231,6 +244,15 @@ void TQxMenusEditorPane::ShowEntry(const TQxEntryFields& fields) {
     }
 }
 
+// The keys a tree of names is expected to know. The tree tells them before it acts on them
+// itself, and does nothing of its own with these two.
+void TQxMenusEditorPane::TreeKeyDown(const NMTVKEYDOWN& key) {
+    if (key.wVKey == VK_F2)
+        editor_.EditSelectedName();
+    else if (key.wVKey == VK_DELETE)
+        editor_.DeleteSelected();
+}
+
 // ---- The buttons that ask the user first ----
 
 void TQxMenusEditorPane::LoadMenuItemImageClick() {
@@ -240,13 +262,22 @@ void TQxMenusEditorPane::LoadMenuItemImageClick() {
 }
 
 // The chosen file goes into the field as typing would put it there, and the field tells the
-// editor.
+// editor; an entry not named yet is named after the program.
 void TQxMenusEditorPane::MenuItemShortcutSelectClick() {
     TQxFilePick pick;
     pick.Owner = form_.Handle();
     pick.FileName = menuItemShortcut_.Text();
     pick.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-    if (std::optional<std::wstring> chosen = QxPickFile(pick)) menuItemShortcut_.SetText(*chosen);
+    std::optional<std::wstring> chosen = QxPickFile(pick);
+    if (!chosen) return;
+    menuItemShortcut_.SetText(*chosen);
+    editor_.ShortcutProgramChosen(QxProgramName(*chosen));
+}
+
+// As with the program, the field takes the folder as typing would and tells the editor.
+void TQxMenusEditorPane::MenuItemFolderSelectClick() {
+    if (std::optional<std::wstring> chosen = QxPickFolder(form_.Handle(), menuItemFolder_.Text()))
+        menuItemFolder_.SetText(*chosen);
 }
 
 // ---- The tree view as the editor's tree ----
@@ -284,3 +315,16 @@ bool TQxMenusEditorPane::Updating() const { return form_.Updating(); }
 void TQxMenusEditorPane::MarkModified() { form_.MarkModified(); }
 
 void TQxMenusEditorPane::RefreshEditor() { form_.RefreshEditor(); }
+
+bool TQxMenusEditorPane::Confirm(const std::wstring& question) {
+    return MessageBoxW(form_.Handle(), question.c_str(), L"Qx Menu", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+}
+
+void TQxMenusEditorPane::Focus(TQxEditorFocus where) {
+    TQxEdit* field = where == TQxEditorFocus::MenuName       ? &menuName_
+                     : where == TQxEditorFocus::MenuItemName ? &menuItemName_
+                                                             : nullptr;
+    if (!field) return menuEditor_.Focus();
+    field->Focus();
+    SendMessageW(field->Handle(), EM_SETSEL, 0, -1);
+}

@@ -43,13 +43,17 @@ private:
     bool Updating() const override;
     void MarkModified() override;
     void RefreshEditor() override;
+    bool Confirm(const std::wstring& question) override;
+    void Focus(TQxEditorFocus where) override;
 
     void CreateDetailPanels(HFONT font);
     void RegisterHandlers();
     void ShowPanels(TQxEditorPanels panels);
+    void TreeKeyDown(const NMTVKEYDOWN& key);
     void ShowEntry(const TQxEntryFields& fields);
     void LoadMenuItemImageClick();
     void MenuItemShortcutSelectClick();
+    void MenuItemFolderSelectClick();
 
     TFormQxMenuSetup& form_;
     TQxMenusEditor editor_;
@@ -57,6 +61,7 @@ private:
     TQxLabel labelMenuEditor_;
     TQxTreeView menuEditor_;
     TQxGroupBox editorSelectionDetails_;
+    TQxLabel status_;
     HTREEITEM menusNode_ = nullptr;
 
     TQxPanel panelMenus_;
@@ -80,6 +85,7 @@ private:
     TQxPanel panelMenuItemFolder_;
     TQxLabel labelMenuItemFolder_;
     TQxEdit menuItemFolder_;
+    TQxButton menuItemFolderSelect_;
 
     TQxPanel panelMenuItemSubmenu_;
     TQxLabel labelMenuItemSubmenu_;

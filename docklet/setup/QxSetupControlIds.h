@@ -59,6 +59,8 @@ enum : int {
     IdDeleteMenuItem,
     IdMoveMenuItemUp,
     IdMoveMenuItemDown,
+    IdMenusEditorStatus,
+    IdMenuItemFolderSelect,
 };
 
 // The general setup dialog. The sound rows follow the order of the settings file.

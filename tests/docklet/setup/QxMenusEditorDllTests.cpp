@@ -5,6 +5,7 @@
 #include "QxSetupHarness.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -12,7 +13,9 @@ namespace {
 
 using namespace qxsetup;
 using namespace qxtest;
+using qxdock::CaughtMessageBox;
 using qxdock::Dock;
+using qxdock::IconWindow;
 using Texts = std::vector<std::wstring>;
 
 class MenusEditor : public SetupDialog {};
@@ -66,20 +69,20 @@ TEST_F(MenusEditor, PanelsCarryTheirCaptionsAndTheTreeKeepsItsSelectionShown) {
             std::wstring text;
         };
         for (const Caption& c : std::vector<Caption>{{IdAddMenu, L"添加菜单"},
-                                                     {IdLabelMenuName, L"菜单名称:"},
+                                                     {IdLabelMenuName, L"菜单名称(&N):"},
                                                      {IdAddMenuItem, L"添加菜单项"},
                                                      {IdDeleteMenu, L"删除菜单"},
-                                                     {IdLabelMenuItemName, L"菜单项名称:"},
-                                                     {IdLabelMenuItemImage, L"图像:"},
+                                                     {IdLabelMenuItemName, L"菜单项名称(&N):"},
+                                                     {IdLabelMenuItemImage, L"图像(&I):"},
                                                      {IdLoadMenuItemImage, L"..."},
-                                                     {IdLabelMenuItemKind, L"类型:"},
-                                                     {IdLabelMenuItemFolder, L"文件夹:"},
-                                                     {IdLabelMenuItemSubmenu, L"子菜单:"},
-                                                     {IdLabelMenuItemShortcut, L"快捷方式:"},
+                                                     {IdLabelMenuItemKind, L"类型(&K):"},
+                                                     {IdLabelMenuItemFolder, L"文件夹(&F):"},
+                                                     {IdLabelMenuItemSubmenu, L"子菜单(&U):"},
+                                                     {IdLabelMenuItemShortcut, L"快捷方式(&C):"},
                                                      {IdMenuItemShortcutSelect, L"..."},
-                                                     {IdLabelMenuItemShortcutDir, L"目录:"},
-                                                     {IdLabelMenuItemShortcutParams, L"参数:"},
-                                                     {IdLabelMenuItemShortcutShow, L"显示:"},
+                                                     {IdLabelMenuItemShortcutDir, L"目录(&D):"},
+                                                     {IdLabelMenuItemShortcutParams, L"参数(&P):"},
+                                                     {IdLabelMenuItemShortcutShow, L"显示(&S):"},
                                                      {IdDeleteMenuItem, L"删除菜单项"},
                                                      {IdMoveMenuItemUp, L"上移"},
                                                      {IdMoveMenuItemDown, L"下移"}})
@@ -88,23 +91,98 @@ TEST_F(MenusEditor, PanelsCarryTheirCaptionsAndTheTreeKeepsItsSelectionShown) {
     });
 }
 
-// A changed kind shows its panel once the entry is selected again; the item's panel and the
-// kind's stack from the box's top and the commands take the rest.
-TEST_F(MenusEditor, KindSwitchShowsItsPanelAfterReselection) {
-    void* instance = IconOver({L"[M]", L"a = \"S\"", L"b = \"S\""});
+// Each label's access key takes the keyboard to its field, and Tab walks the editor's
+// controls in the order they stand: the tree, then the fields top to bottom, then the
+// buttons below them.
+TEST_F(MenusEditor, LabelsTakeTheKeyboardToTheirFieldsAndTabFollowsTheLayout) {
+    void* instance = IconOver({L"[M]", L"run = \"IS\",,\"C:\\a.exe\",\"\",3,\"\""});
     RightClick(instance, [&](HWND dialog) {
         Editor editor(dialog);
         editor.Select({0, 0});
-        PickLine(editor(IdMenuItemKind), 1);
-        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemCommands}));
-        EXPECT_TRUE(editor.Modified());
-        editor.Select({0, 1});
+        // What the dialog's own loop does with Alt and a letter.
+        auto accessKey = [&](wchar_t key) {
+            MSG message{GetFocus(), WM_SYSCHAR, key, 0x20000001, 0, {}};
+            IsDialogMessageW(dialog, &message);
+            return GetFocus();
+        };
+        struct Case {
+            wchar_t key;
+            int field;
+        };
+        for (const Case& c : std::vector<Case>{{L'n', IdMenuItemName},
+                                               {L'i', IdMenuItemImage},
+                                               {L'k', IdMenuItemKind},
+                                               {L'c', IdMenuItemShortcut},
+                                               {L'd', IdMenuItemShortcutDir},
+                                               {L'p', IdMenuItemShortcutParams},
+                                               {L's', IdMenuItemShortcutShow},
+                                               {L't', IdMenuEditor}})
+            EXPECT_EQ(accessKey(c.key), editor(c.field)) << static_cast<char>(c.key);
+
+        std::vector<int> order;
+        HWND area = Control(dialog, IdMenusEditorArea);
+        HWND control = editor.Tree();
+        for (int steps = 0; steps < 60; ++steps) {
+            if (IsChild(area, control)) order.push_back(GetDlgCtrlID(control));
+            control = GetNextDlgTabItem(dialog, control, FALSE);
+            if (control == editor.Tree()) break;
+        }
+        EXPECT_EQ(order, (std::vector<int>{IdMenuEditor, IdMenuItemName, IdMenuItemImage, IdLoadMenuItemImage, IdMenuItemKind,
+                                           IdMenuItemShortcut, IdMenuItemShortcutSelect, IdMenuItemShortcutDir,
+                                           IdMenuItemShortcutParams, IdMenuItemShortcutShow, IdDeleteMenuItem,
+                                           IdMoveMenuItemUp, IdMoveMenuItemDown}));
+    });
+}
+
+// The panels and fields on show are always the selected entry's: a changed kind shows its
+// own at once, and after a delete the entry that takes the deleted one's place shows its
+// kind's, whatever the deleted one's kind was. The item's panel and the kind's stack from
+// the box's top and the commands take the rest.
+TEST_F(MenusEditor, PanelsFollowTheKindAndTheEntryShown) {
+    const std::vector<int> kindPanels[] = {
+        {IdPanelMenuItem, IdPanelMenuItemCommands},
+        {IdPanelMenuItem, IdPanelMenuItemShortcut, IdPanelMenuItemCommands},
+        {IdPanelMenuItem, IdPanelMenuItemSubmenu, IdPanelMenuItemCommands},
+        {IdPanelMenuItem, IdPanelMenuItemFolder, IdPanelMenuItemCommands},
+    };
+    // One menu per kind: an entry above, one of another kind to delete, one of the kind.
+    const std::wstring values[] = {L"\"S\"", L"\"IS\",,\"C:\\t.exe\",\"\",3,\"\"", L"\"IM\",,\"K0\"", L"\"F\",,\"C:\\f\""};
+    Texts file{L"[M]", L"e = \"S\""};
+    for (int k = 0; k < 4; ++k) {
+        file.insert(file.end(), {L"[K" + std::to_wstring(k) + L"]", L"above = \"S\"", L"deleted = " + values[(k + 1) % 4],
+                                 L"t = " + values[k]});
+    }
+    void* instance = IconOver(file);
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
         editor.Select({0, 0});
-        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemShortcut, IdPanelMenuItemCommands}));
-        EXPECT_EQ(Lines(editor(IdMenuItemShortcutShow)), (Texts{L"正常", L"最小化", L"最大化", L"默认"}));
+        for (int k : {1, 2, 3, 0, 3}) {
+            SCOPED_TRACE(k);
+            PickLine(editor(IdMenuItemKind), k);
+            EXPECT_EQ(editor.ShownPanels(), kindPanels[k]);
+        }
+        EXPECT_TRUE(editor.Modified());
+
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            editor.Select({k + 1, 1});
+            EXPECT_EQ(editor.ShownPanels(), kindPanels[(k + 1) % 4]);
+            Click(editor(IdDeleteMenuItem));
+            EXPECT_EQ(SelectedTreeItem(editor.Tree()), editor.Node({k + 1, 1}));
+            EXPECT_EQ(TextOf(editor(IdMenuItemName)), L"t");
+            EXPECT_EQ(SelectedLine(editor(IdMenuItemKind)), k);
+            EXPECT_EQ(editor.ShownPanels(), kindPanels[k]);
+        }
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), L"C:\\f");
+        editor.Select({2, 1});
+        EXPECT_EQ(TextOf(editor(IdMenuItemShortcut)), L"C:\\t.exe");
         EXPECT_EQ(SelectedLine(editor(IdMenuItemShortcutShow)), 3);
+        EXPECT_EQ(Lines(editor(IdMenuItemShortcutShow)), (Texts{L"正常", L"最小化", L"最大化", L"默认"}));
+        editor.Select({3, 1});
+        EXPECT_EQ(SelectedLine(editor(IdMenuItemSubmenu)), 1);
 
         HWND box = editor(IdEditorSelectionDetails);
+        editor.Select({2, 1});
         RECT item = BoundsIn(editor(IdPanelMenuItem), box);
         RECT shortcut = BoundsIn(editor(IdPanelMenuItemShortcut), box);
         RECT commands = BoundsIn(editor(IdPanelMenuItemCommands), box);
@@ -115,11 +193,7 @@ TEST_F(MenusEditor, KindSwitchShowsItsPanelAfterReselection) {
         EXPECT_EQ(shortcut.top, item.bottom);
         EXPECT_EQ(commands.top, shortcut.bottom);
         EXPECT_GT(commands.bottom, client.bottom - 20) << "the commands fill what remains";
-
-        PickLine(editor(IdMenuItemKind), 2);
-        editor.Select({0});
-        editor.Select({0, 0});
-        EXPECT_EQ(editor.ShownPanels(), (std::vector<int>{IdPanelMenuItem, IdPanelMenuItemSubmenu, IdPanelMenuItemCommands}));
+        editor.Select({3, 1});
         EXPECT_EQ(BoundsIn(editor(IdPanelMenuItemSubmenu), box).top, item.bottom);
         // The panels are seen, not hidden behind the box's frame: the name field shows its
         // white inside.
@@ -129,21 +203,64 @@ TEST_F(MenusEditor, KindSwitchShowsItsPanelAfterReselection) {
 
 // ---- Deleting and moving ----
 
-TEST_F(MenusEditor, DeleteEntryAndMenu) {
-    void* instance = IconOver({L"[A]", L"x = \"IM\",\"\",\"B\"", L"y = \"S\"", L"[B]", L"z = \"S\""});
+// A menu that loses nothing goes at once; one that holds entries, that icons open or that
+// an entry opens goes only on a yes to a question naming them all. The icons keep opening
+// the menus they opened: those after it move up with them, those that opened it open the
+// first menu, and the status line says so. The selection goes to "Menus", out of reach of a
+// second click.
+TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
+    void* instance = IconOver({L"[A]", L"x = \"IM\",\"\",\"B\"", L"y = \"S\"", L"[B]", L"z = \"S\"", L"[C]", L"c = \"S\"", L"[D]"});
+    IconWindow second, third;
+    Dock.labels[icon] = "Tools";
+    Dock.labels[second] = "Games";
+    Dock.labels[third] = "Office";
+    const std::string ini = HostIni("icon.ini");
+    WritePrivateProfileStringA("Second", "QxMenuIndex", "1", ini.c_str());
+    WritePrivateProfileStringA("Third", "QxMenuIndex", "2", ini.c_str());
+    void* games = docklet.RestoredIcon(second, ini, "Second");
+    void* office = docklet.RestoredIcon(third, ini, "Third");
     RightClick(instance, [&](HWND dialog) {
         Editor editor(dialog);
         editor.Select({0, 1});
         Click(editor(IdDeleteMenuItem));
-        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  A", L"    >x", L"  B", L"    z"}));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  A", L"    >x", L"  B", L"    z", L"  C", L"    c", L"  D"}));
+
+        editor.Select({3});
+        Click(editor(IdDeleteMenu));
+        EXPECT_TRUE(boxes.Caught().empty()) << "D loses nothing";
+        EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  A", L"    x", L"  B", L"    z", L"  C", L"    c"}));
+
         editor.Select({1});
         Click(editor(IdDeleteMenu));
-        EXPECT_EQ(editor.TreeLines()[0], L"Menus");
-        EXPECT_EQ(editor.TreeLines().size(), 3u);
+        ASSERT_EQ(boxes.Caught().size(), 1u);
+        const CaughtMessageBox& box = boxes.Caught()[0];
+        EXPECT_EQ(box.caption, L"Qx Menu");
+        EXPECT_EQ(box.owner, dialog);
+        EXPECT_EQ(box.buttons.size(), 2u) << "yes or no";
+        EXPECT_EQ(box.text,
+                  L"删除菜单“B”吗？\n\n它的 1 个菜单项将一并删除。\n打开它的图标：“Games”。这些图标将改为打开第一个菜单。\n"
+                  L"打开它的子菜单项：“A”中的“x”。这些菜单项将保留，但不再打开任何菜单。\n");
+        EXPECT_EQ(editor.TreeLines()[3], L"  >B") << "no, the default, keeps it";
+
+        boxes.AnswerWith(IDYES);
+        PressKey(editor.Tree(), VK_DELETE);
+        EXPECT_EQ(boxes.Caught().size(), 2u) << "the Delete key asks as the button does";
+        EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  A", L"    x", L"  C", L"    c"}));
+        EXPECT_EQ(editor.ShownPanels(), std::vector<int>{IdPanelMenus});
+        EXPECT_EQ(GetFocus(), editor.Tree());
+        EXPECT_EQ(TextOf(editor(IdMenusEditorStatus)), L"已删除菜单“B”。图标“Games”现在打开第一个菜单。");
         EXPECT_TRUE(editor.Modified());
     });
     // The entry that opened B keeps the name it was saved with and opens nothing.
-    EXPECT_EQ(MenusLines(), (Texts{L"[A]", L"x = \"IM\",,\"B\""}));
+    EXPECT_EQ(MenusLines(), (Texts{L"[A]", L"x = \"IM\",,\"B\"", L"", L"[C]", L"c = \"S\","}));
+    const std::pair<void*, std::string> expected[] = {{instance, "0"}, {games, "0"}, {office, "1"}};
+    for (const auto& [which, index] : expected) {
+        docklet.Save(which, ini, "Saved");
+        EXPECT_EQ(qxdock::ReadHostIni(ini, "Saved", "QxMenuIndex"), index);
+    }
+    boxes.Clear();
+    EXPECT_EQ(docklet.LeftClick(office), qxdock::DockletTrue) << "C, as before";
+    EXPECT_TRUE(boxes.Caught().empty()) << (boxes.Caught().empty() ? "" : Utf8(boxes.Caught()[0].text));
 }
 
 // Moving follows the entry with the selection; the first entry up and the last down change
@@ -245,6 +362,71 @@ TEST_F(MenusEditor, TypedNamesRoundTripAndRenamingKeepsTheEntriesThatOpenTheMenu
     });
 }
 
+// A folder menu's entries are its folder's listing, made when a cascade shows it and never
+// saved: the editor shows none, takes none and says why, and a listing a cascade made
+// before the dialog does not become entries when the menu is made an ordinary one.
+TEST_F(MenusEditor, FolderMenuEntriesAreItsListingAndNotEditable) {
+    TempFolder listed;
+    WriteBytes(listed / L"listed.txt", "x");
+    void* instance = IconOver({L"[*" + listed.Path() + L"]", L"[Plain]", L"x = \"S\""});
+    EXPECT_EQ(docklet.LeftClick(instance), qxdock::DockletTrue);
+    ASSERT_FALSE(MenuWindows().empty()) << "the cascade listed the folder";
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0});
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  >" + listed.Path(), L"  Plain", L"    x"}));
+        EXPECT_FALSE(IsWindowEnabled(editor(IdAddMenuItem)));
+        EXPECT_EQ(TextOf(editor(IdMenusEditorStatus)), L"文件夹菜单列出“" + listed.Path() + L"\\”的内容，不能添加菜单项。");
+        editor.Select({1});
+        EXPECT_TRUE(IsWindowEnabled(editor(IdAddMenuItem)));
+        EXPECT_EQ(TextOf(editor(IdMenusEditorStatus)), L"");
+        editor.Select({0});
+        SetEditText(editor(IdMenuName), L"Was a folder");
+        EXPECT_TRUE(IsWindowEnabled(editor(IdAddMenuItem)));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  >Was a folder", L"  Plain", L"    x"}));
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[Was a folder]", L"", L"[Plain]", L"x = \"S\","}));
+}
+
+// The keyboard is where the user works next: in the name of what was added, its text
+// selected; on the tree after a delete; never on a control a panel change hid. F2 on the
+// tree goes to the selected node's name.
+TEST_F(MenusEditor, FocusFollowsTheWork) {
+    void* instance = IconOver({L"[M]", L"a = \"S\""});
+    auto nameSelected = [](HWND field) {
+        DWORD start = 0, end = 0;
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return GetFocus() == field && start == 0 && end == static_cast<DWORD>(TextOf(field).size());
+    };
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({});
+        Click(editor(IdAddMenu));
+        EXPECT_TRUE(nameSelected(editor(IdMenuName)));
+        Click(editor(IdAddMenuItem));
+        EXPECT_TRUE(nameSelected(editor(IdMenuItemName)));
+        for (wchar_t character : std::wstring(L"Typed")) TypeChar(editor(IdMenuItemName), character);
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({1, 0})), L"Typed") << "typing replaced the default name";
+
+        SetFocus(editor(IdDeleteMenuItem));
+        Click(editor(IdDeleteMenuItem));
+        EXPECT_EQ(editor.TreeLines()[3], L"  >New Menu");
+        EXPECT_EQ(GetFocus(), editor.Tree());
+
+        editor.Select({0, 0});
+        SetFocus(editor(IdMoveMenuItemUp));
+        editor.Select({0});
+        EXPECT_EQ(GetFocus(), editor.Tree()) << "the focused button was hidden with its panel";
+
+        PressKey(editor.Tree(), VK_F2);
+        EXPECT_TRUE(nameSelected(editor(IdMenuName)));
+        editor.Select({0, 0});
+        SetFocus(editor.Tree());
+        PressKey(editor.Tree(), VK_F2);
+        EXPECT_TRUE(nameSelected(editor(IdMenuItemName)));
+    });
+}
+
 // ---- The file dialog and the dock's image browser ----
 
 TEST_F(MenusEditor, ShortcutTargetFromTheOpenDialogAndImageFromTheDocksBrowser) {
@@ -274,6 +456,71 @@ TEST_F(MenusEditor, ShortcutTargetFromTheOpenDialogAndImageFromTheDocksBrowser) 
         EXPECT_TRUE(editor.Modified());
     });
     EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"run = \"IS\",\"" + folders.Docklet() + L"pic.bmp\",\"C:\\windows\\notepad.exe\",\"\",3,\"\""}));
+}
+
+// A program picked for an entry still named as it was added names it: by the description
+// its maker gave it, else by its file name without the extension. A name the user gave stays.
+TEST_F(MenusEditor, PickedProgramNamesAnUnnamedEntry) {
+    TempFolder programs;
+    WriteBytes(programs / L"tool.v2.exe", "MZ");
+    struct Case {
+        std::wstring name;
+        std::wstring chosen;
+        std::wstring named;
+    };
+    const Case cases[] = {
+        {L"New Menu Item", docklet.Path(), L"Qx Menu docklet"},
+        {L"New Menu Item", programs / L"tool.v2.exe", L"tool.v2"},
+        {L"Mine", docklet.Path(), L"Mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.name + L" " + c.chosen));
+        void* instance = IconOver({L"[M]", c.name + L" = \"IS\",,\"\",\"\",3,\"\""});
+        OpenFileAnswer answer(docklet.Module());
+        ASSERT_TRUE(answer.Patched());
+        answer.Answer = c.chosen;
+        RightClick(instance, [&](HWND dialog) {
+            Editor editor(dialog);
+            editor.Select({0, 0});
+            Click(editor(IdMenuItemShortcutSelect));
+            EXPECT_EQ(TextOf(editor(IdMenuItemShortcut)), c.chosen);
+            EXPECT_EQ(TextOf(editor(IdMenuItemName)), c.named);
+            EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0, 0})), c.named);
+        });
+        EXPECT_EQ(MenusLines(), (Texts{L"[M]", c.named + L" = \"IS\",,\"" + c.chosen + L"\",\"\",3,\"\""}));
+        docklet.OnDestroy(instance, icon);
+    }
+}
+
+// A folder entry's folder is typed or browsed to: the shell's browser opens at the folder the
+// entry lists, and the folder chosen there goes into the field as typing would put it.
+TEST_F(MenusEditor, FolderEntryBrowsesForItsFolder) {
+    // Both lie away from the temporary folders the tests keep making, whose changes the
+    // browser follows in its tree, at times losing its place.
+    const std::wstring start = L"C:\\windows\\system32";
+    const std::wstring chosen = L"C:\\windows\\Fonts";
+    void* instance = IconOver({L"[M]", L"docs = \"F\",,\"" + start + L"\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), start);
+        std::wstring openedAt;
+        dialogs.Then([&](HWND browser) {
+            std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
+            ASSERT_EQ(trees.size(), 1u);
+            // The browser may still be filling its tree when it first lets messages through.
+            PumpUntil([&] { return SelectedTreeItem(trees[0]) != nullptr; });
+            openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+            Click(Control(browser, IDOK));
+        });
+        Click(editor(IdMenuItemFolderSelect));
+        EXPECT_EQ(dialogs.Waiting(), 0u) << "the browser did not open";
+        EXPECT_EQ(openedAt, L"system32");
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen);
+        EXPECT_TRUE(editor.Modified());
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"docs = \"F\",,\"" + chosen + L"\""}));
 }
 
 // The shell looks for a shortcut's bare program name ("notepad.exe") in the dock's current

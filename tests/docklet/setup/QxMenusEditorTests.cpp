@@ -1,6 +1,7 @@
 // The menus editor without windows: the tree kept in step with the configuration, the
 // panels and fields of the selection, and every edit of the fields and buttons.
 #include "QxMenuEngine.h"
+#include "QxMenuIcons.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 #include "QxMenusEditor.h"
@@ -101,6 +102,34 @@ private:
     Node* selected_ = nullptr;
 };
 
+// The dock's icons, each a label and the menu it opens.
+class FakeIcons : public IQxMenuIcons {
+public:
+    struct Icon {
+        std::wstring label;
+        int menuIndex;
+    };
+    std::vector<std::wstring> LabelsOpening(int menuIndex) const override {
+        std::vector<std::wstring> out;
+        for (const Icon& icon : icons)
+            if (icon.menuIndex == menuIndex) out.push_back(icon.label);
+        return out;
+    }
+    std::vector<std::wstring> MenuDeleted(int menuIndex) override {
+        std::vector<std::wstring> reset;
+        for (Icon& icon : icons) {
+            if (icon.menuIndex == menuIndex) {
+                icon.menuIndex = 0;
+                reset.push_back(icon.label);
+            } else if (icon.menuIndex > menuIndex) {
+                --icon.menuIndex;
+            }
+        }
+        return reset;
+    }
+    std::vector<Icon> icons;
+};
+
 // The dialog around the editor: it keeps what the controls would show.
 class Editor : public ::testing::Test, public IQxEditorOwner {
 protected:
@@ -111,11 +140,18 @@ protected:
 
     bool Updating() const override { return updating; }
     void MarkModified() override { ++modifiedCount; }
+    bool Confirm(const std::wstring& question) override {
+        questions.push_back(question);
+        return answer;
+    }
+    void Focus(TQxEditorFocus where) override { focus = where; }
     void RefreshEditor() override {
         updating = true;
         TQxEditorView view = editor.Refresh();
         updating = false;
         if (view.Panels) panels = *view.Panels;
+        canAddMenuItem = view.CanAddMenuItem;
+        status = view.Status;
         menuName = view.MenuName;
         entry = view.Entry;
         menuNames = view.MenuNames;
@@ -148,11 +184,17 @@ protected:
     qxtest::DockletFolders folders;
     TQxMenus menus{folders.Root()};
     FakeTree tree;
-    TQxMenusEditor editor{menus, tree, *this};
+    FakeIcons icons;
+    TQxMenusEditor editor{menus, icons, tree, *this};
 
     bool updating = false;
     int modifiedCount = 0;
     TQxEditorPanels panels = 0;
+    bool canAddMenuItem = true;
+    std::wstring status;
+    Lines questions;
+    bool answer = true;
+    std::optional<TQxEditorFocus> focus;
     std::optional<std::wstring> menuName;
     std::optional<TQxEntryFields> entry;
     Lines menuNames;
@@ -368,17 +410,56 @@ TEST_F(Editor, FolderMenuNameShowsTheAsterisk) {
     EXPECT_EQ(menus.Menus(0)->FolderPath, L"");
 }
 
-// The kind panel changes when the entry is selected again, not when its kind changes.
-TEST_F(Editor, KindSwitchShowsItsPanelAfterReselection) {
+// The panels follow the entry the selected node stands for: a kind changed in place shows
+// its panel at once, and after a delete the node that now stands for the next entry shows
+// that entry's kind, not the deleted one's.
+TEST_F(Editor, PanelsFollowKindChangesAndDeletes) {
     AddMenu(L"M", {L"E", L"F"});
     RefreshEditor();
     Select({0, 0});
     editor.MenuItemKindChange(KindShortcut);
-    EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands);
-    EXPECT_EQ(entry->Kind, KindShortcut);
-    Select({0, 1});
-    Select({0, 0});
     EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemShortcut);
+    EXPECT_EQ(entry->Kind, KindShortcut);
+
+    TQxMenu* menu = AddMenu(L"N", {L"above", L"victim", L"next"});
+    menu->Items(1)->Kind = KindFolder;
+    menu->Items(2)->Kind = KindSubmenu;
+    RefreshEditor();
+    Select({1, 1});
+    EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemFolder);
+    editor.DeleteMenuItemClick();
+    EXPECT_EQ(tree.Describe()[6], L"    >next");
+    EXPECT_EQ(entry->Name, L"next");
+    EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands | P::PanelMenuItemSubmenu);
+}
+
+// A folder menu's entries are a listing of its folder, never saved: the tree shows none of
+// them, none can be added, and the status says why.
+TEST_F(Editor, FolderMenuShowsNoEntriesAndTakesNone) {
+    TQxMenu* folder = AddMenu(L"C:\\dir\\", {L"listed.txt"});
+    folder->FolderPath = L"C:\\dir\\";
+    AddMenu(L"Plain");
+    RefreshEditor();
+    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  C:\\dir\\", L"  Plain"}));
+    Select({0});
+    EXPECT_FALSE(canAddMenuItem);
+    EXPECT_EQ(status, L"文件夹菜单列出“C:\\dir\\”的内容，不能添加菜单项。它原有的 1 个菜单项不会保存。");
+    editor.AddMenuItemClick();
+    EXPECT_EQ(folder->ItemCount(), 1);
+    EXPECT_EQ(modifiedCount, 0);
+    Select({1});
+    EXPECT_TRUE(canAddMenuItem);
+    EXPECT_EQ(status, L"");
+
+    // An ordinary menu turned into a folder menu keeps its entries only until the save.
+    AddMenu(L"Had entries", {L"a", L"b"});
+    RefreshEditor();
+    Select({2});
+    editor.MenuNameChange(L"*D:\\");
+    EXPECT_EQ(status, L"文件夹菜单列出“D:\\”的内容，不能添加菜单项。它原有的 2 个菜单项不会保存。");
+    EXPECT_EQ(tree.Describe().back(), L"  >D:\\");
+    editor.MenuNameChange(L"Had entries");
+    EXPECT_EQ(tree.Describe().back(), L"    b");
 }
 
 // ---- Buttons ----
@@ -392,6 +473,7 @@ TEST_F(Editor, AddMenuAppendsNewMenuAndSelectsIt) {
     EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"  >New Menu"}));
     EXPECT_EQ(panels, static_cast<TQxEditorPanels>(P::PanelMenu));
     EXPECT_EQ(menuName.value_or(L""), L"New Menu");
+    EXPECT_EQ(focus, TQxEditorFocus::MenuName);
     EXPECT_EQ(modifiedCount, 1);
 }
 
@@ -406,12 +488,13 @@ TEST_F(Editor, AddMenuItemAppendsSeparatorAndSelectsIt) {
     EXPECT_EQ(added->ShowMode, 3);
     EXPECT_EQ(panels, P::PanelMenuItem | P::PanelMenuItemCommands);
     EXPECT_EQ(entry->Name, L"New Menu Item");
+    EXPECT_EQ(focus, TQxEditorFocus::MenuItemName);
     EXPECT_EQ(modifiedCount, 1);
 }
 
-// Deleting a menu unlinks the entries that opened it; the tree loses its first node, so the
-// selection stays on the node that now stands for the menu at that place.
-TEST_F(Editor, DeleteMenuUnlinksEntriesThatOpenedIt) {
+// Deleting a menu keeps the entries that opened it, opening nothing; the selection goes to
+// "Menus", so a second click cannot delete another menu.
+TEST_F(Editor, DeleteMenuKeepsTheEntriesThatOpenedItAndSelectsMenus) {
     AddMenu(L"A", {L"a"});
     TQxMenu* b = AddMenu(L"B", {L"opens C", L"opens A"});
     TQxMenu* c = AddMenu(L"C");
@@ -425,9 +508,70 @@ TEST_F(Editor, DeleteMenuUnlinksEntriesThatOpenedIt) {
     EXPECT_EQ(Model(), (Lines{L"[A]", L"  a", L"[B]", L"  opens C", L"  opens A"}));
     EXPECT_EQ(b->Items(0)->Submenu, nullptr);
     EXPECT_EQ(b->Items(1)->Submenu, menus.Menus(0));
-    EXPECT_EQ(tree.Describe(), (Lines{L"Menus", L"  A", L"    a", L"  >B", L"    opens C", L"    opens A"}));
-    EXPECT_EQ(menuName.value_or(L""), L"B");
+    EXPECT_EQ(tree.Describe(), (Lines{L">Menus", L"  A", L"    a", L"  B", L"    opens C", L"    opens A"}));
+    EXPECT_EQ(panels, static_cast<TQxEditorPanels>(P::PanelMenus));
+    EXPECT_EQ(focus, TQxEditorFocus::Tree);
     EXPECT_EQ(modifiedCount, 1);
+}
+
+// The question names all that deleting would take or change; a menu that loses nothing goes
+// without one, and "no" leaves everything as it was.
+TEST_F(Editor, DeleteMenuAsksWhatItWouldTake) {
+    struct Case {
+        const char* name;
+        int menu;
+        std::wstring question;
+    };
+    const Case cases[] = {
+        {"empty and unopened", 3, L""},
+        {"entries, icons and an opener", 1,
+         L"删除菜单“B”吗？\n\n它的 2 个菜单项将一并删除。\n打开它的图标：“Dock”、“未命名图标”。这些图标将改为打开第一个菜单。\n"
+         L"打开它的子菜单项：“A”中的“to B”。这些菜单项将保留，但不再打开任何菜单。\n"},
+        {"only an icon", 2, L"删除菜单“C”吗？\n\n打开它的图标：“Other”。这些图标将改为打开第一个菜单。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menus.ClearMenus();
+        TQxMenu* a = AddMenu(L"A", {L"to B"});
+        TQxMenu* b = AddMenu(L"B", {L"x", L"y"});
+        AddMenu(L"C");
+        AddMenu(L"D");
+        a->Items(0)->Kind = KindSubmenu;
+        a->Items(0)->Submenu = b;
+        icons.icons = {{L"Dock", 1}, {L"", 1}, {L"Other", 2}};
+        RefreshEditor();
+        Select({c.menu});
+        questions.clear();
+        answer = false;
+        editor.DeleteMenuClick();
+        EXPECT_EQ(questions, c.question.empty() ? Lines{} : Lines{c.question});
+        EXPECT_EQ(menus.MenuCount(), c.question.empty() ? 3 : 4);
+        if (c.question.empty()) continue;
+        EXPECT_EQ(icons.icons[2].menuIndex, 2);
+        answer = true;
+        editor.DeleteMenuClick();
+        EXPECT_EQ(menus.MenuCount(), 3);
+    }
+}
+
+// The icons keep opening the menus they opened: those after the deleted one move up with it,
+// those that opened it open the first menu and the status line says which.
+TEST_F(Editor, DeleteMenuMovesTheIconsMenuIndices) {
+    AddMenu(L"A");
+    AddMenu(L"B");
+    AddMenu(L"C");
+    icons.icons = {{L"first", 0}, {L"second", 1}, {L"third", 2}, {L"beyond", 7}};
+    RefreshEditor();
+    Select({1});
+    editor.DeleteMenuClick();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(icons.icons[0].menuIndex, 0);
+    EXPECT_EQ(icons.icons[1].menuIndex, 0);
+    EXPECT_EQ(icons.icons[2].menuIndex, 1);
+    EXPECT_EQ(icons.icons[3].menuIndex, 6);
+    EXPECT_EQ(status, L"已删除菜单“B”。图标“second”现在打开第一个菜单。");
+    Select({0});
+    EXPECT_EQ(status, L"") << "the status is about the node it was said for";
 }
 
 TEST_F(Editor, DeleteMenuItemRemovesTheSelectedEntry) {

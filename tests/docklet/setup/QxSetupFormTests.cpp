@@ -76,7 +76,7 @@ TEST_F(SetupDialog, ShowsItsCaptionsInTheDialogFontWithTheCommonControlsOfItsMan
                                                      {IdLabelSelectMenu, L"菜单:"},
                                                      {IdGeneralSetup, L"Qx Menu 常规设置"},
                                                      {IdClose, L"关闭"},
-                                                     {IdLabelMenuEditor, L"编辑:"}})
+                                                     {IdLabelMenuEditor, L"编辑(&T):"}})
             EXPECT_EQ(TextOf(Control(dialog, c.id)), c.text) << c.id;
         LOGFONTW font = FontOf(Control(dialog, IdIconLabel));
         EXPECT_STREQ(font.lfFaceName, L"宋体");
