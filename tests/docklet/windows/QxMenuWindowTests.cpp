@@ -92,6 +92,17 @@ const std::vector<std::wstring> kMainAndTools = {
     L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\"", L"Saw = \"IS\",,\"saw.exe\"",
 };
 
+// "Long", a menu of 40 shortcuts that scrolls, its entry `submenuAt` (if any) opening
+// "Tools" instead.
+std::vector<std::wstring> LongMenu(int submenuAt = -1) {
+    std::vector<std::wstring> menus = {L"[Long]"};
+    for (int i = 0; i < 40; ++i)
+        menus.push_back(i == submenuAt ? std::wstring(L"Tools = \"IM\",,\"Tools\"")
+                                       : L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
+    return menus;
+}
+
 // ---- Opening ----
 
 TEST_F(Cascade, TheFirstMenuOpensBesideThePointOnTheBackgroundOfTheNearestEdge) {
@@ -189,9 +200,7 @@ TEST_F(Cascade, OnASecondMonitorTheMenusKeepToThatMonitor) {
 TEST_F(Cascade, OnALowerMonitorTheRowsComeFromThatMonitor) {
     const RECT low{1280, 0, 2560, 500};
     QxSetMonitorLookup([&](POINT p) { return p.x >= 1280 ? low : RECT{0, 0, 1280, 1024}; });
-    std::vector<std::wstring> menus = {L"[Long]"};
-    for (int i = 0; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
-    Start(menus);
+    Start(LongMenu());
     TQxMenuWindow& menu = Open(1300, 10);
     const RECT window = qxtest::WindowRect(menu.Handle());
     QxSetMonitorLookup(nullptr);
@@ -268,10 +277,7 @@ TEST_F(Cascade, ADelayOfZeroOrLessOpensOnTheNextTick) {
 }
 
 TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
-    std::vector<std::wstring> menus = {L"[Long]", L"Sub = \"IM\",,\"Tools\""};
-    for (int i = 1; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
-    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
-    Start(menus, 1);
+    Start(LongMenu(0), 1);
     TQxMenuWindow& menu = Open(300, 10);
     ASSERT_TRUE(menu.Menu->HasScrollRows);
     MoveTo(menu, 1);  // entry 0 below the scroll-up row
@@ -288,9 +294,7 @@ class ScrollingCascade : public Cascade {
 protected:
     void SetUp() override {
         Cascade::SetUp();
-        std::vector<std::wstring> menus = {L"[Long]"};
-        for (int i = 0; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
-        Start(menus);
+        Start(LongMenu());
     }
 };
 
@@ -332,11 +336,7 @@ TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
 // After the wheel (or the keys) the highlight need not be under the pointer: a click acts on
 // the entry it lands on.
 TEST_F(Cascade, AClickActsOnTheEntryUnderThePointerNotOnTheHighlight) {
-    std::vector<std::wstring> menus = {L"[Long]"};
-    for (int i = 0; i < 40; ++i)
-        menus.push_back(i == 4 ? std::wstring(L"Tools = \"IM\",,\"Tools\"") : L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
-    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
-    Start(menus);
+    Start(LongMenu(4));
     TQxMenuWindow& menu = Open(300, 10);
     ASSERT_TRUE(menu.Menu->HasScrollRows);
     MoveTo(menu, 1);
@@ -354,10 +354,7 @@ TEST_F(Cascade, AClickActsOnTheEntryUnderThePointerNotOnTheHighlight) {
 // Once the rows move, the row an open submenu stands beside shows another entry: the
 // submenu goes, whether the wheel or a scroll row moved them.
 TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
-    std::vector<std::wstring> menus = {L"[Long]", L"Tools = \"IM\",,\"Tools\""};
-    for (int i = 1; i < 40; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
-    menus.insert(menus.end(), {L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\""});
-    Start(menus, 1);
+    Start(LongMenu(0), 1);
     TQxMenuWindow& menu = Open(300, 10);
     ASSERT_TRUE(menu.Menu->HasScrollRows);
     for (int way = 0; way < 2; ++way) {
