@@ -30,14 +30,13 @@ std::optional<std::string> TQxUserFile::Read() {
     return bytes;
 }
 
-bool TQxUserFile::Write(const std::string& bytes) {
-    bool written = WriteWholeFile(path_, bytes);
+TQxUserFile::TWriteResult TQxUserFile::Write(const std::string& bytes) {
+    std::optional<std::string> previous;
+    TWriteResult result;
+    result.Written = WriteWholeFile(path_, bytes, &previous);
+    result.KeptOtherVersion = result.Written && known_ && previous && !(StampOf(previous) == stamp_) &&
+                              FileExists(BackupPath());
     stamp_ = StampOf(bytes);
     known_ = true;
-    return written;
-}
-
-bool TQxUserFile::ChangedElsewhere() const {
-    if (!known_) return false;
-    return !(StampOf(ReadWholeFile(path_)) == stamp_);
+    return result;
 }

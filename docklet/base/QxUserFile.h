@@ -1,8 +1,8 @@
 #pragma once
 // A file the user owns and may also change by other means while the dock runs (a text
 // editor, a second dock, a sync client): read and written whole and safely, remembering what
-// it held when this program last read or wrote it, so that a save can tell whether it is
-// about to replace someone else's version.
+// it held when this program last read or wrote it, so that a save can tell whether it
+// replaced someone else's version.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,13 +16,15 @@ public:
 
     // ReadWholeFile, remembering what the file held.
     std::optional<std::string> Read();
+    struct TWriteResult {
+        bool Written = false;  // false: the file held the bytes already
+        // What the file held was not what this program last read or wrote there (someone
+        // else wrote it since), and that version is now the backup.
+        bool KeptOtherVersion = false;
+    };
     // WriteWholeFile (the previous version kept as the backup), remembering what the file
-    // now holds; false when it held the bytes already.
-    bool Write(const std::string& bytes);
-    // Whether the file holds something else now than at the last Read or Write here (also
-    // when it appeared or vanished since). False before the first of them. EQxFileError
-    // when it cannot be examined or read.
-    bool ChangedElsewhere() const;
+    // now holds. The version it replaces is the one WriteWholeFile reads anyway.
+    TWriteResult Write(const std::string& bytes);
 
 private:
     // What a file held: its size and a hash of its bytes. The last-write time is left out on

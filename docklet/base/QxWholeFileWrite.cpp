@@ -98,11 +98,13 @@ private:
 
 std::wstring BackupPathOf(const std::wstring& path) { return path + L".bak"; }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, std::optional<std::string>* previous) {
     std::optional<DWORD> attributes = ExamineFile(path);
     if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw EQxFileError(FileErrorMessage("Cannot create file", path, ERROR_ACCESS_DENIED));
-    std::optional<std::string> oldBytes;
+    std::optional<std::string> ignored;
+    std::optional<std::string>& oldBytes = previous ? *previous : ignored;
+    oldBytes.reset();
     if (attributes) {
         oldBytes = BytesIfReadable(path);  // what cannot be read is written
         if (oldBytes == bytes) return false;

@@ -32,7 +32,8 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path);
 // path + ".bak" (one generation, replaced at every write). Whatever fails on the way, the
 // path is left holding the old bytes or the new ones, never neither. EQxFileError when the
 // file cannot be written (also when it is read-only); the path then holds the old bytes.
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+// `previous`, when given, receives what the file held before, if it existed and could be read.
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, std::optional<std::string>* previous = nullptr);
 // The backup WriteWholeFile keeps of a file.
 std::wstring BackupPathOf(const std::wstring& path);
 

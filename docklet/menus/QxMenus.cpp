@@ -300,9 +300,7 @@ std::optional<std::string> TQxMenus::SaveMenus() {
         TQxIniSection* section = ini.Section(menu->Name);
         for (int i = 0; i < menu->ItemCount(); ++i) WriteEntry(*section, *menu->Items(i));
     }
-    const bool changedElsewhere = menusFile_.ChangedElsewhere();
-    const bool written = menusFile_.Write(ini.SaveToBytes());
-    if (!changedElsewhere || !written || !FileExists(menusFile_.BackupPath())) return std::nullopt;
+    if (!menusFile_.Write(ini.SaveToBytes()).KeptOtherVersion) return std::nullopt;
     return "\"" + qx::Narrow(menusFile_.Path()) + "\" had been changed by another program since Qx Menu read it. " +
            "Your menus are saved in it; the other version is kept as \"" + qx::Narrow(menusFile_.BackupPath()) + "\".";
 }

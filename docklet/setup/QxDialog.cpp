@@ -34,11 +34,13 @@ HFONT MakeFont(int weight) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, QxDialogFontName);
 }
 
-void ShowHandlerError(HWND dialog, const char* message) {
-    MessageBoxW(dialog, qx::Widen(message).c_str(), qx::Widen(QxDockletName).c_str(), MB_OK | MB_ICONERROR);
-}
+void ShowHandlerError(HWND dialog, const char* message) { QxDialogMessage(dialog, qx::Widen(message), MB_OK | MB_ICONERROR); }
 
 }  // namespace
+
+int QxDialogMessage(HWND dialog, const std::wstring& text, UINT style) {
+    return MessageBoxW(dialog, text.c_str(), qx::Widen(QxDockletName).c_str(), style);
+}
 
 TQxDialog::TQxDialog(std::wstring caption, int clientWidth, int clientHeight)
     : caption_(std::move(caption)),

@@ -89,6 +89,9 @@ private:
     std::exception_ptr initError_;
 };
 
+// A message box owned by a dialog, captioned with the docklet's name; the button pressed.
+int QxDialogMessage(HWND dialog, const std::wstring& text, UINT style);
+
 // Sets a flag for its lifetime and clears it again, also when the scope is left by an error.
 class TQxUpdatingScope {
 public:

@@ -121,7 +121,7 @@ bool TGeneralSetupForm::WriteSettings() {
     // At every keystroke the same failure again: the box once, the line until it mends.
     if (!writeErrorShown_) {
         writeErrorShown_ = true;
-        MessageBoxW(Handle(), writeError_.c_str(), L"Qx Menu", MB_OK | MB_ICONERROR);
+        QxDialogMessage(Handle(), writeError_, MB_OK | MB_ICONERROR);
     }
     return false;
 }

@@ -61,14 +61,14 @@ bool TFormQxMenuSetup::QueryClose() {
     if (!modified_) return true;
     TQxSaveReport report = Save();
     for (const std::string& notice : report.Notices)
-        MessageBoxW(Handle(), qx::Widen(notice).c_str(), kCaption, MB_OK | MB_ICONINFORMATION);
+        QxDialogMessage(Handle(), qx::Widen(notice), MB_OK | MB_ICONINFORMATION);
     if (report.Saved()) return true;
     std::string text;
     for (const std::string& error : report.Errors) text += error + "\n\n";
     text +=
         "Your changes are not saved. Close anyway? They are kept until the dock ends, and the next "
         "close of this dialog tries to save them again.";
-    return MessageBoxW(Handle(), qx::Widen(text).c_str(), kCaption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR) == IDYES;
+    return QxDialogMessage(Handle(), qx::Widen(text), MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR) == IDYES;
 }
 
 // No box may hold up the end of the session: what cannot be written stays marked unsaved.

@@ -317,7 +317,7 @@ void TQxMenusEditorPane::MarkModified() { form_.MarkModified(); }
 void TQxMenusEditorPane::RefreshEditor() { form_.RefreshEditor(); }
 
 bool TQxMenusEditorPane::Confirm(const std::wstring& question) {
-    return MessageBoxW(form_.Handle(), question.c_str(), L"Qx Menu", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+    return QxDialogMessage(form_.Handle(), question, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
 void TQxMenusEditorPane::Focus(TQxEditorFocus where) {
