@@ -60,12 +60,15 @@ endfunction()
 
 # A GoogleTest program run under Wine:
 #   qx_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DEPENDS target...]
-#                [DESKTOP | DESKTOP_TESTS gtest-filter])
+#                [DESKTOP [HEAP_CHECKED_TESTS gtest-filter] | DESKTOP_TESTS gtest-filter])
 # DESKTOP: its tests activate windows and watch the activation (menus close when their
 # application is deactivated), so they never run beside another such test. DESKTOP_TESTS:
 # only the tests the filter names do (a message box, for one, takes the activation).
+# HEAP_CHECKED_TESTS: the tests the filter names free objects while a call that uses them
+# waits in a loop; they run with Wine's heap checking, which fills what is freed, so a use
+# after free fails them instead of passing by luck.
 function(qx_add_gtest name)
-  cmake_parse_arguments(T "DESKTOP" "DESKTOP_TESTS" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "DESKTOP_TESTS;HEAP_CHECKED_TESTS" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   qx_target_defaults(${name})
   target_link_libraries(${name} PRIVATE qx_test_support ${T_LIBS} GTest::gtest)
@@ -74,7 +77,12 @@ function(qx_add_gtest name)
   endif()
   set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   set(properties TIMEOUT 300 LABELS ${QX_ARCH})
-  if(T_DESKTOP)
+  if(T_DESKTOP AND T_HEAP_CHECKED_TESTS)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_HEAP_CHECKED_TESTS}"
+      PROPERTIES ${properties} RESOURCE_LOCK desktop ENVIRONMENT QX_WINEDEBUG=warn+heap)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${T_HEAP_CHECKED_TESTS}"
+      PROPERTIES ${properties} RESOURCE_LOCK desktop)
+  elseif(T_DESKTOP)
     gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties} RESOURCE_LOCK desktop)
   elseif(T_DESKTOP_TESTS)
     gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_DESKTOP_TESTS}"

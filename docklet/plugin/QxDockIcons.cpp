@@ -4,40 +4,62 @@
 
 #include <algorithm>
 
+TQxDockIcons::TInUse::TInUse(TQxDockIcons& icons, const TQxMenuSodPlugin* icon) : icons_(icons), icon_(icon) {
+    auto entry = icons_.EntryOf(icon_);
+    if (entry != icons_.icons_.end()) ++entry->InUse;
+}
+
+TQxDockIcons::TInUse::~TInUse() { icons_.Release(icon_); }
+
+std::vector<TQxDockIcons::TEntry>::iterator TQxDockIcons::EntryOf(const void* instance) {
+    return std::find_if(icons_.begin(), icons_.end(), [instance](const TEntry& entry) { return entry.Icon.get() == instance; });
+}
+
+void TQxDockIcons::Release(const TQxMenuSodPlugin* icon) {
+    auto entry = EntryOf(icon);
+    if (entry == icons_.end()) return;
+    if (--entry->InUse == 0 && entry->Destroyed) icons_.erase(entry);
+}
+
 TQxMenuSodPlugin* TQxDockIcons::Keep(std::unique_ptr<TQxMenuSodPlugin> plugin) {
-    icons_.push_back(std::move(plugin));
-    return icons_.back().get();
+    icons_.push_back(TEntry{std::move(plugin)});
+    return icons_.back().Icon.get();
 }
 
 TQxMenuSodPlugin* TQxDockIcons::Find(const void* instance) const {
-    auto found =
-        std::find_if(icons_.begin(), icons_.end(), [instance](const auto& plugin) { return plugin.get() == instance; });
-    return found == icons_.end() ? nullptr : found->get();
+    auto found = std::find_if(icons_.begin(), icons_.end(), [instance](const TEntry& entry) {
+        return entry.Icon.get() == instance && !entry.Destroyed;
+    });
+    return found == icons_.end() ? nullptr : found->Icon.get();
 }
 
 void TQxDockIcons::Forget(const void* instance) {
-    icons_.erase(std::remove_if(icons_.begin(), icons_.end(),
-                                [instance](const auto& plugin) { return plugin.get() == instance; }),
-                 icons_.end());
+    auto entry = EntryOf(instance);
+    if (entry == icons_.end()) return;
+    if (entry->InUse > 0)
+        entry->Destroyed = true;
+    else
+        icons_.erase(entry);
 }
 
 std::vector<std::wstring> TQxDockIcons::LabelsOpening(int menuIndex) const {
     std::vector<std::wstring> labels;
-    for (const auto& icon : icons_)
-        if (icon->MenuIndex() == menuIndex) labels.push_back(qx::Widen(icon->GetLabel()));
+    for (const TEntry& entry : icons_)
+        if (!entry.Destroyed && entry.Icon->MenuIndex() == menuIndex) labels.push_back(qx::Widen(entry.Icon->GetLabel()));
     return labels;
 }
 
 // Only the index in memory moves: the host asks each icon to save it when it saves itself.
 std::vector<std::wstring> TQxDockIcons::MenuDeleted(int menuIndex) {
     std::vector<std::wstring> reset;
-    for (const auto& icon : icons_) {
-        int index = icon->MenuIndex();
+    for (const TEntry& entry : icons_) {
+        if (entry.Destroyed) continue;
+        int index = entry.Icon->MenuIndex();
         if (index == menuIndex) {
-            icon->SetMenuIndex(0);
-            reset.push_back(qx::Widen(icon->GetLabel()));
+            entry.Icon->SetMenuIndex(0);
+            reset.push_back(qx::Widen(entry.Icon->GetLabel()));
         } else if (index > menuIndex) {
-            icon->SetMenuIndex(index - 1);
+            entry.Icon->SetMenuIndex(index - 1);
         }
     }
     return reset;

@@ -9,6 +9,22 @@
 
 class TQxDockIcons : public IQxMenuIcons {
 public:
+    // While a call for an icon runs a message loop of its own (its setup dialog, the boxes
+    // in it), the host may destroy the icon: it then leaves the list at once, but the object
+    // lives on until the call is done, so nothing on the call's stack is left pointing at
+    // freed memory.
+    class TInUse {
+    public:
+        TInUse(TQxDockIcons& icons, const TQxMenuSodPlugin* icon);
+        ~TInUse();
+        TInUse(const TInUse&) = delete;
+        TInUse& operator=(const TInUse&) = delete;
+
+    private:
+        TQxDockIcons& icons_;
+        const TQxMenuSodPlugin* icon_;
+    };
+
     TQxMenuSodPlugin* Keep(std::unique_ptr<TQxMenuSodPlugin> plugin);
     // None for a pointer that is no live icon of ours.
     TQxMenuSodPlugin* Find(const void* instance) const;
@@ -19,7 +35,15 @@ public:
     std::vector<std::wstring> MenuDeleted(int menuIndex) override;
 
 private:
-    std::vector<std::unique_ptr<TQxMenuSodPlugin>> icons_;
+    struct TEntry {
+        std::unique_ptr<TQxMenuSodPlugin> Icon;
+        int InUse = 0;
+        bool Destroyed = false;  // by the host, while in use: it goes when the use ends
+    };
+    std::vector<TEntry>::iterator EntryOf(const void* instance);
+    void Release(const TQxMenuSodPlugin* icon);
+
+    std::vector<TEntry> icons_;
 };
 
 // The library's one list of icons.

@@ -145,7 +145,10 @@ BOOL __stdcall OnLeftButtonClick(void* instance, POINT* /*cursor*/, SIZE* iconSi
 
 BOOL __stdcall OnRightButtonClick(void* instance, POINT* /*cursor*/, SIZE* /*iconSize*/) noexcept {
     return QxGuarded<BOOL>(QxTrue, [&]() -> BOOL {
-        if (TQxMenuSodPlugin* plugin = Find(instance)) plugin->RunSetup();
+        if (TQxMenuSodPlugin* plugin = Find(instance)) {
+            TQxDockIcons::TInUse inUse(QxLiveIcons(), plugin);
+            plugin->RunSetup();
+        }
         return QxTrue;
     });
 }

@@ -4,6 +4,8 @@
 #include "QxProcessWindows.h"
 #include "QxWindowText.h"
 
+#include <utility>
+
 namespace qxtest {
 
 namespace {
@@ -64,6 +66,7 @@ void MessageBoxCatcher::Catch(HWND box) {
     caught.owner = GetWindow(box, GW_OWNER);
     EnumChildWindows(box, ReadBoxChild, reinterpret_cast<LPARAM>(&caught));
     caught_.push_back(caught);
+    if (whileUp_) std::exchange(whileUp_, nullptr)();
     LRESULT defaultButton = SendMessageW(box, DM_GETDEFID, 0, 0);
     WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDCANCEL;
     if (answer_ != 0 && GetDlgItem(box, answer_) != nullptr) button = static_cast<WORD>(answer_);

@@ -4,6 +4,7 @@
 
 #include "QxHandle.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // From now on, boxes that have this button (IDYES, IDNO...) are answered with it instead
     // of their default button; 0 goes back to the default.
     void AnswerWith(int button) { answer_ = button; }
+    // Runs once while the next box is up (inside the call that shows it, before it is
+    // answered): what the dock or the user may do while code under test waits on a box.
+    void WhileNextIsUp(std::function<void()> action) { whileUp_ = std::move(action); }
 
 private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
@@ -47,6 +51,7 @@ private:
     MessageBoxCatcher* outer_ = nullptr;
     std::vector<CaughtMessageBox> caught_;
     int answer_ = 0;
+    std::function<void()> whileUp_;
 };
 
 }  // namespace qxtest

@@ -263,6 +263,28 @@ TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
     EXPECT_TRUE(boxes.Caught().empty()) << (boxes.Caught().empty() ? "" : Utf8(boxes.Caught()[0].text));
 }
 
+// While the dialog waits on its question, the dock destroys the icon the dialog belongs to:
+// the dialog goes on with it until it closes, and only then is the icon gone.
+TEST_F(MenusEditor, AnIconTheDockDestroysWhileItsDialogAsksLivesUntilTheDialogIsDone) {
+    void* instance = IconOver({L"[A]", L"x = \"S\",", L"[B]", L"y = \"S\","});
+    Dock.labels[icon] = "Tools";
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0});
+        boxes.AnswerWith(IDYES);
+        boxes.WhileNextIsUp([&] { docklet.OnDestroy(instance, icon); });
+        Click(editor(IdDeleteMenu));
+        ASSERT_EQ(boxes.Caught().size(), 1u);
+        EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  B", L"    y"}));
+        EXPECT_EQ(TextOf(Control(dialog, IdIconLabel)), L"Tools") << "the upper part still reads its icon";
+        EXPECT_EQ(TextOf(editor(IdMenusEditorStatus)), L"") << "a destroyed icon is not one that follows";
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[B]", L"y = \"S\","}));
+    EXPECT_EQ(docklet.LeftClick(instance), FALSE) << "the icon is gone once its dialog is done";
+    EXPECT_EQ(docklet.RightClick(instance), qxdock::DockletTrue);
+    EXPECT_EQ(boxes.Caught().size(), 1u);
+}
+
 // Moving follows the entry with the selection; the first entry up and the last down change
 // nothing at all: no mark, no file written.
 TEST_F(MenusEditor, MoveUpAndDown) {
