@@ -4,9 +4,17 @@
 
 #include <windows.h>
 
+void QxShowError(const std::wstring& message) noexcept {
+    try {
+        MessageBoxW(nullptr, message.c_str(), qx::Widen(QxDockletName).c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
+    } catch (...) {
+        // Not even the caption could be made: the box says nothing rather than end the dock.
+    }
+}
+
 void QxShowError(const char* message) noexcept {
     try {
-        MessageBoxW(nullptr, qx::Widen(message).c_str(), qx::Widen(QxDockletName).c_str(), MB_OK | MB_ICONERROR);
+        QxShowError(qx::Widen(message));
     } catch (...) {
         // Not even the text could be made: the box says nothing rather than end the dock.
     }

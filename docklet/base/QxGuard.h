@@ -7,10 +7,10 @@
 
 template <typename TResult, typename TBody>
 TResult QxGuarded(TResult neutral, TBody body) noexcept {
-    return qx::Guarded(neutral, body, QxShowError);
+    return qx::Guarded(neutral, body, [](const char* message) { QxShowError(message); });
 }
 
 template <typename TBody>
 void QxGuarded(TBody body) noexcept {
-    qx::GuardedCall(body, QxShowError);
+    qx::GuardedCall(body, [](const char* message) { QxShowError(message); });
 }

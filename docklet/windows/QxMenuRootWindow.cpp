@@ -1,10 +1,18 @@
 #include "QxMenuRootWindow.h"
 
 #include "QxError.h"
+#include "QxErrorBox.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
 
 #include <utility>
+
+namespace {
+
+const UINT kCloseRequest = WM_USER;
+const UINT kLaunchRequest = WM_USER + 1;
+
+}  // namespace
 
 TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     : TQxWindow(L"QxMenuRootWindowClass", L"QxMenuRootWindow"), configuration_(std::make_unique<TQxMenus>(rootFolder)) {
@@ -24,6 +32,7 @@ TQxLoadWarnings TQxMenuRootWindow::TakeLoadWarnings() { return std::exchange(loa
 void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex) {
     if (menuIndex < 0 || menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
     MenuWindow.reset();
+    ++cascade_;
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, *configuration_->Menus(menuIndex), x, y,
                                                  QxBackgroundNormal);
 }
@@ -33,10 +42,44 @@ void TQxMenuRootWindow::CloseMenus() {
     configuration_->DropTransientMenus();
 }
 
-void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), WM_USER, 0, 0); }
+void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), kCloseRequest, 0, 0); }
+
+void TQxMenuRootWindow::RequestLaunch(TQxLaunch launch) {
+    launches_.push_back(std::move(launch));
+    PostMessageW(Handle(), kLaunchRequest, 0, 0);
+}
+
+bool TQxMenuRootWindow::AsksFromOpenCascade(const TQxLaunch& launch) const {
+    return MenuWindow && launch.Cascade == cascade_;
+}
+
+// Only the copied launch and the root's own members are used after the shell returns: the
+// windows that asked may be gone, and another cascade may be open.
+void TQxMenuRootWindow::CarryOutNextLaunch() {
+    if (launches_.empty()) return;
+    TQxLaunch launch = std::move(launches_.front());
+    launches_.pop_front();
+    configuration_->PlayCommandExecuted();
+    std::optional<std::wstring> failure = QxStartLaunch(launch);
+    if (!failure) {
+        if (launch.CloseAfterwards && AsksFromOpenCascade(launch)) CloseMenus();
+        return;
+    }
+    configuration_->PlayCommandFailed();
+    QxShowError(*failure);
+    // The box took the keyboard from the menus the user goes on with.
+    if (AsksFromOpenCascade(launch)) MenuWindow->Deepest().Activate();
+}
 
 bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
-    if (LOWORD(m.Msg) != WM_USER) return TQxWindow::HandleMessage(m);
-    CloseMenus();
-    return true;
+    switch (m.Msg) {
+    case kCloseRequest:
+        CloseMenus();
+        return true;
+    case kLaunchRequest:
+        CarryOutNextLaunch();
+        return true;
+    default:
+        return TQxWindow::HandleMessage(m);
+    }
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The one library-wide menu root: a hidden message-only window that owns the menus
-// configuration and the open cascade. Menu windows ask it to close the cascade with a posted
-// request, so that the close happens after their own handler has returned.
+// configuration and the open cascade. Menu windows ask it to close the cascade and to launch
+// entries with posted requests: the close, and the shell's own message loops during a
+// launch, then run where no menu window's handler is on the stack, so whatever those loops
+// destroy, no handler of a destroyed window is left to return into it.
+#include "QxMenuLaunch.h"
 #include "QxMenus.h"
 #include "QxWindow.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -38,6 +42,13 @@ public:
     void CloseMenus();
     // Asks for CloseMenus once the current message has been handled; returns at once.
     void RequestClose();
+    // Asks for the launch once the current message has been handled; returns at once. Then
+    // the "Command Executed" sound plays and the shell starts the entry; a launch that
+    // started closes the cascade that asked (unless it asked to stay), one that failed
+    // plays "Command Failed", says why and leaves the cascade open.
+    void RequestLaunch(TQxLaunch launch);
+    // Counts the cascades Popup opened: the one open now, or the last one.
+    uint32_t Cascade() const { return cascade_; }
 
     // The first window of the open cascade; none while no menu is open.
     std::unique_ptr<TQxMenuWindow> MenuWindow;
@@ -46,6 +57,11 @@ protected:
     bool HandleMessage(TQxMessage& message) override;
 
 private:
+    void CarryOutNextLaunch();
+    bool AsksFromOpenCascade(const TQxLaunch& launch) const;
+
     std::unique_ptr<TQxMenus> configuration_;
     TQxLoadWarnings loadWarnings_;
+    std::deque<TQxLaunch> launches_;
+    uint32_t cascade_ = 0;
 };

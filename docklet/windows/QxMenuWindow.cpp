@@ -6,9 +6,8 @@
 #include "QxMenuRootWindow.h"
 #include "QxMenus.h"
 
-#include <shellapi.h>
-
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -16,15 +15,6 @@ const UINT_PTR kTickTimer = 1;
 const UINT kTickMilliseconds = 10;
 // Premultiplied and fully transparent: what Clear leaves.
 const ARGB kTransparentWhite = 0x00FFFFFF;
-
-int ShowCommand(int32_t showMode) {
-    switch (showMode) {
-    case 0: return SW_SHOWNORMAL;
-    case 1: return SW_MINIMIZE;
-    case 2: return SW_MAXIMIZE;
-    default: return SW_SHOWDEFAULT;
-    }
-}
 
 int32_t PointX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
 int32_t PointY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
@@ -173,8 +163,7 @@ void TQxMenuWindow::ExecuteEntry(int index, bool doubleClick, bool closeAfterwar
     const TQxMenuItem& entry = *Menu->Items(index);
     switch (entry.Kind) {
     case KindShortcut:
-        Configuration().PlayCommandExecuted();
-        Launch(entry.Target, entry.Parameters, entry.WorkingDirectory, nullptr, ShowCommand(entry.ShowMode),
+        Launch(TQxLaunch{entry.Target, entry.Parameters, entry.WorkingDirectory, L"", QxShowCommand(entry.ShowMode)},
                closeAfterwards);
         break;
     case KindSubmenu:
@@ -185,24 +174,25 @@ void TQxMenuWindow::ExecuteEntry(int index, bool doubleClick, bool closeAfterwar
             OpenHighlighted();
             break;
         }
-        Configuration().PlayCommandExecuted();
         // The folder as the folder menu lists it: relative folders start at the docklet folder.
-        Launch(Configuration().ResolvePath(entry.FolderPath), L"", L"", L"open", SW_SHOWNORMAL, closeAfterwards);
+        Launch(TQxLaunch{Configuration().ResolvePath(entry.FolderPath), L"", L"", L"open", SW_SHOWNORMAL},
+               closeAfterwards);
         break;
     default:
         break;
     }
 }
 
-void TQxMenuWindow::Launch(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder,
-                           const wchar_t* verb, int show, bool closeAfterwards) {
-    HINSTANCE result = ShellExecuteW(nullptr, verb, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                                     folder.empty() ? nullptr : folder.c_str(), show);
-    if (reinterpret_cast<INT_PTR>(result) <= 32) {
-        Configuration().PlayCommandFailed();
-        return;
-    }
-    if (closeAfterwards) root_.RequestClose();
+void TQxMenuWindow::Launch(TQxLaunch launch, bool closeAfterwards) {
+    launch.CloseAfterwards = closeAfterwards;
+    launch.Cascade = root_.Cascade();
+    root_.RequestLaunch(std::move(launch));
+}
+
+TQxMenuWindow& TQxMenuWindow::Deepest() {
+    TQxMenuWindow* window = this;
+    while (window->ChildWindow) window = window->ChildWindow.get();
+    return *window;
 }
 
 void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {

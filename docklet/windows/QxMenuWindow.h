@@ -3,6 +3,7 @@
 // a point, highlights the entry under the pointer or chosen with the keys, opens the
 // highlighted submenu or folder after the hover delay, scrolls long menus and launches
 // entries. Each window owns the window of its open submenu.
+#include "QxMenuLaunch.h"
 #include "QxMenuNavigation.h"
 #include "QxWindow.h"
 
@@ -32,8 +33,11 @@ public:
     bool ScrollStep() { return Navigation.ScrollStep(*Menu); }
     // Opens, re-activates or closes the submenu after the highlighted entry.
     void OpenHighlighted();
-    // What a click (or Enter) on an entry does; a launch closes the cascade afterwards when asked.
+    // What a click (or Enter) on an entry does. A launch is handed to the root, which carries
+    // it out once this window's handler has returned.
     void ExecuteEntry(int index, bool doubleClick, bool closeAfterwards);
+    // The last window of the cascade from this one down.
+    TQxMenuWindow& Deepest();
 
     TQxMenuWindow* ParentWindow = nullptr;
     TQxMenu* Menu = nullptr;
@@ -62,8 +66,7 @@ private:
     void CharTyped(wchar_t character);
     // Carries out what a key asked; the window may be gone afterwards.
     void Act(TQxKeyResult result, int highlightBefore);
-    void Launch(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder, const wchar_t* verb,
-                int show, bool closeAfterwards);
+    void Launch(TQxLaunch launch, bool closeAfterwards);
 
     TQxMenuRootWindow& root_;
 };

@@ -3,6 +3,7 @@
 // entry through the shell (a stand-in program records how it was started), and a right
 // click, the application's deactivation and unloading close the menus.
 #include "QxDockHarness.h"
+#include "QxFaultWatch.h"
 #include "QxMenuSkinFiles.h"
 #include "QxOpenerRecord.h"
 #include "QxSoundRecorder.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qxdock;
@@ -27,8 +30,12 @@ struct ShellCall {
     int show = 0;
 };
 std::vector<ShellCall> ShellCalls;
+// What the shell does inside the first call before it returns, as the elevation prompt or a
+// security warning does: other windows get the activation, the user clicks on.
+std::function<void()> InsideFirstShellCall;
 HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT show) {
     ShellCalls.push_back({verb ? verb : L"", file ? file : L"", show});
+    if (auto inside = std::exchange(InsideFirstShellCall, nullptr)) inside();
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
@@ -81,7 +88,13 @@ protected:
         std::vector<HWND> windows = qxtest::MenuWindows();
         return windows.size() == 1 ? windows[0] : nullptr;
     }
+    // Launches are carried out once the click's handler has returned: the messages are pumped
+    // until the stand-in program has written its record.
+    bool PumpUntilStarted() const {
+        return qxtest::PumpUntil([this] { return qxtest::WaitForFile(record, 0); }, 10000);
+    }
     void TearDown() override {
+        InsideFirstShellCall = nullptr;
         if (instance) docklet.OnDestroy(instance, icon);
         sounds.reset();
     }
@@ -128,7 +141,7 @@ TEST_F(DllCascade, AClickStartsTheShortcutByItsUnicodeNameAndClosesTheMenus) {
     Configure(MainMenu());
     HWND menu = OpenMenu();
     ClickRow(menu, 0);
-    ASSERT_TRUE(qxtest::WaitForFile(record, 10000));
+    ASSERT_TRUE(PumpUntilStarted());
     qxtest::OpenerRecord started = qxtest::ReadOpenerRecord(record);
     ASSERT_EQ(started.arguments.size(), 3u);
     EXPECT_EQ(started.arguments[1], L"one");
@@ -136,25 +149,28 @@ TEST_F(DllCascade, AClickStartsTheShortcutByItsUnicodeNameAndClosesTheMenus) {
     EXPECT_EQ(started.folder, workFolder);
     EXPECT_EQ(started.show, 3);  // show mode 2: maximised
     EXPECT_EQ(sounds->Names().back(), L"SoundCommandExecuted.wav");
-    // The menus close once the posted request arrives.
-    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
-    EXPECT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().empty(); }, 1000));
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
 }
 
 TEST_F(DllCascade, ShiftKeepsTheMenusOpenAndARefusedLaunchKeepsThemToo) {
     Configure(MainMenu());
     HWND menu = OpenMenu();
     ClickRow(menu, 0, MK_SHIFT);
-    ASSERT_TRUE(qxtest::WaitForFile(record, 10000));
+    ASSERT_TRUE(PumpUntilStarted());
     qxtest::Pump(100);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
 
+    // A program that is not there: the failure sound, and a box that names it and says why.
     sounds->Clear();
     ClickRow(menu, 4);
-    EXPECT_EQ(sounds->Names(), (std::vector<std::wstring>{L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
     qxtest::Pump(100);
+    EXPECT_EQ(sounds->Names(), (std::vector<std::wstring>{L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
-    EXPECT_TRUE(boxes.Caught().empty());
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+    EXPECT_TRUE(boxes.Caught()[0].errorIcon);
+    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"Cannot start \"" + programs.Path() + L"\\nothing here.exe\". ", 0), 0u)
+        << boxes.Caught()[0].text;
 }
 
 TEST_F(DllCascade, ADoubleClickOnAFolderOpensItsMenuThenTheFolderInTheShell) {
@@ -165,6 +181,7 @@ TEST_F(DllCascade, ADoubleClickOnAFolderOpensItsMenuThenTheFolderInTheShell) {
     MoveTo(menu, 3);
     int y = kMargin + 3 * kItemHeight + kItemHeight / 2;
     qxtest::DoubleClickLeft(menu, 10, y);
+    qxtest::Pump(50);
     // The first press opened the folder's menu, the double click the folder.
     EXPECT_EQ(sounds->Names().back(), L"SoundCommandExecuted.wav");
     ASSERT_EQ(ShellCalls.size(), 1u);
@@ -177,10 +194,59 @@ TEST_F(DllCascade, ADoubleClickOnAFolderOpensItsMenuThenTheFolderInTheShell) {
     menu = OpenMenu();
     MoveTo(menu, 0);
     qxtest::DoubleClickLeft(menu, 10, kMargin + kItemHeight / 2);
+    qxtest::Pump(50);
     ASSERT_EQ(ShellCalls.size(), 3u);
     EXPECT_EQ(ShellCalls[1].file, program);
     EXPECT_EQ(ShellCalls[2].file, program);
     EXPECT_EQ(ShellCalls[2].show, SW_MAXIMIZE);
+}
+
+// While the shell starts a program it may run a loop of its own (an elevation prompt, a
+// security warning): there the application loses the activation, the user clicks another
+// entry or the dock icon. Whatever that loop closes or opens, the launch goes on without
+// the windows that asked for it, and closes no cascade but its own. (These tests run with
+// the heap checked: a window touched after it was freed fails them.)
+struct ShellLoopCase {
+    const char* name;
+    WPARAM keys;                // held at the click
+    bool clickAnotherEntry;     // inside the loop, before the deactivation
+    bool clickTheIcon;          // inside the loop, after the deactivation
+    size_t launches;
+    size_t windowsAfterwards;
+};
+
+TEST_F(DllCascade, AShellThatRunsALoopBeforeItReturnsFindsNothingFreedOnTheWay) {
+    const ShellLoopCase cases[] = {
+        {"deactivated", 0, false, false, 1, 0},
+        {"deactivated with Shift held", MK_SHIFT, false, false, 1, 0},
+        {"another entry clicked", 0, true, false, 2, 0},
+        {"the icon clicked again", 0, false, true, 1, 1},
+    };
+    Configure(MainMenu());
+    qxtest::ImportPatch shell(docklet.Module(), "shell32.dll", "ShellExecuteW", reinterpret_cast<void*>(&RecordShellExecute));
+    ASSERT_TRUE(shell.Patched());
+    qxtest::FaultWatch faults;
+    for (const ShellLoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellCalls.clear();
+        HWND menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        InsideFirstShellCall = [&] {
+            if (c.clickAnotherEntry) ClickRow(menu, 0);
+            for (HWND window : qxtest::MenuWindows()) SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+            qxtest::Pump(50);
+            if (c.clickTheIcon) docklet.LeftClick(instance);
+        };
+        ClickRow(menu, 0, c.keys);
+        qxtest::Pump(100);
+        EXPECT_EQ(ShellCalls.size(), c.launches);
+        EXPECT_EQ(qxtest::MenuWindows().size(), c.windowsAfterwards);
+        EXPECT_TRUE(boxes.Caught().empty());
+        for (HWND window : qxtest::MenuWindows()) SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+        qxtest::Pump(50);
+    }
+    for (const ShellCall& call : ShellCalls) EXPECT_EQ(call.file, program);
+    EXPECT_EQ(faults.Faults(), 0) << "first at " << faults.FirstAddress();
 }
 
 TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {

@@ -511,14 +511,20 @@ TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
     EXPECT_EQ(menu.ChildWindow, nullptr);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
     EXPECT_EQ(menu.HighlightIndex(), 2);
-    // A letter: "Last" is the only entry beginning with L; a shortcut launches (here the
-    // system finds no x.exe: the failure sound, the menus stay).
+    // A letter: "Last" is the only entry beginning with L; a shortcut launches once the key's
+    // handler has returned (here the system finds no x.exe: the failure sound, a box that
+    // says why, the menus stay).
     sounds.Clear();
     qxtest::TypeChar(first, L'l');
     EXPECT_EQ(menu.HighlightIndex(), 3);
-    EXPECT_EQ(sounds.Names(), (std::vector<std::wstring>{L"select.wav", L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
+    EXPECT_EQ(sounds.Names(), std::vector<std::wstring>{L"select.wav"});
     qxtest::Pump(50);
+    EXPECT_EQ(sounds.Names(), (std::vector<std::wstring>{L"select.wav", L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
+    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"Cannot start \"x.exe\". ", 0), 0u) << boxes.Caught()[0].text;
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
+    EXPECT_EQ(GetForegroundWindow(), first);
     qxtest::PressKey(first, VK_ESCAPE);
     qxtest::Pump(50);
     EXPECT_TRUE(qxtest::MenuWindows().empty());
