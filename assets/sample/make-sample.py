@@ -3,6 +3,7 @@
 
   QxMenus.ini, QxMenu.ini   the menus and the settings, UTF-16LE with a byte-order mark
   Images/*.png              32 x 32 entry pictures, drawn here
+  Sound*.wav                the four sounds the settings name, short tones made here
   示例/                      a folder with subfolders and files for the folder menu
 
 Every path in the menus is relative, so the configuration works wherever the docklet
@@ -47,6 +48,16 @@ SETTINGS = [
         ("Command Failed", '"SoundCommandFailed.wav"'),
         ("Item Selected", '""'),
     ]),
+]
+
+# The sounds play synchronously on the dock's thread, each step waiting for its sound: they
+# are kept to a few dozen milliseconds. Each is (file, [(frequency in Hz, milliseconds)]).
+SOUND_RATE = 22050
+SOUNDS = [
+    ("SoundMenuOpened.wav", [(880, 35)]),
+    ("SoundSubmenuOpened.wav", [(1175, 25)]),
+    ("SoundCommandExecuted.wav", [(988, 30), (1319, 40)]),
+    ("SoundCommandFailed.wav", [(220, 60), (196, 80)]),
 ]
 
 FOLDER = {
@@ -180,6 +191,26 @@ IMAGES = {
 }
 
 
+def tone_samples(frequency, milliseconds):
+    """A sine tone at a quarter of full scale, faded in and out over 5 ms so it does not click."""
+    count = SOUND_RATE * milliseconds // 1000
+    fade = SOUND_RATE * 5 // 1000
+    samples = []
+    for i in range(count):
+        envelope = min(1.0, i / fade, (count - 1 - i) / fade)
+        samples.append(int(8191 * envelope * math.sin(2 * math.pi * frequency * i / SOUND_RATE)))
+    return samples
+
+
+def wave_file(tones):
+    """A 16-bit mono PCM RIFF WAVE file of the tones one after another."""
+    samples = [s for frequency, milliseconds in tones for s in tone_samples(frequency, milliseconds)]
+    data = struct.pack("<%dh" % len(samples), *samples)
+    fmt = struct.pack("<HHIIHH", 1, 1, SOUND_RATE, SOUND_RATE * 2, 2, 16)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 def write_folder(path, tree):
     os.makedirs(path, exist_ok=True)
     for name, content in tree.items():
@@ -199,6 +230,9 @@ def main(out):
     for name, shapes in IMAGES.items():
         with open(os.path.join(out, "Images", name), "wb") as f:
             f.write(picture(shapes))
+    for name, tones in SOUNDS:
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(wave_file(tones))
     write_folder(os.path.join(out, "示例"), FOLDER)
 
 

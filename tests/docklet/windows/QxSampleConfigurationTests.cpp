@@ -9,10 +9,34 @@
 #include "QxWin32.h"
 
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 
+#include <optional>
 #include <string>
 
 namespace {
+
+// How long a file plays, read as the system's sound player reads it: a RIFF WAVE file with
+// a PCM format chunk and a data chunk; none when it is not one.
+std::optional<double> PcmWaveSeconds(const std::wstring& path) {
+    HMMIO file = mmioOpenW(const_cast<wchar_t*>(path.c_str()), nullptr, MMIO_READ | MMIO_ALLOCBUF);
+    if (!file) return std::nullopt;
+    std::optional<double> seconds;
+    MMCKINFO riff{}, chunk{};
+    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+    PCMWAVEFORMAT format{};
+    chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
+    bool read = mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR &&
+                mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) == MMSYSERR_NOERROR &&
+                mmioRead(file, reinterpret_cast<HPSTR>(&format), sizeof format) == sizeof format &&
+                mmioAscend(file, &chunk, 0) == MMSYSERR_NOERROR;
+    chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
+    read = read && mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) == MMSYSERR_NOERROR;
+    if (read && format.wf.wFormatTag == WAVE_FORMAT_PCM && format.wf.nAvgBytesPerSec > 0)
+        seconds = static_cast<double>(chunk.cksize) / format.wf.nAvgBytesPerSec;
+    mmioClose(file, 0);
+    return seconds;
+}
 
 TEST(SampleConfiguration, LoadsCompletely) {
     qxtest::DockletFolders folders;
@@ -59,6 +83,28 @@ TEST(SampleConfiguration, LoadsCompletely) {
     EXPECT_EQ(folders_, 3);
     EXPECT_EQ(files, 3);
     EXPECT_EQ(separators, 1);
+}
+
+// Every sound the shipped settings name is there and plays; each step of the menus waits for
+// its sound, so none lasts more than a moment.
+TEST(SampleConfiguration, ShipsEverySoundItsSettingsName) {
+    qxtest::DockletFolders folders;
+    qxtest::CopyTree(qxtest::ExeFolder() + L"\\sample", folders.Docklet());
+    qxtest::CopyTree(qxtest::ExeFolder() + L"\\SKINS", folders.Skins());
+    TQxMenuRootWindow root(folders.Root());
+    const TQxMenus& menus = root.Menus();
+    for (int sound = 0; sound < SoundCount; ++sound) {
+        const std::wstring& name = menus.SoundFileNames[sound];
+        SCOPED_TRACE(qx::Utf8(name));
+        if (name.empty()) continue;
+        EXPECT_TRUE(menus.SoundAvailable[sound]);
+        std::optional<double> seconds = PcmWaveSeconds(folders.Docklet() + name);
+        ASSERT_TRUE(seconds.has_value());
+        EXPECT_GT(*seconds, 0.0);
+        EXPECT_LE(*seconds, 0.2);
+    }
+    EXPECT_FALSE(menus.SoundFileNames[SoundMenuOpened].empty());
+    EXPECT_FALSE(menus.SoundFileNames[SoundCommandFailed].empty());
 }
 
 }  // namespace
