@@ -30,6 +30,8 @@ public:
     TQxMenuSodPlugin* Find(const void* instance) const;
     void Forget(const void* instance);
     void Clear() { icons_.clear(); }
+    // No icon is left, not even one the host destroyed while a call for it still runs.
+    bool Empty() const { return icons_.empty(); }
 
     std::vector<std::wstring> LabelsOpening(int menuIndex) const override;
     std::vector<std::wstring> MenuDeleted(int menuIndex) override;

@@ -13,6 +13,7 @@
 #include "QxErrorBox.h"
 #include "QxGdiPlus.h"
 #include "QxGuard.h"
+#include "QxLibraryCall.h"
 #include "QxMenuRoot.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenuSodPlugin.h"
@@ -31,12 +32,18 @@ struct TQxDockletInformation {
 constexpr BOOL QxTrue = -1;
 
 TQxDockletInformation Information;
-bool Initialized = false;
-bool Finalized = false;
+
+// What all icons share (the menu root with the menus and their windows, GDI+) goes with the
+// last icon, on the dock's thread that made it, once no call into the docklet is left to
+// return into it. A new icon later makes it all again.
+void ReleaseSharedStateWithoutIcons() noexcept {
+    if (!QxLiveIcons().Empty()) return;
+    QxDestroyMenuRoot();
+    QxGdiPlusShutdown();
+}
 
 void InitializeLibrary() {
-    if (Initialized) return;
-    Initialized = true;
+    QxSetIdleWork(&ReleaseSharedStateWithoutIcons);
     Information.Name = QxDockletName;
     Information.Author = "Qiao Lin";
     Information.Version = 30;
@@ -45,13 +52,16 @@ void InitializeLibrary() {
         "http://qxmenu.example.org/support";
 }
 
-void FinalizeLibrary() {
-    if (!Initialized || Finalized) return;
-    Finalized = true;
-    QxDestroyMenuRoot();
-    QxGdiPlusShutdown();
+// A host that unloads the library with icons it never destroyed: their windows can go only
+// from the thread that made them, where the unload would otherwise leave windows whose
+// procedure is gone. From any other thread they stay (and so must the library's code, which
+// the host has chosen to unload).
+void FinalizeForgottenIcons() {
+    QxSetIdleWork(nullptr);
+    TQxMenuRootWindow* root = QxMenuRoot();
+    if (root != nullptr && GetWindowThreadProcessId(root->Handle(), nullptr) != GetCurrentThreadId()) return;
     QxLiveIcons().Clear();
-    Information = TQxDockletInformation{};
+    ReleaseSharedStateWithoutIcons();
 }
 
 TQxMenuSodPlugin* Find(void* instance) { return QxLiveIcons().Find(instance); }
@@ -90,10 +100,10 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept {
         InitializeLibrary();
         break;
     case DLL_PROCESS_DETACH:
-        // Only an unload by FreeLibrary finalises. When the process exits (reserved is not
-        // null) its other threads are gone and the loader lock is held: destroying windows
-        // or shutting GDI+ down could wait forever, and the system frees it all anyway.
-        if (reserved == nullptr) FinalizeLibrary();
+        // The last icon's OnDestroy released everything already. When the process exits
+        // (reserved is not null) its other threads are gone and the loader lock is held:
+        // nothing is touched, the system frees it all.
+        if (reserved == nullptr && !QxLiveIcons().Empty()) FinalizeForgottenIcons();
         break;
     default:
         break;

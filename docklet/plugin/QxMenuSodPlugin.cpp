@@ -79,14 +79,24 @@ void TQxMenuSodPlugin::PopupMenu(SIZE iconSize) const {
     // should it, there is no menu to open.
     TQxMenuRootWindow* root = QxMenuRoot();
     if (root == nullptr) throw EQxError("Invalid menu index");
+    // While a setup dialog edits the menus no cascade opens: the click shows the dialog.
+    if (root->Editing()) {
+        TQxDialog::BringRunningToFront();
+        return;
+    }
     POINT anchor = MenuAnchor(iconSize);
     root->Popup(anchor.x, anchor.y, menuIndex_);
 }
 
+// One setup dialog at a time works on the one menus configuration: a second request brings
+// the running dialog to the front.
 void TQxMenuSodPlugin::RunSetup() {
-    if (TQxMenuRootWindow* root = QxMenuRoot()) root->CloseMenus();
+    if (TQxDialog::BringRunningToFront()) return;
+    TQxMenuRootWindow* root = QxMenuRoot();
+    if (root == nullptr) return;
+    TQxMenuRootWindow::TEditing editing(*root);
     try {
-        RunSetupDialog();
+        RunSetupDialog(*root);
     } catch (const std::exception& error) {
         QxShowError(error.what());
     }
@@ -94,10 +104,8 @@ void TQxMenuSodPlugin::RunSetup() {
 
 // The icon-and-menus setup dialog, modally, for this icon; it saves and reloads the
 // configuration itself when it closes after a change.
-void TQxMenuSodPlugin::RunSetupDialog() {
-    TQxMenuRootWindow* root = QxMenuRoot();
-    if (root == nullptr) return;
-    TFormQxMenuSetup form(root->Menus());
+void TQxMenuSodPlugin::RunSetupDialog(TQxMenuRootWindow& root) {
+    TFormQxMenuSetup form(root.Menus());
     form.Execute(*this, QxLiveIcons());
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TQxMenuRootWindow;
+
 // The label a new icon gets: "新 Qx Menu 图标" and two blanks, 17 bytes in code page 936.
 // The host receives these bytes whatever the system's code page.
 inline constexpr char QxNewIconLabel[] = "\xD0\xC2 Qx Menu \xCD\xBC\xB1\xEA  ";
@@ -43,9 +45,11 @@ public:
     // Where the menu of this icon opens: the centre of the icon, from the rectangle's left and
     // top and the size the host passed with the click.
     POINT MenuAnchor(SIZE iconSize) const;
-    // Opens this icon's menu at its anchor; an index outside the menus is an error.
+    // Opens this icon's menu at its anchor; an index outside the menus is an error. While a
+    // setup dialog runs, it comes to the front instead.
     void PopupMenu(SIZE iconSize) const;
-    // What a right click does: close the open menus, then the setup dialog for this icon.
+    // What a right click does: close the open menus, then the setup dialog for this icon; with
+    // a setup dialog running already, bring that one to the front instead.
     void RunSetup();
 
     // The host functions, called on behalf of this icon.
@@ -57,7 +61,7 @@ public:
     std::string GetRootFolder() const override;
 
 private:
-    void RunSetupDialog();
+    void RunSetupDialog(TQxMenuRootWindow& root);
 
     HWND dockletWindow_;
     HINSTANCE moduleInstance_;

@@ -5,6 +5,7 @@
 #include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxGuarded.h"
+#include "QxLibraryCall.h"
 #include "QxScreen.h"
 #include "QxText.h"
 #include "QxVisualStyles.h"
@@ -98,6 +99,36 @@ void TQxDialog::RunHandler(const THandler& body) noexcept {
     qx::GuardedCall(body, [this](const char* message) { ShowHandlerError(handle_, message); });
 }
 
+namespace {
+
+// The dialogs whose modal loop runs, the innermost last.
+std::vector<TQxDialog*>& RunningDialogs() {
+    static std::vector<TQxDialog*> dialogs;
+    return dialogs;
+}
+
+class TRunningScope {
+public:
+    explicit TRunningScope(TQxDialog* dialog) { RunningDialogs().push_back(dialog); }
+    ~TRunningScope() { RunningDialogs().pop_back(); }
+    TRunningScope(const TRunningScope&) = delete;
+    TRunningScope& operator=(const TRunningScope&) = delete;
+};
+
+}  // namespace
+
+HWND TQxDialog::Running() {
+    for (auto dialog = RunningDialogs().rbegin(); dialog != RunningDialogs().rend(); ++dialog)
+        if ((*dialog)->Handle()) return (*dialog)->Handle();
+    return nullptr;
+}
+
+bool TQxDialog::BringRunningToFront() {
+    if (RunningDialogs().empty()) return false;
+    if (HWND dialog = Running()) SetForegroundWindow(GetLastActivePopup(dialog));
+    return true;
+}
+
 INT_PTR TQxDialog::ShowModal(HWND owner) {
     TQxVisualStyles styles;
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
@@ -105,6 +136,7 @@ INT_PTR TQxDialog::ShowModal(HWND owner) {
     std::vector<DWORD> dialogTemplate = EmptyTemplate();
     HWND topLevel = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
     initError_ = nullptr;
+    TRunningScope running(this);
     INT_PTR result = DialogBoxIndirectParamW(QxModuleHandle(), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
                                              topLevel, &TQxDialog::Procedure, reinterpret_cast<LPARAM>(this));
     DWORD error = GetLastError();
@@ -133,6 +165,7 @@ INT_PTR CALLBACK TQxDialog::Procedure(HWND window, UINT message, WPARAM wParam, 
     }
     auto* dialog = reinterpret_cast<TQxDialog*>(GetWindowLongPtrW(window, DWLP_USER));
     if (dialog == nullptr) return FALSE;
+    TQxLibraryCall call;
     return qx::Guarded<INT_PTR>(
         FALSE, [&] { return dialog->HandleMessage(message, wParam, lParam); },
         [window](const char* text) { ShowHandlerError(window, text); });

@@ -52,6 +52,12 @@ public:
     // Runs a body as every handler runs: its error is shown over the dialog, and it returns.
     void RunHandler(const THandler& body) noexcept;
 
+    // The innermost of the docklet's dialogs running now (a dialog opened from another is
+    // inside it); none while none runs.
+    static HWND Running();
+    // Brings the running dialog (or the box it waits on) to the front; false when none runs.
+    static bool BringRunningToFront();
+
 protected:
     TQxDialog(std::wstring caption, int clientWidth, int clientHeight);
 

@@ -29,8 +29,14 @@ TQxMenuRootWindow::~TQxMenuRootWindow() {
 
 TQxLoadWarnings TQxMenuRootWindow::TakeLoadWarnings() { return std::exchange(loadWarnings_, TQxLoadWarnings{}); }
 
+TQxMenuRootWindow::TEditing::TEditing(TQxMenuRootWindow& root) : root_(root) {
+    root_.CloseMenus();
+    ++root_.editing_;
+}
+
 void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex) {
     if (menuIndex < 0 || menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
+    if (Editing()) return;
     MenuWindow.reset();
     ++cascade_;
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, *configuration_->Menus(menuIndex), x, y,

@@ -19,6 +19,20 @@ class TQxMenuWindow;
 
 class TQxMenuRootWindow : public TQxWindow {
 public:
+    // While one lives the menus are being edited (a setup dialog runs on them): the cascade is
+    // closed as it begins and none opens until it ends, so no menu window shows a menu that
+    // the edit, or the reload after it, frees.
+    class TEditing {
+    public:
+        explicit TEditing(TQxMenuRootWindow& root);
+        ~TEditing() { --root_.editing_; }
+        TEditing(const TEditing&) = delete;
+        TEditing& operator=(const TEditing&) = delete;
+
+    private:
+        TQxMenuRootWindow& root_;
+    };
+
     // Creates the configuration for the host's root folder and loads it, then the window. A
     // skin that cannot be loaded, or a menus file that cannot be written back, does not stop
     // the construction: the menus are loaded (with the default skin, or without a look) and
@@ -37,7 +51,9 @@ public:
     // Opens the menu with this index with its hot spot at the point (screen pixels), in place
     // of any open cascade. Raises EQxError("Invalid menu index") for an index outside the
     // menus, leaving an open cascade open; an error while the window is made leaves none.
+    // Opens nothing while the menus are being edited.
     void Popup(int32_t x, int32_t y, int menuIndex);
+    bool Editing() const { return editing_ > 0; }
     // Closes the cascade now and drops the folder menus made for it.
     void CloseMenus();
     // Asks for CloseMenus once the current message has been handled; returns at once.
@@ -64,4 +80,5 @@ private:
     TQxLoadWarnings loadWarnings_;
     std::deque<TQxLaunch> launches_;
     uint32_t cascade_ = 0;
+    int editing_ = 0;
 };

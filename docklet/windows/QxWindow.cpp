@@ -4,6 +4,7 @@
 #include "QxGdiScopes.h"
 #include "QxGuarded.h"
 #include "QxHandle.h"
+#include "QxLibraryCall.h"
 #include "QxText.h"
 #include "QxWin32.h"
 
@@ -142,6 +143,7 @@ void TQxWindow::DefaultHandler(TQxMessage& /*message*/) {}
 LRESULT CALLBACK TQxWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     // The docklet's own errors and the runtime's alike are shown: an exception that reached
     // the system's frames would end the dock.
+    TQxLibraryCall call;
     return qx::Guarded<LRESULT>(
         0,
         [&]() -> LRESULT {

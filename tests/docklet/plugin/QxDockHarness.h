@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QxDialogDriver.h"
@@ -96,6 +97,8 @@ public:
         if (module_) FreeLibrary(module_);
         module_ = nullptr;
     }
+    // Hands the loaded library to the caller, who unloads it.
+    HMODULE Release() { return std::exchange(module_, nullptr); }
     HMODULE Module() const { return module_; }
     const std::wstring& Path() const { return path_; }
 

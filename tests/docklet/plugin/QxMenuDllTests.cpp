@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "QxDockHarness.h"
+#include "QxFaultWatch.h"
 #include "QxFileFailures.h"
 #include "QxHandle.h"
 #include "QxMenuSodPlugin.h"
@@ -292,22 +294,108 @@ TEST_F(DockletDll, NullArgumentsFromTheDockAreSurvived) {
 
 // ---- The menu root and the library's lifetime ----
 
-TEST_F(DockletDll, OneMenuRootServesEveryIconUntilUnload) {
+TEST_F(DockletDll, OneMenuRootServesEveryIconAndGoesWithTheLast) {
     WriteMenus(folders.Docklet(), 2);
     Reload();
     void* first = docklet.NewIcon(icon);
+    IconWindow other;
+    void* second = docklet.NewIcon(other);
     docklet.OnDestroy(first, icon);
-
-    // Every icon is gone, and the next one names another root folder: the menus stay those
-    // loaded for the first icon.
-    qxtest::DockletFolders elsewhere;
-    Dock.rootFolder = qx::Narrow(elsewhere.Root());
-    std::string file = HostIni("second.ini");
-    WritePrivateProfileStringA("Icon", "QxMenuIndex", "1", file.c_str());
-    void* second = docklet.RestoredIcon(icon, file, "Icon");
+    EXPECT_EQ(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").size(), 1u);
     EXPECT_EQ(docklet.LeftClick(second), DockletTrue);
-    EXPECT_EQ(GetFileAttributesW((elsewhere.Docklet() + L"QxMenus.ini").c_str()), INVALID_FILE_ATTRIBUTES);
-    docklet.OnDestroy(second, icon);
+    docklet.OnDestroy(second, other);
+    EXPECT_TRUE(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").empty());
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+
+    // The next icon makes it again, from its own root folder's files.
+    qxtest::DockletFolders elsewhere;
+    WriteDefaultSkin(elsewhere);
+    WriteMenus(elsewhere.Docklet(), 3);
+    Dock.rootFolder = qx::Narrow(elsewhere.Root());
+    std::string file = HostIni("third.ini");
+    WritePrivateProfileStringA("Icon", "QxMenuIndex", "2", file.c_str());
+    void* third = docklet.RestoredIcon(icon, file, "Icon");
+    EXPECT_EQ(docklet.LeftClick(third), DockletTrue);
+    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+    docklet.OnDestroy(third, icon);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// While a setup dialog runs its loop, the dock goes on calling: clicks on the icons show the
+// dialog instead of menus over the menus it edits, a second setup request brings it to the
+// front, a new icon gets no second dialog, and icons the dock destroys meanwhile (the
+// dialog's own among them) go once the dialog's call is done, with everything they shared.
+// (Run with the heap checked: whatever is touched after it was freed fails the test.)
+TEST_F(DockletDll, ASetupDialogKeepsTheMenusToItselfWhileTheDockGoesOnCalling) {
+    WriteMenus(folders.Docklet(), 1);
+    Reload();
+    IconWindow other, added;
+    void* first = docklet.NewIcon(icon);
+    void* second = docklet.NewIcon(other);
+    EXPECT_EQ(docklet.LeftClick(first), DockletTrue);
+    ASSERT_EQ(qxtest::MenuWindows().size(), 1u);
+    dialogs.Then([&](HWND dialog) {
+        EXPECT_TRUE(qxtest::MenuWindows().empty()) << "the cascade closes before the dialog opens";
+        ShowWindow(other, SW_SHOWNA);  // the window the user went to meanwhile
+        for (void* instance : {first, second}) {
+            SetForegroundWindow(other);
+            EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+            EXPECT_TRUE(qxtest::MenuWindows().empty());
+            EXPECT_EQ(GetForegroundWindow(), dialog);
+            SetForegroundWindow(other);
+            EXPECT_EQ(docklet.RightClick(instance), DockletTrue);
+            EXPECT_EQ(GetForegroundWindow(), dialog);
+        }
+        void* third = docklet.NewIcon(added);
+        EXPECT_NE(third, nullptr);
+        docklet.OnDestroy(third, added);
+        docklet.OnDestroy(second, other);
+        docklet.OnDestroy(first, icon);
+        EXPECT_EQ(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").size(), 1u)
+            << "the dialog's call still runs on the menus";
+    });
+    qxtest::FaultWatch faults;
+    size_t opened = dialogs.Opened().size();
+    EXPECT_EQ(docklet.RightClick(first), DockletTrue);
+    EXPECT_EQ(dialogs.Opened().size(), opened + 1);
+    EXPECT_EQ(dialogs.Waiting(), 0u);
+    EXPECT_TRUE(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").empty());
+    EXPECT_TRUE(boxes.Caught().empty());
+    EXPECT_EQ(faults.Faults(), 0) << "first at " << faults.FirstAddress();
+}
+
+// The dock may unload the library from any thread once its icons are gone: by then nothing of
+// the docklet is left that the system could call back into.
+TEST_F(DockletDll, AnUnloadFromAnotherThreadAfterTheLastIconLeavesNothingToCallBack) {
+    WriteMenus(folders.Docklet(), 1);
+    Reload();
+    auto cycle = [&] {
+        void* instance = docklet.NewIcon(icon);
+        EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);  // left open for the destruction
+        docklet.OnDestroy(instance, icon);
+    };
+    cycle();  // what Wine and the common controls make once for the process is made now
+    ASSERT_TRUE(qxtest::GdiObjectCountIsLive());
+    size_t gdiBefore = qxtest::GdiObjectCount();
+    size_t userBefore = qxtest::UserObjectCount();
+
+    void* instance = docklet.NewIcon(icon);
+    EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+    std::vector<HWND> rootWindows = qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass");
+    ASSERT_EQ(rootWindows.size(), 1u);
+    std::vector<HWND> menuWindows = qxtest::MenuWindows();
+    ASSERT_EQ(menuWindows.size(), 1u);
+    docklet.OnDestroy(instance, icon);
+    EXPECT_FALSE(IsWindow(rootWindows[0]));
+    EXPECT_FALSE(IsWindow(menuWindows[0]));
+
+    HMODULE module = docklet.Release();
+    std::thread([module] { FreeLibrary(module); }).join();
+    EXPECT_EQ(GetModuleHandleW(docklet.Path().c_str()), nullptr);
+    for (HWND window : {rootWindows[0], menuWindows[0]}) PostMessageW(window, WM_USER, 0, 0);
+    qxtest::Pump(50);
+    EXPECT_EQ(qxtest::GdiObjectCount(), gdiBefore);
+    EXPECT_EQ(qxtest::UserObjectCount(), userBefore);
     EXPECT_TRUE(boxes.Caught().empty());
 }
 

@@ -1,0 +1,25 @@
+#include "QxLibraryCall.h"
+
+namespace {
+
+// The dock calls in on its user-interface thread only; a thread of its own that called in
+// would have calls of its own, not nested in the dock's.
+thread_local int CallDepth = 0;
+TQxIdleWork IdleWork = nullptr;
+
+}  // namespace
+
+TQxLibraryCall::TQxLibraryCall() noexcept { ++CallDepth; }
+
+TQxLibraryCall::~TQxLibraryCall() {
+    if (--CallDepth > 0 || IdleWork == nullptr) return;
+    // The idle work may itself make calls (destroying a window sends it messages): they are
+    // nested in this one and must not start the work again.
+    ++CallDepth;
+    IdleWork();
+    --CallDepth;
+}
+
+void QxSetIdleWork(TQxIdleWork work) noexcept { IdleWork = work; }
+
+bool QxInLibraryCall() noexcept { return CallDepth > 0; }
