@@ -83,6 +83,9 @@ SIZE SizeOrEmpty(const SIZE* size) { return size != nullptr ? *size : SIZE{}; }
 // gives its warnings once.
 void ShowLoadWarnings(TQxMenuRootWindow& root) {
     TQxLoadWarnings warnings = root.TakeLoadWarnings();
+    // Without GDI+ no skin loads; the cause is what the user can act on.
+    if (std::optional<std::string> gdiPlus = QxGdiPlusStartFailureToReport())
+        warnings.SkinError = gdiPlus;
     if (warnings.SkinError) QxShowError(warnings.SkinError->c_str());
     if (warnings.MenusWriteError) QxShowError(warnings.MenusWriteError->c_str());
 }

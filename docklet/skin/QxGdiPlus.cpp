@@ -23,6 +23,10 @@ struct TQxGdiPlusState {
     ULONG_PTR hookToken = 0;
     NotificationUnhookProc unhook = nullptr;
     bool running = false;
+    // The system refused to start it: no drawing until the next shutdown.
+    bool refused = false;
+    GpStatus refusal = Ok;
+    bool refusalReported = false;
     uint32_t session = 0;
     uint32_t lastSession = 0;
     bool sansSerifTried = false;
@@ -34,17 +38,34 @@ TQxGdiPlusState& State() {
     return state;
 }
 
+const char* StatusName(GpStatus status) {
+    static const char* const names[] = {
+        "Ok", "GenericError", "InvalidParameter", "OutOfMemory", "ObjectBusy", "InsufficientBuffer",
+        "NotImplemented", "Win32Error", "WrongState", "Aborted", "FileNotFound", "ValueOverflow", "AccessDenied",
+        "UnknownImageFormat", "FontFamilyNotFound", "FontStyleNotFound", "NotTrueTypeFont",
+        "UnsupportedGdiplusVersion", "GdiplusNotInitialized", "PropertyNotFound", "PropertyNotSupported"};
+    auto index = static_cast<size_t>(status);
+    return index < sizeof names / sizeof names[0] ? names[index] : "an unknown status";
+}
+
 }  // namespace
 
 void QxGdiPlusEnsureStarted() {
     TQxGdiPlusState& s = State();
-    if (s.running) return;
+    // A refusal is not asked again at every object and every paint: it does not change.
+    if (s.running || s.refused) return;
     // No background thread: shutdown then has no thread to wait for, even under the loader
     // lock. Its work is done by the notification hook, installed on this thread instead.
     GdiplusStartupInput input(nullptr, TRUE, FALSE);
     GdiplusStartupOutput output;
     ULONG_PTR token = 0;
-    if (GdiplusStartup(&token, &input, &output) != Ok) return;
+    GpStatus status = GdiplusStartup(&token, &input, &output);
+    if (status != Ok) {
+        s.refused = true;
+        s.refusal = status;
+        s.refusalReported = false;
+        return;
+    }
     NotificationHookProc hook = output.NotificationHook;
     NotificationUnhookProc unhook = output.NotificationUnhook;
     s.token = token;
@@ -63,6 +84,7 @@ void QxGdiPlusEnsureStarted() {
 
 void QxGdiPlusShutdown() {
     TQxGdiPlusState& s = State();
+    s.refused = false;
     if (!s.running) return;
     if (s.sansSerif) GdipDeleteFontFamily(s.sansSerif);
     s.sansSerif = nullptr;
@@ -76,6 +98,14 @@ void QxGdiPlusShutdown() {
 }
 
 bool QxGdiPlusRunning() { return State().running; }
+
+std::optional<std::string> QxGdiPlusStartFailureToReport() {
+    TQxGdiPlusState& s = State();
+    if (!s.refused || s.refusalReported) return std::nullopt;
+    s.refusalReported = true;
+    return std::string("GDI+, which draws the menus, could not be started (") + StatusName(s.refusal) +
+           "). The menus cannot be shown.";
+}
 
 uint32_t QxGdiPlusSession() { return State().session; }
 

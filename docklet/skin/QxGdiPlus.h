@@ -24,15 +24,21 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
 using Gdiplus::ARGB;
 using Gdiplus::GpStatus;
 
+// Starts GDI+ unless it runs. When the system refuses, the session stays without GDI+ and
+// is not tried again until the next shutdown: every drawing object then fails to be made.
 void QxGdiPlusEnsureStarted();
 void QxGdiPlusShutdown();
 bool QxGdiPlusRunning();
+// Why GDI+ could not be started, in words for the user, the first time it is asked in a
+// session that failed to start it; none after that, and none while GDI+ runs.
+std::optional<std::string> QxGdiPlusStartFailureToReport();
 
 // The generic sans-serif family, made once per session and kept until shutdown; null when
 // the system has none. Borrowed: never released by the caller.

@@ -2,6 +2,7 @@
 
 #include "QxError.h"
 #include "QxErrorBox.h"
+#include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
 
@@ -37,6 +38,11 @@ TQxMenuRootWindow::TEditing::TEditing(TQxMenuRootWindow& root) : root_(root) {
 void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex) {
     if (menuIndex < 0 || menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
     if (Editing()) return;
+    QxGdiPlusEnsureStarted();
+    if (!QxGdiPlusRunning()) {
+        if (std::optional<std::string> why = QxGdiPlusStartFailureToReport()) throw EQxError(*why);
+        return;
+    }
     MenuWindow.reset();
     ++cascade_;
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, *configuration_->Menus(menuIndex), x, y,

@@ -2,6 +2,8 @@
 // dock offers its docklets, installs the docklet below a root folder of its own, loads it
 // with LoadLibrary and calls its entry points, then looks at what a user would see.
 #include <gtest/gtest.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <climits>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "QxFaultWatch.h"
 #include "QxFileFailures.h"
 #include "QxHandle.h"
+#include "QxImportPatch.h"
 #include "QxMenuSodPlugin.h"
 #include "QxSystemObjects.h"
 #include "QxTempFiles.h"
@@ -319,6 +322,33 @@ TEST_F(DockletDll, OneMenuRootServesEveryIconAndGoesWithTheLast) {
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
     docklet.OnDestroy(third, icon);
     EXPECT_TRUE(boxes.Caught().empty());
+}
+
+int GdiPlusStartups = 0;
+Gdiplus::Status WINAPI RefuseGdiPlusStartup(ULONG_PTR*, const Gdiplus::GdiplusStartupInput*,
+                                            Gdiplus::GdiplusStartupOutput*) {
+    ++GdiPlusStartups;
+    return Gdiplus::UnsupportedGdiplusVersion;
+}
+
+// A system whose GDI+ will not start: the user hears why once, in GDI+'s words, and the
+// docklet neither asks again at every paint nor repeats it at every click.
+TEST_F(DockletDll, GdiPlusThatWillNotStartIsToldOnceAndNotAskedAgain) {
+    WriteMenus(folders.Docklet(), 1);
+    Reload();
+    GdiPlusStartups = 0;
+    qxtest::ImportPatch refuse(docklet.Module(), "gdiplus.dll", "GdiplusStartup",
+                               reinterpret_cast<void*>(&RefuseGdiPlusStartup));
+    ASSERT_TRUE(refuse.Patched());
+    void* instance = docklet.RestoredIcon(icon, HostIni("icon.ini"), "Icon");
+    ASSERT_NE(instance, nullptr);
+    for (int click = 0; click < 3; ++click) docklet.LeftClick(instance);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    ExpectErrorBox(boxes.Caught(),
+                   L"GDI+, which draws the menus, could not be started (UnsupportedGdiplusVersion). The menus "
+                   L"cannot be shown.");
+    EXPECT_EQ(GdiPlusStartups, 1);
+    docklet.OnDestroy(instance, icon);
 }
 
 // While a setup dialog runs its loop, the dock goes on calling: clicks on the icons show the
