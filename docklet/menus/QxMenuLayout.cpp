@@ -88,8 +88,8 @@ void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMen
     LayoutMenu(graphics, backgroundIndex, menu, MaxVisibleItems);
 }
 
-void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu,
-                               int32_t maxVisibleItems) const {
+void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu, int32_t maxVisibleItems,
+                               int32_t maxWidth) const {
     const TQxMenuBackground& bg = BackgroundAt(backgroundIndex);
     menu.HasScrollRows = false;
     menu.VisibleCount = 0;
@@ -113,7 +113,7 @@ void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMen
         height += ItemHeight;
         ++menu.VisibleCount;
     }
-    menu.Width = MenuSize(width);
+    menu.Width = MenuSize(std::min<int64_t>(width, maxWidth));
     menu.Height = MenuSize(height);
     FitFrameSize(bg.Frame, menu.Width, menu.Height);
     menu.Width = MenuSize(menu.Width);
@@ -151,8 +151,11 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
                                     : (item.OpensMenu() ? FrameNormalSubItem : FrameNormalItem);
             PaintFrame(frame, r.X, r.Y, r.Width, r.Height, graphics);
             GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
-            RectF text(static_cast<REAL>(int64_t{r.X} + ImageBorderLeft + ImageSize + TextBorderLeft), static_cast<REAL>(r.Y),
-                       static_cast<REAL>(r.Width), static_cast<REAL>(r.Height));
+            // The caption's room ends with the row: one cut short by the menu's width limit
+            // ends in an ellipsis there.
+            const int64_t textLeft = int64_t{ImageBorderLeft} + ImageSize + TextBorderLeft;
+            RectF text(static_cast<REAL>(r.X + textLeft), static_cast<REAL>(r.Y),
+                       static_cast<REAL>(std::max<int64_t>(int64_t{r.Width} - textLeft, 0)), static_cast<REAL>(r.Height));
             DrawItemText(graphics, item.Name, static_cast<int>(item.Name.size()), highlighted, text);
         }
         if (item.Image && item.Image->Bitmap()) {

@@ -273,6 +273,7 @@ TQxGpStringFormat QxCreateRowStringFormat() {
     owner.Note(GdipSetStringFormatAlign(owner.Get(), StringAlignmentNear));
     owner.Note(GdipSetStringFormatLineAlign(owner.Get(), StringAlignmentCenter));
     owner.Note(GdipSetStringFormatHotkeyPrefix(owner.Get(), HotkeyPrefixNone));
+    owner.Note(GdipSetStringFormatTrimming(owner.Get(), StringTrimmingEllipsisCharacter));
     return owner;
 }
 

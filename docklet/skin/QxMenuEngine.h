@@ -122,9 +122,12 @@ public:
 
     // Menu layout and painting (QxMenuLayout.cpp). The graphics of LayoutMenu only measures.
     // A menu's width and height are at most TQxMenuLimits::MaxMenuSize.
-    // Without a row limit, the one the primary screen gives (MaxVisibleItems).
+    // Without a row limit, the one the primary screen gives (MaxVisibleItems). A menu whose
+    // captions would make it wider than maxWidth is made that wide (or as wide as its frame
+    // must be), and the captions that do not fit end in an ellipsis.
     void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const;
-    void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu, int32_t maxVisibleItems) const;
+    void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu, int32_t maxVisibleItems,
+                    int32_t maxWidth = TQxMenuLimits::MaxMenuSize) const;
     // Draws a laid-out menu with its top-left corner at the origin; highlight is a hit code.
     void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
                    int32_t originX, int32_t originY) const;

@@ -10,11 +10,11 @@ TQxMonitorLookup& MonitorLookup() {
     return lookup;
 }
 
-RECT SystemMonitorRectAt(POINT point) {
+RECT SystemMonitorRectAt(POINT point, bool workArea) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
-    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return info.rcMonitor;
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return workArea ? info.rcWork : info.rcMonitor;
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
@@ -50,7 +50,12 @@ void QxSetMonitorLookup(TQxMonitorLookup lookup) { MonitorLookup() = std::move(l
 
 RECT QxMonitorRectAt(POINT point) {
     const TQxMonitorLookup& lookup = MonitorLookup();
-    return lookup ? lookup(point) : SystemMonitorRectAt(point);
+    return lookup ? lookup(point) : SystemMonitorRectAt(point, false);
+}
+
+RECT QxWorkAreaAt(POINT point) {
+    const TQxMonitorLookup& lookup = MonitorLookup();
+    return lookup ? lookup(point) : SystemMonitorRectAt(point, true);
 }
 
 int QxChooseBackground(POINT point, const RECT& monitor) {

@@ -10,6 +10,9 @@
 // The rectangle of the monitor that holds the point, or of the nearest monitor when the point
 // lies on none. With one monitor at the origin it is (0, 0) to the screen's size.
 RECT QxMonitorRectAt(POINT point);
+// The part of that monitor that windows may use (without the taskbar); a replaced lookup's
+// monitors are all work area.
+RECT QxWorkAreaAt(POINT point);
 
 // Replaces the monitor lookup for the calling program (an empty function restores the
 // system's); test programs use it to place menus on monitors this machine does not have.

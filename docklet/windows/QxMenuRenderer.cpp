@@ -23,13 +23,14 @@ void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu) {
     engine.LayoutMenu(measuring.Get(), background, menu);
 }
 
-void QxLayOutMenuFor(const TQxMenuEngine& engine, int background, TQxMenu& menu, int32_t monitorHeight) {
+void QxLayOutMenuFor(const TQxMenuEngine& engine, int background, TQxMenu& menu, int32_t monitorHeight,
+                     int32_t workAreaWidth) {
     // An engine without a skin has no rows to count; it keeps the limit it has.
     const int32_t rows = engine.ItemHeight > 0 ? TQxMenuEngine::VisibleItemsFor(monitorHeight, engine.ItemHeight)
                                                : engine.MaxVisibleItems;
     TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
     TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
-    engine.LayoutMenu(measuring.Get(), background, menu, rows);
+    engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth);
 }
 
 TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {

@@ -14,8 +14,10 @@ class TQxMenuEngine;
 // Lays the menu out, measuring its captions on a scratch surface's graphics as the window
 // measures them on the graphics of the surface it then paints.
 void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu);
-// The same with the rows a monitor of that height gives, for a menu that opens on it.
-void QxLayOutMenuFor(const TQxMenuEngine& engine, int background, TQxMenu& menu, int32_t monitorHeight);
+// The same with the rows a monitor of that height gives and no wider than its work area, for
+// a menu that opens on it.
+void QxLayOutMenuFor(const TQxMenuEngine& engine, int background, TQxMenu& menu, int32_t monitorHeight,
+                     int32_t workAreaWidth);
 
 // A surface of that size with every pixel transparent, or an EQxError naming the size when
 // the system cannot make it.

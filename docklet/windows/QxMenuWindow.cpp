@@ -65,9 +65,11 @@ TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
 // native window is made, so a menu that cannot be shown never opens a window.
 void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     // As many rows as the monitor the menu opens on holds, so the window it is fitted to
-    // never cuts off the scroll-down row.
+    // never cuts off the scroll-down row; no wider than it, so a long name cannot push the
+    // submenu arrows (and the submenus) off the screen.
     const RECT monitor = QxMonitorRectAt(POINT{x, y});
-    QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top);
+    const RECT workArea = QxWorkAreaAt(POINT{x, y});
+    QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top, workArea.right - workArea.left);
     int32_t hotX = 0, hotY = 0;
     Engine().MenuHotSpot(BackgroundIndex, *Menu, hotX, hotY);
     TQxMenuPlacementInput input;

@@ -210,6 +210,28 @@ TEST_F(Cascade, OnALowerMonitorTheRowsComeFromThatMonitor) {
     EXPECT_LE(window.bottom, low.bottom);
 }
 
+// A name longer than the monitor is wide: the menu stays as wide as the monitor's work area,
+// the name ends in an ellipsis inside its row, and the submenu rows keep their arrows on the
+// screen.
+TEST_F(Cascade, AVeryLongNameIsCutToTheWorkAreaWidth) {
+    const RECT monitor{0, 0, 800, 600};
+    QxSetMonitorLookup([&](POINT) { return monitor; });
+    Start({L"[Main]", L"Long = \"IS\",,\"x.exe\"", L"Tools = \"IM\",,\"Tools\"", L"[Tools]",
+           L"Saw = \"IS\",,\"saw.exe\""});
+    TQxMenus& menus = root->Menus();
+    menus.Menus(0)->Items(0)->Name = std::wstring(331, L'W');
+    TQxMenuWindow& menu = Open(100, 100);
+    const RECT window = qxtest::WindowRect(menu.Handle());
+    QxSetMonitorLookup(nullptr);
+    EXPECT_EQ(window.right - window.left, 800);
+    EXPECT_GE(window.left, monitor.left);
+    EXPECT_LE(window.right, monitor.right);
+    const qxtest::ArgbPixels pixels = qxtest::PremultipliedPixels(menu.Surface());
+    const int rowEnd = menu.Width - kMargin - 1;
+    EXPECT_EQ(pixels.At(rowEnd, Row(menu, 0).y), Colour(qxtest::SolidNormalItem)) << "the caption ends inside its row";
+    EXPECT_EQ(pixels.At(rowEnd, Row(menu, 1).y), Colour(qxtest::SolidNormalSubItem));
+}
+
 // ---- Hovering ----
 
 TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
