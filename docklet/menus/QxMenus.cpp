@@ -73,6 +73,7 @@ TQxMenu::TQxMenu(TQxMenus* owner) : owner_(owner) {
 }
 
 TQxMenu::~TQxMenu() {
+    if (LayoutOwner) LayoutOwner->Forget();
     // No entry may go on naming a menu that no longer exists.
     if (owner_) {
         for (int m = 0; m < owner_->MenuCount(); ++m) {

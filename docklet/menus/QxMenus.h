@@ -3,6 +3,7 @@
 // the entry images, the general settings and sounds, and the menu engine with the skin.
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
 #include "QxBounds.h"
+#include "QxMenuLayoutState.h"
 #include "QxOwnedList.h"
 #include "QxUserFile.h"
 
@@ -128,6 +129,8 @@ public:
     bool HasScrollRows = false;
     TQxBounds ScrollUpBounds;
     TQxBounds ScrollDownBounds;
+    // Whose layout the fields above hold: the window that laid the menu out or bound it last.
+    TQxMenuLayoutState* LayoutOwner = nullptr;
 
 private:
     TQxMenus* owner_;

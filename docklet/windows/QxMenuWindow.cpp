@@ -57,6 +57,11 @@ TQxMenuWindow::~TQxMenuWindow() {
     DestroyHandleQuietly();
 }
 
+TQxMenu& TQxMenuWindow::LaidOut() {
+    layout_.BindTo(*Menu);
+    return *Menu;
+}
+
 TQxMenus& TQxMenuWindow::Configuration() const { return root_.Menus(); }
 
 TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
@@ -69,9 +74,11 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     // submenu arrows (and the submenus) off the screen.
     const RECT monitor = QxMonitorRectAt(POINT{x, y});
     const RECT workArea = QxWorkAreaAt(POINT{x, y});
+    TQxMenuLayoutState::Release(*Menu);
     QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top, workArea.right - workArea.left);
+    layout_.Adopt(*Menu);
     int32_t hotX = 0, hotY = 0;
-    Engine().MenuHotSpot(BackgroundIndex, *Menu, hotX, hotY);
+    Engine().MenuHotSpot(BackgroundIndex, LaidOut(), hotX, hotY);
     TQxMenuPlacementInput input;
     input.Point = POINT{x, y};
     input.HotSpot = POINT{hotX, hotY};
@@ -103,7 +110,7 @@ void TQxMenuWindow::FillWindowClass(WNDCLASSW& windowClass) {
 
 void TQxMenuWindow::Repaint() {
     // The renderer clears to transparent, as Clear does with the transparent colour key.
-    QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, *Menu, Navigation.HighlightIndex);
+    QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, LaidOut(), Navigation.HighlightIndex);
     Update();
 }
 
@@ -145,7 +152,7 @@ void TQxMenuWindow::OpenHighlighted() {
         return;
     }
     CloseChild();
-    POINT anchor = Engine().SubmenuAnchor(*Menu, index);
+    POINT anchor = Engine().SubmenuAnchor(LaidOut(), index);
     ClientToScreen(Handle(), &anchor);
     // Kept only once it stands: a child that fails to open leaves no reference behind.
     ChildWindow = std::make_unique<TQxMenuWindow>(root_, this, *target, anchor.x, anchor.y, QxBackgroundNormal);
@@ -156,6 +163,7 @@ void TQxMenuWindow::OpenHighlighted() {
 // and is nothing to report. Any other menu is laid out again when its window is made.
 bool TQxMenuWindow::HasArea(TQxMenu& menu) const {
     if (menu.ItemCount() > 0) return true;
+    TQxMenuLayoutState::Release(menu);
     QxLayOutMenu(Engine(), QxBackgroundNormal, menu);
     return menu.Width > 0 && menu.Height > 0;
 }
@@ -200,7 +208,7 @@ TQxMenuWindow& TQxMenuWindow::Deepest() {
 void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
     for (TQxMenuWindow* above = ParentWindow; above; above = above->ParentWindow)
         if (above->Navigation.ReturnToOpened()) above->Repaint();
-    int hit = Engine().HitTest(x, y, *Menu);
+    int hit = Engine().HitTest(x, y, LaidOut());
     if (Navigation.PointAt(hit, Configuration().AutoOpenDelay)) {
         Configuration().PlayItemSelected();
         Repaint();
@@ -208,18 +216,18 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
 }
 
 void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
-    int hit = Engine().HitTest(x, y, *Menu);
+    int hit = Engine().HitTest(x, y, LaidOut());
     bool closeAfterwards = (keys & MK_SHIFT) == 0;
     if (Navigation.ClickOn(hit)) Repaint();
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
-    if (Navigation.Press(hit, *Menu)) CloseChild();
+    if (Navigation.Press(hit, LaidOut())) CloseChild();
     Repaint();
 }
 
 void TQxMenuWindow::Tick() {
     if (Navigation.CountDown()) OpenHighlighted();
-    if (Navigation.AutoScrollStep(*Menu)) {
+    if (Navigation.AutoScrollStep(LaidOut())) {
         CloseChild();
         Repaint();
     }
@@ -228,18 +236,18 @@ void TQxMenuWindow::Tick() {
 // A submenu stays beside the row it opened from: once the rows move, another entry shows
 // there, so the submenu goes, as it does when the keys leave its entry.
 void TQxMenuWindow::Wheel(int delta) {
-    if (Navigation.Wheel(delta, *Menu)) CloseChild();
+    if (Navigation.Wheel(delta, LaidOut())) CloseChild();
     Repaint();
 }
 
 void TQxMenuWindow::KeyPressed(UINT virtualKey) {
     int before = Navigation.HighlightIndex;
-    Act(Navigation.Key(virtualKey, ShiftDown(), ParentWindow != nullptr, *Menu), before);
+    Act(Navigation.Key(virtualKey, ShiftDown(), ParentWindow != nullptr, LaidOut()), before);
 }
 
 void TQxMenuWindow::CharTyped(wchar_t character) {
     int before = Navigation.HighlightIndex;
-    Act(Navigation.Char(character, ShiftDown(), *Menu), before);
+    Act(Navigation.Char(character, ShiftDown(), LaidOut()), before);
 }
 
 void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
@@ -252,7 +260,7 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
     switch (result.Action) {
     case TQxKeyAction::OpenChild:
         OpenHighlighted();
-        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(*ChildWindow->Menu)) ChildWindow->Repaint();
+        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(ChildWindow->LaidOut())) ChildWindow->Repaint();
         break;
     case TQxKeyAction::Execute:
         ExecuteEntry(Navigation.HighlightIndex, false, result.CloseAfterwards);

@@ -4,6 +4,7 @@
 // highlighted submenu or folder after the hover delay, scrolls long menus and launches
 // entries. Each window owns the window of its open submenu.
 #include "QxMenuLaunch.h"
+#include "QxMenuLayoutState.h"
 #include "QxMenuNavigation.h"
 #include "QxWindow.h"
 
@@ -30,7 +31,7 @@ public:
     // Takes the foreground, so the window hears the keyboard and the application's deactivation.
     void Activate();
     void CloseChild();
-    bool ScrollStep() { return Navigation.ScrollStep(*Menu); }
+    bool ScrollStep() { return Navigation.ScrollStep(LaidOut()); }
     // Opens, re-activates or closes the submenu after the highlighted entry.
     void OpenHighlighted();
     // What a click (or Enter) on an entry does. A launch is handed to the root, which carries
@@ -54,6 +55,9 @@ protected:
     bool HandleMessage(TQxMessage& message) override;
 
 private:
+    // The window's menu with this window's layout in its fields: every reading of the rows,
+    // the size or the scroll position goes through it.
+    TQxMenu& LaidOut();
     TQxMenus& Configuration() const;
     TQxMenuEngine& Engine() const;
     bool HasArea(TQxMenu& menu) const;
@@ -69,4 +73,5 @@ private:
     void Launch(TQxLaunch launch, bool closeAfterwards);
 
     TQxMenuRootWindow& root_;
+    TQxMenuLayoutState layout_;
 };

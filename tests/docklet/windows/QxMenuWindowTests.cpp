@@ -232,6 +232,32 @@ TEST_F(Cascade, AVeryLongNameIsCutToTheWorkAreaWidth) {
     EXPECT_EQ(pixels.At(rowEnd, Row(menu, 1).y), Colour(qxtest::SolidNormalSubItem));
 }
 
+// A submenu that opens a menu above it again: the first menu shows on its placement
+// background, the same menu below on the submenus' one with other margins. Each window keeps
+// its own rows, for what it paints and what a point hits.
+TEST_F(Cascade, AMenuShownTwiceInOneCascadeKeepsEachWindowsRows) {
+    qxtest::SolidSkin skin;
+    skin.normalMargin = kMargin + kItemHeight;  // a submenu's rows lie one row lower
+    Start({L"[A]", L"First = \"IS\",,\"x.exe\"", L"To B = \"IM\",,\"B\"", L"Last = \"IS\",,\"y.exe\"", L"[B]",
+           L"To A = \"IM\",,\"A\""},
+          1, skin);
+    TQxMenuWindow& first = Open();
+    MoveTo(first, 1);
+    ASSERT_TRUE(ChildOpens(first));
+    TQxMenuWindow& b = *first.ChildWindow;
+    qxtest::MoveMouse(b.Handle(), b.Width / 2, skin.normalMargin + kItemHeight / 2);
+    ASSERT_TRUE(ChildOpens(b));
+    TQxMenuWindow& again = *b.ChildWindow;
+    ASSERT_EQ(again.Menu, first.Menu);
+
+    MoveTo(first, 2);  // the first window's "Last", by its own rows
+    EXPECT_EQ(first.HighlightIndex(), 2);
+    EXPECT_EQ(RowColour(first, 2), Colour(qxtest::SolidHighlightedItem));
+    EXPECT_EQ(RowColour(first, 0), Colour(qxtest::SolidNormalItem));
+    qxtest::MoveMouse(again.Handle(), again.Width / 2, skin.normalMargin + kItemHeight / 2);
+    EXPECT_EQ(again.HighlightIndex(), 0);
+}
+
 // ---- Hovering ----
 
 TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
