@@ -51,8 +51,9 @@ void WriteSolidMenuSkin(const std::wstring& folder, const std::wstring& fileName
     lines.push_back(L"[Menu Backgrounds]");
     for (int b = 0; b < 9; ++b) {
         std::wstring m = Number(b == 8 ? skin.normalMargin : skin.margin);
+        std::wstring hotSpot = b == 8 ? L"0,0,0" : Number(skin.corner) + L"," + Number(skin.hotSpotX) + L"," + Number(skin.hotSpotY);
         lines.push_back(L"Background " + std::wstring(kBackgroundNames[b]) + L" = " + m + L"," + m + L"," + m + L"," + m +
-                        L",0,0,0," + Number(SolidBackground));
+                        L"," + hotSpot + L"," + Number(SolidBackground));
     }
     lines.push_back(L"[Menu Shared Frames]");
     for (int f = SolidNormalItem; f < SolidFrameCount; ++f)

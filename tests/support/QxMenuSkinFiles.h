@@ -28,8 +28,12 @@ unsigned SolidColour(SolidFrame frame);
 struct SolidSkin {
     int itemHeight = 20;
     int transparency = 255;
-    // Margins of the eight placement backgrounds; their hot spot is their top-left corner.
+    // Margins of the eight placement backgrounds; their hot spot lies this far from the
+    // corner the corner code names (0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right).
     int margin = 4;
+    int corner = 0;
+    int hotSpotX = 0;
+    int hotSpotY = 0;
     // Margins of the submenus' background ("Normal").
     int normalMargin = 4;
     int imageSize = 16;

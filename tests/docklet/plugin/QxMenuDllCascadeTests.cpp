@@ -28,13 +28,16 @@ struct ShellCall {
     std::wstring verb;
     std::wstring file;
     int show = 0;
+    std::wstring parameters;
+    std::wstring folder;
 };
 std::vector<ShellCall> ShellCalls;
 // What the shell does inside the first call before it returns, as the elevation prompt or a
 // security warning does: other windows get the activation, the user clicks on.
 std::function<void()> InsideFirstShellCall;
-HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT show) {
-    ShellCalls.push_back({verb ? verb : L"", file ? file : L"", show});
+HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show) {
+    ShellCalls.push_back({verb ? verb : L"", file ? file : L"", show, parameters ? parameters : L"<none>",
+                          folder ? folder : L"<none>"});
     if (auto inside = std::exchange(InsideFirstShellCall, nullptr)) inside();
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
@@ -247,6 +250,34 @@ TEST_F(DllCascade, AShellThatRunsALoopBeforeItReturnsFindsNothingFreedOnTheWay) 
     }
     for (const ShellCall& call : ShellCalls) EXPECT_EQ(call.file, program);
     EXPECT_EQ(faults.Faults(), 0) << "first at " << faults.FirstAddress();
+}
+
+// Each show mode reaches the shell as its window command, with the entry's parameters and
+// working folder (none given: none passed).
+TEST_F(DllCascade, EveryShowModeReachesTheShellAsItsWindowCommand) {
+    Configure({L"[Main]", L"Normal = \"IS\",,\"a.exe\",\"-n\",0,\"C:\\work\"",
+               L"Minimised = \"IS\",,\"b.exe\",\"\",1,\"\"", L"Maximised = \"IS\",,\"c.exe\",\"x y\",2,\"\"",
+               L"Default = \"IS\",,\"d.exe\",\"\",3,\"\""});
+    qxtest::ImportPatch shell(docklet.Module(), "shell32.dll", "ShellExecuteW", reinterpret_cast<void*>(&RecordShellExecute));
+    ASSERT_TRUE(shell.Patched());
+    for (int row = 0; row < 4; ++row) {
+        HWND menu = OpenMenu();
+        ClickRow(menu, row);
+        qxtest::Pump(50);
+    }
+    ASSERT_EQ(ShellCalls.size(), 4u);
+    const int shows[] = {SW_SHOWNORMAL, SW_MINIMIZE, SW_MAXIMIZE, SW_SHOWDEFAULT};
+    const wchar_t* files[] = {L"a.exe", L"b.exe", L"c.exe", L"d.exe"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(ShellCalls[i].file, files[i]);
+        EXPECT_EQ(ShellCalls[i].show, shows[i]);
+        EXPECT_EQ(ShellCalls[i].verb, L"");
+    }
+    EXPECT_EQ(ShellCalls[0].parameters, L"-n");
+    EXPECT_EQ(ShellCalls[0].folder, L"C:\\work");
+    EXPECT_EQ(ShellCalls[1].parameters, L"<none>");
+    EXPECT_EQ(ShellCalls[1].folder, L"<none>");
+    EXPECT_EQ(ShellCalls[2].parameters, L"x y");
 }
 
 TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {

@@ -80,18 +80,27 @@ TEST(MenuPlacement, PutsTheHotSpotOnThePointAndFitsTheMenuIntoTheMonitor) {
 }
 
 TEST(MonitorRect, IsTheSystemsMonitorUnlessReplaced) {
-    // One monitor here: the primary screen, for points on it and beside it.
-    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    for (POINT p : {POINT{10, 10}, POINT{-500, 20}, POINT{screen.right + 900, screen.bottom + 900}}) {
+    // Whatever monitor this machine has: the one that holds the point, or the nearest.
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info));
+    const RECT screen = info.rcMonitor;
+    for (POINT p : {POINT{screen.left + 10, screen.top + 10}, POINT{screen.left - 500, screen.top + 20}}) {
         RECT r = QxMonitorRectAt(p);
         EXPECT_TRUE(EqualRect(&r, &screen)) << p.x << "," << p.y;
+        RECT work = QxWorkAreaAt(p);
+        EXPECT_TRUE(EqualRect(&work, &info.rcWork)) << p.x << "," << p.y;
     }
-    QxSetMonitorLookup([](POINT p) { return p.x >= 1280 ? kRightMonitor : kScreen; });
-    RECT right = QxMonitorRectAt(POINT{1500, 10});
-    EXPECT_TRUE(EqualRect(&right, &kRightMonitor));
+    // A replaced lookup answers for both, its monitors all work area.
+    const RECT beside{screen.right, screen.top, screen.right + 1280, screen.top + 1024};
+    QxSetMonitorLookup([&](POINT p) { return p.x >= screen.right ? beside : screen; });
+    RECT right = QxMonitorRectAt(POINT{screen.right + 200, 10});
+    EXPECT_TRUE(EqualRect(&right, &beside));
+    RECT rightWork = QxWorkAreaAt(POINT{screen.right + 200, 10});
+    EXPECT_TRUE(EqualRect(&rightWork, &beside));
     QxSetMonitorLookup(nullptr);
-    RECT back = QxMonitorRectAt(POINT{1500, 10});
-    EXPECT_FALSE(EqualRect(&back, &kRightMonitor));
+    RECT back = QxMonitorRectAt(POINT{screen.right + 200, 10});
+    EXPECT_FALSE(EqualRect(&back, &beside));
 }
 
 }  // namespace

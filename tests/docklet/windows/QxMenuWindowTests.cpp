@@ -4,6 +4,7 @@
 // see is read back: window rectangles, the pixels of the surface each window pushes, the
 // sounds handed to the system and the programs started.
 #include "QxGdiPlus.h"
+#include "QxHandle.h"
 #include "QxImportPatch.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
@@ -112,12 +113,14 @@ TEST_F(Cascade, TheFirstMenuOpensBesideThePointOnTheBackgroundOfTheNearestEdge) 
         bool leftOfPoint;  // the menu crosses the right edge and goes left by its width
         bool abovePoint;   // the menu reaches the bottom edge and ends one pixel above it
     };
-    // The screen is 1280 x 1024; the solid skin's hot spot is the menu's top-left corner.
-    const Case cases[] = {{{100, 1000}, 6, false, true},
-                          {{1270, 500}, 2, true, false},
-                          {{640, 512}, 7, false, false},
-                          {{10, 300}, 0, false, false},
-                          {{300, 10}, 4, false, false}};
+    // On the monitor the tests run on; the solid skin's hot spot is the menu's top-left corner.
+    const RECT screen = QxMonitorRectAt(POINT{0, 0});
+    const LONG width = screen.right - screen.left, height = screen.bottom - screen.top;
+    const Case cases[] = {{{screen.left + 100, screen.bottom - 24}, 6, false, true},
+                          {{screen.right - 10, screen.top + height / 2 - 12}, 2, true, false},
+                          {{screen.left + width / 2, screen.top + height / 2}, 7, false, false},
+                          {{screen.left + 10, screen.top + 300}, 0, false, false},
+                          {{screen.left + 300, screen.top + 10}, 4, false, false}};
     Start(kMainAndTools);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
@@ -133,7 +136,7 @@ TEST_F(Cascade, TheFirstMenuOpensBesideThePointOnTheBackgroundOfTheNearestEdge) 
         EXPECT_EQ(menu.Height, 2 * kMargin + 4 * kItemHeight);
         RECT rect = qxtest::WindowRect(menu.Handle());
         EXPECT_EQ(rect.left, c.leftOfPoint ? c.point.x - menu.Width : c.point.x);
-        EXPECT_EQ(rect.top, c.abovePoint ? 1024 - menu.Height - 1 : c.point.y);
+        EXPECT_EQ(rect.top, c.abovePoint ? screen.bottom - menu.Height - 1 : c.point.y);
         EXPECT_EQ(rect.right - rect.left, menu.Width);
         EXPECT_EQ(rect.bottom - rect.top, menu.Height);
         // The skin's transparency goes with the push; the pixels are painted opaque.
@@ -256,6 +259,87 @@ TEST_F(Cascade, AMenuShownTwiceInOneCascadeKeepsEachWindowsRows) {
     EXPECT_EQ(RowColour(first, 0), Colour(qxtest::SolidNormalItem));
     qxtest::MoveMouse(again.Handle(), again.Width / 2, skin.normalMargin + kItemHeight / 2);
     EXPECT_EQ(again.HighlightIndex(), 0);
+}
+
+// The point a skin names as its hot spot, measured from the corner it names, lies on the
+// popup point.
+TEST_F(Cascade, TheSkinsHotSpotLiesOnThePoint) {
+    struct Case {
+        int corner;
+        bool fromRight, fromBottom;
+    };
+    for (Case c : {Case{0, false, false}, Case{1, false, true}, Case{2, true, false}, Case{3, true, true}}) {
+        SCOPED_TRACE(c.corner);
+        qxtest::SolidSkin skin;
+        skin.corner = c.corner;
+        skin.hotSpotX = 12;
+        skin.hotSpotY = 7;
+        Start(kMainAndTools, 1, skin);
+        TQxMenuWindow& menu = Open(400, 300);
+        const RECT rect = qxtest::WindowRect(menu.Handle());
+        EXPECT_EQ(rect.left, 400 - (c.fromRight ? menu.Width - 12 : 12));
+        EXPECT_EQ(rect.top, 300 - (c.fromBottom ? menu.Height - 7 : 7));
+        root.reset();
+    }
+}
+
+// What the window is to the system: every point is client area (a caption would make each
+// click a drag), double clicks arrive as such, and the pointer is a hand. It is shown only
+// once its first frame is in its surface, and a right click on it does nothing.
+TEST_F(Cascade, TheMenuWindowIsAClientAreaWithDoubleClicksAndShowsOnlyPainted) {
+    Start(kMainAndTools, 1);
+    static unsigned shownRowColour;
+    shownRowColour = 0;
+    qx::THookHandle watch(SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wParam, LPARAM lParam) noexcept -> LRESULT {
+            const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
+                auto* window = reinterpret_cast<TQxLayeredWindow*>(GetWindowLongPtrW(message->hwnd, GWLP_USERDATA));
+                if (window && window->Surface())
+                    shownRowColour = qxtest::PremultipliedPixels(window->Surface()).At(window->Width / 2,
+                                                                                      kMargin + kItemHeight / 2);
+            }
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId()));
+    TQxMenuWindow& menu = Open();
+    EXPECT_EQ(shownRowColour, Colour(qxtest::SolidNormalItem));
+    HWND window = menu.Handle();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(qxtest::WindowRect(window).left + 5, qxtest::WindowRect(window).top + 5)),
+              HTCLIENT);
+    EXPECT_TRUE(GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), LoadCursorW(nullptr, IDC_HAND));
+
+    POINT p = Row(menu, 0);
+    SendMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    qxtest::Pump(50);
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{window});
+    EXPECT_TRUE(sounds.Names().empty());
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// A folder menu is listed at each opening: what the folder gained since shows the next time.
+TEST_F(Cascade, AFolderMenuIsListedAfreshAtEachOpening) {
+    std::vector<std::wstring> menus = kMainAndTools;
+    qxtest::TempFolder listed;
+    qxtest::WriteBytes(listed / L"a.txt", "a");
+    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + listed.Path() + L"\"");
+    Start(menus, 1);
+    auto listedNames = [&] {
+        TQxMenuWindow& menu = Open();
+        MoveTo(menu, 1);
+        std::vector<std::wstring> names;
+        if (!ChildOpens(menu)) return names;
+        for (int i = 0; i < menu.ChildWindow->Menu->ItemCount(); ++i) names.push_back(menu.ChildWindow->Menu->Items(i)->Name);
+        root->CloseMenus();
+        return names;
+    };
+    EXPECT_EQ(listedNames(), std::vector<std::wstring>{L"a"});
+    qxtest::WriteBytes(listed / L"b.txt", "b");
+    EXPECT_EQ(listedNames(), (std::vector<std::wstring>{L"a", L"b"}));
 }
 
 // ---- Hovering ----
@@ -524,15 +608,17 @@ TEST_F(Cascade, AnEmptySubmenuWithoutAreaOpensNothingAndSaysNothing) {
     EXPECT_EQ(menu.HighlightIndex(), 1);
 }
 
-TEST_F(Cascade, AbsurdMarginsGiveAMenuNoWiderThanAWindowCanBe) {
-    qxtest::SolidSkin skin;
-    skin.margin = 9000;  // held to 1024 when the skin loads
-    Start(kMainAndTools, 1, skin);
+// The window's own guard: a menu that would need a window of no height (here a monitor of
+// no height, through the monitor seam) is refused before any window is made.
+TEST_F(Cascade, AMenuNoWindowCanShowIsRefusedBeforeAnyWindowIsMade) {
+    Start(kMainAndTools, 1);
+    QxSetMonitorLookup([](POINT) { return RECT{0, 0, 1280, 0}; });
+    EXPECT_THROW(root->Popup(10, 10, 0), EQxError);
+    QxSetMonitorLookup(nullptr);
+    EXPECT_EQ(root->MenuWindow, nullptr);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
     EXPECT_NO_THROW(root->Popup(10, 10, 0));
-    ASSERT_NE(root->MenuWindow, nullptr);
-    EXPECT_LE(root->Menus().Menus(0)->Width, TQxMenuLimits::MaxMenuSize);
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
-    root->CloseMenus();
 }
 
 // ---- Keys ----
