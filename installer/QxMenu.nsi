@@ -106,6 +106,8 @@ Var AllowWritableOpener  ; 1 when /ALLOWWRITABLEOPENER was given
 
 !include "QxMenuTexts.nsh"
 !include "QxMenuFiles.nsh"
+!include "QxMenuRights.nsh"
+!include "QxMenuRemoval.nsh"
 
 ; ---- Components ----
 
