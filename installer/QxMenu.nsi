@@ -6,10 +6,16 @@
 ;   QX_LISTS        the folder with docklet-install.nsh and docklet-remove.nsh
 ;   QX_OUTFILE      the setup program to write
 ;
-; Silent mode:  QxMenu-setup.exe /S [/COMPONENTS=docklet,shellext] [/OPENER=<folder>] [/D=<dock folder>]
+;   QX_CLASS_ID, QX_LIBRARY_ID, QX_INTERFACE_ID  the extension's identities, from its type library
+;
+; Silent mode:  QxMenu-setup.exe /S [/COMPONENTS=docklet,shellext] [/OPENER=<folder>]
+;                 [/ALLOWWRITABLEOPENER] [/D=<dock folder>]
 ; Exit codes:   0 done; 1 cancelled; 2 bad command line or target folder (nothing changed);
-;               3 a component could not be registered; 740 not run as administrator;
-;               3010 done, but a library in use is replaced only when its program restarts.
+;               3 a component could not be registered; 4 a file could not be written (the
+;               installation is incomplete but listed, so it can be removed); 5 the opener's
+;               folder can be changed by ordinary users (nothing changed); 740 not run as
+;               administrator; 3010 done, but a library in use is replaced only when its
+;               program restarts.
 
 Unicode true
 ManifestDPIAware true
@@ -28,7 +34,6 @@ SetCompressor /SOLID lzma
 !define QX_PUBLISHER "Qx Menu"
 !define QX_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QxMenu"
 !define QX_UNINSTALLER "QxMenu-uninstall.exe"
-!define QX_CLASS_ID "{E759134B-7653-48AC-A4BF-035AE4CD42DD}"
 !define QX_DOCKLET_SOURCE "${QX_DIST}\x86\Docklets\QxMenu"
 
 ; The setup program carries the version of the libraries it installs.
@@ -58,6 +63,10 @@ Var OpenerDir      ; the companion opener's folder (qxfile.exe, qxfile.ini)
 Var UninstallerDir ; where the uninstaller lives: the docklet's folder, else the opener's
 Var InUse          ; libraries found in use, one per line
 Var Failed         ; exit code of a failure after the files were written, or empty
+Var OldDock        ; the dock folder, opener folder and uninstaller folder an earlier
+Var OldOpener      ; installation recorded; empty when none
+Var OldUninstallerDir
+Var AllowWritableOpener  ; 1 when /ALLOWWRITABLEOPENER was given
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
@@ -97,21 +106,29 @@ Var Failed         ; exit code of a failure after the files were written, or emp
 
 !include "QxMenuTexts.nsh"
 !include "QxMenuFiles.nsh"
+!include "QxMenuRights.nsh"
+!include "QxMenuRemoval.nsh"
 
 ; ---- Components ----
+
+; First of all the uninstaller and its entry in Programs and Features, so that a run that
+; fails from here on can always be removed; and an earlier installation in other folders
+; gives way to this one.
+Section "-Uninstaller"
+  Call PrepareInstallation
+SectionEnd
 
 Section "$(QxDockletSection)" SecDocklet
   StrCpy $DockletDir "$INSTDIR\Docklets\QxMenu"
   DetailPrint "$(QxInstallingDocklet)"
   CreateDirectory "$DockletDir"
+  Call LetUsersSaveMenus
   ; The dock keeps the docklet loaded while it runs.
   !insertmacro QxPutLibrary "${QX_DOCKLET_SOURCE}\QxMenu.dll" "$DockletDir" "QxMenu.dll"
   !include "${QX_LISTS}\docklet-install.nsh"
   ; The user's menus and settings survive an upgrade: the samples go only where none are.
-  SetOverwrite off
-  File "/oname=$DockletDir\QxMenus.ini" "${QX_DOCKLET_SOURCE}\QxMenus.ini"
-  File "/oname=$DockletDir\QxMenu.ini" "${QX_DOCKLET_SOURCE}\QxMenu.ini"
-  SetOverwrite on
+  !insertmacro QxPutUserFile "QxMenus.ini" "${QX_DOCKLET_SOURCE}\QxMenus.ini"
+  !insertmacro QxPutUserFile "QxMenu.ini" "${QX_DOCKLET_SOURCE}\QxMenu.ini"
 SectionEnd
 
 Section "$(QxShellextSection)" SecShellext
@@ -133,11 +150,20 @@ Section "$(QxShellextSection)" SecShellext
   Call RegisterLibrary
 SectionEnd
 
-Section "-Uninstaller"
-  ReadRegStr $0 HKLM "${QX_UNINSTALL_KEY}" "QxDockFolder"
-  ReadRegStr $1 HKLM "${QX_UNINSTALL_KEY}" "QxOpenerFolder"
-  ReadRegStr $2 HKLM "${QX_UNINSTALL_KEY}" "QxUninstallerFolder"
+Section "-Report"
+  Call ReportInUse
+  ${If} $Failed != ""
+    SetErrorLevel $Failed
+  ${EndIf}
+SectionEnd
+
+Function PrepareInstallation
+  ReadRegStr $OldDock HKLM "${QX_UNINSTALL_KEY}" "QxDockFolder"
+  ReadRegStr $OldOpener HKLM "${QX_UNINSTALL_KEY}" "QxOpenerFolder"
+  ReadRegStr $OldUninstallerDir HKLM "${QX_UNINSTALL_KEY}" "QxUninstallerFolder"
   ; A component installed earlier and not chosen now stays installed where it was.
+  StrCpy $0 $OldDock
+  StrCpy $1 $OldOpener
   ${If} ${SectionIsSelected} ${SecDocklet}
     StrCpy $0 "$INSTDIR"
   ${EndIf}
@@ -149,11 +175,28 @@ Section "-Uninstaller"
   ${Else}
     StrCpy $UninstallerDir "$1"
   ${EndIf}
-  ${If} $2 != ""
-  ${AndIf} $2 != $UninstallerDir
-    Delete "$2\${QX_UNINSTALLER}"
+
+  ${If} $OldOpener != ""
+  ${AndIf} $OldOpener != $1
+    Call RemoveOldExtension
   ${EndIf}
+  ${If} $OldDock != ""
+  ${AndIf} $OldDock != $0
+    Call MoveOldDocklet
+  ${EndIf}
+
+  CreateDirectory "$UninstallerDir"
+  ClearErrors
   WriteUninstaller "$UninstallerDir\${QX_UNINSTALLER}"
+  ${If} ${Errors}
+    Push "$UninstallerDir\${QX_UNINSTALLER}"
+    Call WriteFailed
+  ${EndIf}
+  ${If} $OldUninstallerDir != ""
+  ${AndIf} $OldUninstallerDir != $UninstallerDir
+    Delete "$OldUninstallerDir\${QX_UNINSTALLER}"
+    RMDir "$OldUninstallerDir"
+  ${EndIf}
 
   StrCpy $3 0
   ${If} $0 != ""
@@ -169,7 +212,8 @@ Section "-Uninstaller"
   WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "Publisher" "${QX_PUBLISHER}"
   WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "DisplayIcon" "$UninstallerDir\${QX_UNINSTALLER}"
   WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "UninstallString" '"$UninstallerDir\${QX_UNINSTALLER}"'
-  WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "QuietUninstallString" '"$UninstallerDir\${QX_UNINSTALLER}" /S'
+  ; Run in place, the uninstaller waits for its work and returns its real exit code.
+  WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "QuietUninstallString" '"$UninstallerDir\${QX_UNINSTALLER}" /S _?=$UninstallerDir'
   WriteRegDWORD HKLM "${QX_UNINSTALL_KEY}" "VersionMajor" ${QX_VERSION_MAJOR}
   WriteRegDWORD HKLM "${QX_UNINSTALL_KEY}" "VersionMinor" ${QX_VERSION_MINOR}
   WriteRegDWORD HKLM "${QX_UNINSTALL_KEY}" "EstimatedSize" $3
@@ -178,12 +222,13 @@ Section "-Uninstaller"
   WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "QxDockFolder" "$0"
   WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "QxOpenerFolder" "$1"
   WriteRegStr HKLM "${QX_UNINSTALL_KEY}" "QxUninstallerFolder" "$UninstallerDir"
+FunctionEnd
 
-  Call ReportInUse
-  ${If} $Failed != ""
-    SetErrorLevel $Failed
-  ${EndIf}
-SectionEnd
+; The user answered a file that could not be written with "Abort": the uninstaller is
+; written by then, so something changed.
+Function .onInstFailed
+  SetErrorLevel 4
+FunctionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDocklet} "$(QxDockletDescription)"
@@ -227,6 +272,12 @@ Function .onInit
     ${EndIf}
   ${Else}
     ReadRegStr $R9 HKLM "${QX_UNINSTALL_KEY}" "QxOpenerFolder"
+  ${EndIf}
+
+  ClearErrors
+  ${GetOptions} $R0 "/ALLOWWRITABLEOPENER" $R3
+  ${IfNot} ${Errors}
+    StrCpy $AllowWritableOpener 1
   ${EndIf}
 
   ClearErrors
@@ -290,6 +341,14 @@ Function CheckSilentChoice
     Pop $0
     ${If} $0 != ""
       !insertmacro QxFail "$0" 2
+    ${EndIf}
+    ${If} $AllowWritableOpener != 1
+      Push $OpenerDir
+      Call OpenerRightsProblem
+      Pop $0
+      ${If} $0 != ""
+        !insertmacro QxFail "$0$\r$\n$(QxOverrideWritableOpener)" 5
+      ${EndIf}
     ${EndIf}
   ${EndIf}
 FunctionEnd
@@ -381,6 +440,13 @@ FunctionEnd
 Function DefaultOpenerFolder
   Push $0
   ReadRegStr $0 HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\qxfile.exe" ""
+  ${If} $0 == ""
+  ${AndIf} ${RunningX64}
+    SetRegView 64
+    ReadRegStr $0 HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\qxfile.exe" ""
+    SetRegView 32
+  ${EndIf}
+  ${WordReplace} $0 '"' "" "+" $0
   ${If} $0 != ""
     ${GetParent} $0 $0
   ${Else}
@@ -397,6 +463,16 @@ Function DockFolderProblem
   ${If} $1 == ""
   ${AndIfNot} ${FileExists} "$0\Docklets\*.*"
     StrCpy $1 "$(QxErrorNoDockletsFolder)"
+  ${EndIf}
+  ${If} $1 == ""
+    Push $0
+    Call FitsCodePage
+    Pop $1
+    ${If} $1 == 1
+      StrCpy $1 ""
+    ${Else}
+      StrCpy $1 "$(QxErrorOutsideCodePage)"
+    ${EndIf}
   ${EndIf}
   StrCpy $0 $1
   Pop $1
@@ -481,6 +557,12 @@ Function OpenerPageLeave
   Push $OpenerDir
   Call OpenerFolderProblem
   Pop $0
+  ${If} $0 == ""
+  ${AndIf} $AllowWritableOpener != 1
+    Push $OpenerDir
+    Call OpenerRightsProblem
+    Pop $0
+  ${EndIf}
   ${If} $0 != ""
     MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "$0$\r$\n$\r$\n$(QxInstallAnyway)" IDYES +2
     Abort
@@ -533,6 +615,7 @@ Var UnOpenerFolder
 
 Function un.onInit
   !insertmacro QxRequireAdmin "un."
+  Call un.FinishRemovalOfOriginal
   ReadRegStr $UnDockFolder HKLM "${QX_UNINSTALL_KEY}" "QxDockFolder"
   ReadRegStr $UnOpenerFolder HKLM "${QX_UNINSTALL_KEY}" "QxOpenerFolder"
 FunctionEnd
@@ -540,34 +623,13 @@ FunctionEnd
 Section "Uninstall"
   ${If} $UnOpenerFolder != ""
     StrCpy $OpenerDir $UnOpenerFolder
-    ; Each build unregisters itself from its own registry view.
-    ${If} ${RunningX64}
-      Push 64
-      Push "$OpenerDir\qxmenu64.dll"
-      Call un.UnregisterLibrary
-    ${EndIf}
-    Push 32
-    Push "$OpenerDir\qxmenu.dll"
-    Call un.UnregisterLibrary
-    ; Registration leaves the default user's profile flag, written by no one else.
-    DeleteRegValue HKU ".DEFAULT\Software\Calden\QXMenu" "Contextmenu"
-    DeleteRegKey /ifempty HKU ".DEFAULT\Software\Calden\QXMenu"
-    DeleteRegKey /ifempty HKU ".DEFAULT\Software\Calden"
-    !insertmacro QxRemoveLibrary "$OpenerDir\qxmenu64.dll"
-    !insertmacro QxRemoveLibrary "$OpenerDir\qxmenu.dll"
+    Call un.RemoveExtension
   ${EndIf}
-
   ${If} $UnDockFolder != ""
     StrCpy $DockletDir "$UnDockFolder\Docklets\QxMenu"
-    !insertmacro QxRemoveLibrary "$DockletDir\QxMenu.dll"
-    !include "${QX_LISTS}\docklet-remove.nsh"
-    Push "QxMenus.ini"
-    Call un.RemoveUnlessChanged
-    Push "QxMenu.ini"
-    Call un.RemoveUnlessChanged
+    Call un.RemoveDocklet
   ${EndIf}
-
-  Delete "$INSTDIR\${QX_UNINSTALLER}"
+  Call un.RemoveSelf
   ${If} $UnDockFolder != ""
     RMDir "$DockletDir"
   ${EndIf}
@@ -575,102 +637,48 @@ Section "Uninstall"
   Call un.ReportInUse
 SectionEnd
 
-Function un.UnregisterLibrary
-  Exch $0  ; path
-  Exch
-  Exch $1  ; bitness
-  Push $2
-  ${If} ${FileExists} "$0"
-    DetailPrint "$(QxUnregistering)"
-    ${If} $1 == 64
-      ${DisableX64FSRedirection}
-    ${EndIf}
-    ExecWait '"$SYSDIR\regsvr32.exe" /s /u "$0"' $2
-    ${If} $1 == 64
-      ${EnableX64FSRedirection}
-    ${EndIf}
+; Started as a copy in the temporary folder, the uninstaller deletes the original. Run in
+; place (the quiet command, which waits), its own file cannot be deleted while it runs, but
+; on Windows it can be moved: out of the folder, and gone at the next start of Windows.
+; Where even that fails, a copy in the temporary folder deletes it (and the folder, when
+; empty) once this process has ended.
+Function un.RemoveSelf
+  ${If} $EXEDIR != $INSTDIR
+    Delete "$INSTDIR\${QX_UNINSTALLER}"
+    Return
   ${EndIf}
-  Pop $2
-  Pop $1
-  Pop $0
+  GetTempFileName $0
+  Delete $0
+  System::Call 'kernel32::MoveFileExW(w "$EXEPATH", w r0, i 0) i .r1'
+  ${If} $1 != 0
+    Delete /REBOOTOK $0
+    Return
+  ${EndIf}
+  StrCpy $0 "$0.exe"
+  CopyFiles /SILENT "$EXEPATH" "$0"
+  System::Call 'kernel32::GetCurrentProcessId() i .r1'
+  Exec '"$0" /QXREMOVEAFTER=$1 _?=$INSTDIR'
 FunctionEnd
 
-; Removes one of the docklet's INI files when its bytes are still those shipped; a file the
-; user changed stays (interactively, when the user wants it kept).
-Function un.RemoveUnlessChanged
-  Exch $0  ; file name
-  Push $1
-  Push $2
-  ${If} ${FileExists} "$DockletDir\$0"
-    InitPluginsDir
-    ${If} $0 == "QxMenus.ini"
-      File "/oname=$PLUGINSDIR\shipped.ini" "${QX_DOCKLET_SOURCE}\QxMenus.ini"
-    ${Else}
-      File "/oname=$PLUGINSDIR\shipped.ini" "${QX_DOCKLET_SOURCE}\QxMenu.ini"
-    ${EndIf}
-    Push "$DockletDir\$0"
-    Push "$PLUGINSDIR\shipped.ini"
-    Call un.SameBytes
-    Pop $1
-    ${If} $1 == 1
-      Delete "$DockletDir\$0"
-    ${Else}
-      MessageBox MB_YESNO|MB_ICONQUESTION "$(QxKeepChangedFile)" /SD IDYES IDYES +2
-      Delete "$DockletDir\$0"
-    ${EndIf}
-    Delete "$PLUGINSDIR\shipped.ini"
-  ${EndIf}
-  Pop $2
-  Pop $1
-  Pop $0
-FunctionEnd
-
-; 1 when the two files hold the same bytes, else 0. Stack: first file, second file.
-Function un.SameBytes
-  Exch $1  ; second
-  Exch
-  Exch $0  ; first
-  Push $2
-  Push $3
-  Push $4
-  Push $5
-  Push $6
-  StrCpy $6 0
+; The copy that RemoveSelf started: it waits for the uninstaller that started it to end,
+; deletes its file and folder, and goes itself at the next start of Windows.
+Function un.FinishRemovalOfOriginal
+  ${GetParameters} $0
   ClearErrors
-  FileOpen $2 "$0" r
-  FileOpen $3 "$1" r
-  ${IfNot} ${Errors}
-    FileSeek $2 0 END $4
-    FileSeek $3 0 END $5
-    ${If} $4 == $5
-      FileSeek $2 0 SET
-      FileSeek $3 0 SET
-      StrCpy $6 1
-      ${Do}
-        ClearErrors
-        FileReadByte $2 $4
-        ${If} ${Errors}
-          ${ExitDo}
-        ${EndIf}
-        FileReadByte $3 $5
-        ${If} $4 != $5
-          StrCpy $6 0
-          ${ExitDo}
-        ${EndIf}
-      ${Loop}
-    ${EndIf}
+  ${GetOptions} $0 "/QXREMOVEAFTER=" $1
+  ${If} ${Errors}
+    Return
   ${EndIf}
-  FileClose $2
-  FileClose $3
-  StrCpy $0 $6
-  Pop $6
-  Pop $5
-  Pop $4
-  Pop $3
-  Pop $2
-  Exch
-  Pop $1
-  Exch $0
+  System::Call 'kernel32::OpenProcess(i 0x100000, i 0, i r1) p .r2'
+  ${If} $2 P<> 0
+    System::Call 'kernel32::WaitForSingleObject(p r2, i 60000) i .r3'
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+  Delete "$INSTDIR\${QX_UNINSTALLER}"
+  RMDir "$INSTDIR"
+  Delete /REBOOTOK "$EXEPATH"
+  SetErrorLevel 0
+  Quit
 FunctionEnd
 
 Function un.ReportInUse

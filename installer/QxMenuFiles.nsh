@@ -1,57 +1,6 @@
-; Helpers of the setup program and the uninstaller: libraries that may be in use, messages
-; that go to a box interactively and to the error output in silent mode, and the rights check.
-
-; Puts a library in place. One that a running program has loaded (the dock, Explorer) cannot
-; be overwritten but can be renamed: the old file moves aside and goes at the next restart,
-; and the new one takes its name, so every program that loads it from now on gets the new one.
-; When even the rename fails, the new file waits beside it and replaces it at the next restart.
-!macro QxPutLibrary SOURCE FOLDER NAME
-  Push "${FOLDER}\${NAME}"
-  Call FreeLibrarySlot
-  ${If} ${FileExists} "${FOLDER}\${NAME}"
-    File "/oname=${FOLDER}\${NAME}.new" "${SOURCE}"
-    Rename /REBOOTOK "${FOLDER}\${NAME}.new" "${FOLDER}\${NAME}"
-  ${Else}
-    File "/oname=${FOLDER}\${NAME}" "${SOURCE}"
-  ${EndIf}
-!macroend
-
-Function FreeLibrarySlot
-  Exch $0
-  Push $1
-  Push $2
-  ${If} ${FileExists} "$0"
-    ClearErrors
-    Delete "$0"
-    ${If} ${FileExists} "$0"
-      StrCpy $InUse "$InUse$\r$\n$0"
-      StrCpy $2 0
-      ${Do}
-        StrCpy $1 "$0.old$2"
-        IntOp $2 $2 + 1
-      ${LoopWhile} ${FileExists} "$1"
-      ClearErrors
-      Rename "$0" "$1"
-      ${IfNot} ${Errors}
-        Delete /REBOOTOK "$1"
-      ${EndIf}
-    ${EndIf}
-  ${EndIf}
-  Pop $2
-  Pop $1
-  Pop $0
-FunctionEnd
-
-; Removes a library; one in use goes at the next restart.
-!macro QxRemoveLibrary PATH
-  ${If} ${FileExists} "${PATH}"
-    Delete "${PATH}"
-    ${If} ${FileExists} "${PATH}"
-      StrCpy $InUse "$InUse$\r$\n${PATH}"
-      Delete /REBOOTOK "${PATH}"
-    ${EndIf}
-  ${EndIf}
-!macroend
+; Helpers of the setup program and the uninstaller: messages that go to a box interactively
+; and to the error output in silent mode, the administrator check, and writing files and
+; libraries that may be in use, every write checked.
 
 ; Writes a text and a line end to the error output the starter gave (a redirection), else to
 ; the console of the command prompt that started the program, if any.
@@ -125,3 +74,93 @@ FunctionEnd
     !insertmacro QxFail "$(QxErrorNotAdmin)" 740
   ${EndIf}
 !macroend
+
+; Writes one shipped file; a write that fails ends the run with exit code 4, naming the file.
+; (Silent, NSIS itself would skip the file and carry on.)
+!macro QxFile DEST SOURCE
+  ClearErrors
+  File "/oname=${DEST}" "${SOURCE}"
+  ${If} ${Errors}
+    Push "${DEST}"
+    Call WriteFailed
+  ${EndIf}
+!macroend
+
+; A file of the docklet's folder that users change (skins, pictures, samples, menus and
+; settings): written only where there is none, so whatever is there stays.
+!macro QxPutUserFile RELATIVE SOURCE
+  SetOverwrite off
+  !insertmacro QxFile "$DockletDir\${RELATIVE}" "${SOURCE}"
+  SetOverwrite on
+!macroend
+
+; Puts a library in place. The new one is written beside the old one first, so a failed
+; write leaves the old one as it was. One that a running program has loaded (the dock,
+; Explorer) cannot be overwritten but can be renamed: the old file moves aside and goes at
+; the next restart, and the new one takes its name, so every program that loads it from now
+; on gets the new one. When even the rename fails, the new file waits beside it and
+; replaces it at the next restart.
+!macro QxPutLibrary SOURCE FOLDER NAME
+  ClearErrors
+  File "/oname=${FOLDER}\${NAME}.new" "${SOURCE}"
+  ${If} ${Errors}
+    Delete "${FOLDER}\${NAME}.new"
+    Push "${FOLDER}\${NAME}"
+    Call WriteFailed
+  ${EndIf}
+  Push "${FOLDER}\${NAME}"
+  Call SwapInLibrary
+!macroend
+
+Function SwapInLibrary
+  Exch $0
+  Push $1
+  Push $2
+  ${IfNot} ${FileExists} "$0"
+    ClearErrors
+    Rename "$0.new" "$0"
+    ${If} ${Errors}
+      Push "$0"
+      Call WriteFailed
+    ${EndIf}
+  ${Else}
+    StrCpy $2 0
+    ${Do}
+      StrCpy $1 "$0.old$2"
+      IntOp $2 $2 + 1
+    ${LoopWhile} ${FileExists} "$1"
+    ClearErrors
+    Rename "$0" "$1"
+    ${If} ${Errors}
+      StrCpy $InUse "$InUse$\r$\n$0"
+      Rename /REBOOTOK "$0.new" "$0"
+    ${Else}
+      ClearErrors
+      Rename "$0.new" "$0"
+      ${If} ${Errors}
+        Rename "$1" "$0"
+        Delete "$0.new"
+        Push "$0"
+        Call WriteFailed
+      ${EndIf}
+      Delete "$1"
+      ${If} ${FileExists} "$1"
+        StrCpy $InUse "$InUse$\r$\n$0"
+        Delete /REBOOTOK "$1"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; A file could not be written: say which, and end with code 4. The uninstaller and its
+; entry are in place, so what was written can be removed.
+Function WriteFailed
+  Exch $0
+  !insertmacro QxReport "$(QxErrorWriting)" MB_ICONSTOP
+  SetErrorLevel 4
+  Quit
+FunctionEnd
+

@@ -74,5 +74,22 @@
   "These files are in use (by Explorer or the dock) and are removed when Windows restarts:$InUse" \
   "以下文件正在被使用（资源管理器或停靠栏），将在 Windows 重新启动时删除：$InUse"
 !insertmacro QxText QxKeepChangedFile \
-  "You changed $DockletDir\$0 (your menus or settings). Keep it?" \
-  "您修改过 $DockletDir\$0（您的菜单或设置）。要保留它吗？"
+  "You changed $DockletDir\$0 (your menus, settings, a skin or a picture). Keep it?" \
+  "您修改过 $DockletDir\$0（您的菜单、设置、皮肤或图片）。要保留它吗？"
+!insertmacro QxText QxErrorWriting \
+  "Could not write $0. The installation is incomplete: close the programs that may hold the file and run the setup program again, or remove Qx Menu in Programs and Features." \
+  "无法写入 $0。安装不完整：请关闭可能占用该文件的程序后重新运行安装程序，或在“程序和功能”中卸载 Qx Menu。"
+!insertmacro QxText QxGrantingUsers "Letting users save their menus in $DockletDir" "允许用户在 $DockletDir 中保存菜单"
+!insertmacro QxText QxErrorGranting \
+  "Could not let users change $DockletDir: only administrators can save menus there. $\"icacls $\"$DockletDir$\" /grant *S-1-5-32-545:(OI)(CI)M$\" ended with $0.$\r$\n$1" \
+  "无法允许用户修改 $DockletDir：只有管理员才能在那里保存菜单。$\"icacls $\"$DockletDir$\" /grant *S-1-5-32-545:(OI)(CI)M$\" 返回 $0。$\r$\n$1"
+!insertmacro QxText QxErrorOutsideCodePage \
+  "The folder $\"$0$\" has characters that Windows' code page for programs that are not Unicode cannot show; the dock hands the docklet its folder in that code page, so the docklet cannot work there." \
+  "文件夹 $\"$0$\" 含有非 Unicode 程序所用代码页无法表示的字符；停靠栏以该代码页把文件夹告诉插件，所以插件在那里无法工作。"
+!insertmacro QxText QxErrorWritableOpener \
+  "Ordinary users ($1) may change the folder $\"$0$\". The extension is registered for every user and starts qxfile.exe from there, so any of them could make every other user's Explorer run a program of theirs. Let only administrators change the folder." \
+  "普通用户（$1）可以修改文件夹 $\"$0$\"。扩展为所有用户注册并从那里启动 qxfile.exe，因此任何用户都能让其他用户的资源管理器运行自己的程序。请只允许管理员修改该文件夹。"
+!insertmacro QxText QxOverrideWritableOpener \
+  "To install there anyway, add /ALLOWWRITABLEOPENER." \
+  "如仍要安装到那里，请加上 /ALLOWWRITABLEOPENER。"
+!insertmacro QxText QxRemovingOld "Removing the earlier installation" "正在删除先前的安装"

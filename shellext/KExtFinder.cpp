@@ -13,7 +13,6 @@ namespace {
 // at most 258 characters of a value are seen.
 constexpr DWORD kValueBuffer = 260;
 constexpr DWORD kValueBufferStated = 259;
-constexpr DWORD kModulePathLimit = 520;
 
 const wchar_t kExtensionSection[] = L"extinfo";
 const wchar_t kAppSection[] = L"appinfo";
@@ -55,11 +54,17 @@ std::vector<int32_t> ParseCatalogueNumbers(const std::wstring& value) {
     return numbers;
 }
 
-KExtFinder::KExtFinder() : iniPath(module::Folder(kModulePathLimit) + L"qxfile.ini") {}
+// Without the DLL's folder there is no catalogue: a bare file name would be looked for in
+// the Windows folder.
+KExtFinder::KExtFinder() {
+    const std::wstring folder = module::Folder();
+    if (!folder.empty()) iniPath = folder + L"qxfile.ini";
+}
 
 KExtFinder::~KExtFinder() = default;
 
 std::wstring KExtFinder::ReadCatalogue(const wchar_t* section, const std::wstring& key) const {
+    if (iniPath.empty()) return {};
     wchar_t buffer[kValueBuffer];
     DWORD length = GetPrivateProfileStringW(section, key.c_str(), L"", buffer, kValueBufferStated, iniPath.c_str());
     return std::wstring(buffer, length);

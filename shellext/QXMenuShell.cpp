@@ -10,7 +10,6 @@ namespace qxshell {
 namespace {
 
 const wchar_t kCommandText[] = L"qxmenu";
-constexpr DWORD kModulePathLimit = 2600;
 
 }  // namespace
 
@@ -67,7 +66,7 @@ STDMETHODIMP_(ULONG) QXMenuShell::Release() noexcept { return controlling_->Rele
 
 HRESULT QXMenuShell::LoadTypeInfo() {
     if (typeInfo_) return S_OK;
-    const std::wstring path = module::FilePath(kModulePathLimit);
+    const std::wstring path = module::FilePath();
     qx::TComPtr<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Put());
     if (FAILED(hr)) return hr;
@@ -118,11 +117,11 @@ STDMETHODIMP QXMenuShell::Initialize(PCIDLIST_ABSOLUTE, IDataObject* selection, 
     return S_OK;
 }
 
-// Verb and help text are the same word for every command of the submenu; ANSI verbs are
-// refused.
+// Verb and help text are the same word, and only offsets 0 and 1 have them, whatever the
+// menu holds; ANSI verbs are refused.
 STDMETHODIMP QXMenuShell::GetCommandString(UINT_PTR offset, UINT type, UINT*, CHAR* buffer, UINT size) noexcept {
     if (!(type & GCS_HELPTEXTA) && !(type & GCS_UNICODE)) return E_INVALIDARG;
-    if (offset >= commands_.size()) return E_INVALIDARG;
+    if (offset > 1) return E_INVALIDARG;
     if (!buffer || size == 0) return S_OK;
     // The limit only has to be above the text's length; it keeps a huge size a valid int.
     const int limit = static_cast<int>(size < 64 ? size : 64);

@@ -18,13 +18,17 @@ const wchar_t kCaption[] = L"Dova\u4E07\u80FD\u6253\u5F00\u5668";  // Dova万能
 const wchar_t kMissingOpener[] = L"\u627E\u4E0D\u5230\u7A0B\u5E8F qxfile.exe\u3002\u5B83\u5E94\u4F4D\u4E8E\uFF1A\n";
 // 无法启动程序 qxfile.exe：
 const wchar_t kOpenerDidNotStart[] = L"\u65E0\u6CD5\u542F\u52A8\u7A0B\u5E8F qxfile.exe\uFF1A\n";
-constexpr DWORD kModulePathLimit = 520;
 
-std::wstring ExpectedOpenerPath() { return module::Folder(kModulePathLimit) + kOpenerName; }
+// Empty when the DLL's own folder is unknown.
+std::wstring ExpectedOpenerPath() {
+    const std::wstring folder = module::Folder();
+    return folder.empty() ? std::wstring() : folder + kOpenerName;
+}
 
 // qxfile.exe beside this DLL; empty only when the file is known not to be there.
 std::wstring OpenerPath() {
     std::wstring path = ExpectedOpenerPath();
+    if (path.empty()) return {};
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
         return {};
     return path;
@@ -32,11 +36,31 @@ std::wstring OpenerPath() {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
+// One argument in quotes as the C runtime splits a command line: backslashes before a quote
+// (the closing one included) are doubled, and a quote in the text is escaped.
+std::wstring QuotedArgument(const std::wstring& text) {
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : text) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
 // The opener gets a start-up record of its own: inheriting Explorer's would hand it
 // Explorer's title (a shortcut name or application id), hotkey and standard handles.
 // The system's error code when it does not start, else 0.
 DWORD StartOpener(const std::wstring& program, const std::wstring& request, const std::wstring& target) {
-    std::wstring commandLine = Quoted(program) + L" " + Quoted(request) + L" " + Quoted(target) + L" shellmenu";
+    // The program's own name is read up to the next quote, without escapes.
+    std::wstring commandLine =
+        Quoted(program) + L" " + QuotedArgument(request) + L" " + QuotedArgument(target) + L" shellmenu";
     std::wstring folder = program;
     PathRemoveFileSpecW(folder.data());
     folder.resize(wcslen(folder.c_str()));

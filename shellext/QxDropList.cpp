@@ -1,5 +1,6 @@
 #include "QxDropList.h"
 
+#include "QxModule.h"
 #include "QxShellHandles.h"
 
 #include <shellapi.h>
@@ -8,8 +9,6 @@
 namespace qxshell {
 
 namespace {
-
-constexpr UINT kNameBuffer = 2600;
 
 template <typename Char>
 bool ListStartsWithTerminator(const BYTE* begin) {
@@ -64,9 +63,12 @@ std::wstring LastDroppedFile(IDataObject* data) {
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return {};
     // Only the last file counts; asking for it alone spares walking the list once per name.
-    wchar_t name[kNameBuffer];
-    name[0] = L'\0';
-    DragQueryFileW(drop, count - 1, name, kNameBuffer);
+    // A name is used whole or not at all: a cut one names another file or a folder above it.
+    const UINT length = DragQueryFileW(drop, count - 1, nullptr, 0);
+    if (length == 0 || length >= module::kLongPathLimit) return {};
+    std::wstring name(length + 1, L'\0');
+    if (DragQueryFileW(drop, count - 1, name.data(), length + 1) != length) return {};
+    name.resize(length);
     return name;
 }
 

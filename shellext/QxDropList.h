@@ -8,7 +8,8 @@
 namespace qxshell {
 
 // The full path of the last file in the data object's CF_HDROP list; empty when there is
-// no data object, no list, an empty list or a list that does not fit its memory block.
+// no data object, no list, an empty list, a list that does not fit its memory block or a
+// last name too long for the system's file functions.
 std::wstring LastDroppedFile(IDataObject* data);
 
 // Whether a DROPFILES block of `size` bytes holds its whole list, terminator included.

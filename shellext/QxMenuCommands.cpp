@@ -1,6 +1,5 @@
 #include "QxMenuCommands.h"
 
-
 namespace qxshell {
 
 namespace {
@@ -31,11 +30,26 @@ unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands) {
     return used;
 }
 
+bool IsReservedDeviceName(const std::wstring& name) {
+    // The system looks only at what comes before the first dot, less trailing blanks.
+    std::wstring base = name.substr(0, name.find(L'.'));
+    base.erase(base.find_last_not_of(L' ') + 1);
+    for (wchar_t& c : base)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (base == device) return true;
+    if (base.size() != 4 || (base.compare(0, 3, L"COM") != 0 && base.compare(0, 3, L"LPT") != 0)) return false;
+    // The superscript digits 1, 2 and 3 name ports as well.
+    const wchar_t digit = base[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
 bool IsPlainFolderName(const std::wstring& name) {
     if (name.empty() || name.back() == L' ' || name.back() == L'.') return false;  // also "." and ".."
     for (wchar_t c : name)
         if (c < 0x20 || std::wstring(L"\\/:*?\"<>|").find(c) != std::wstring::npos) return false;
-    return true;
+    // A device is no file: opening "con.ico" waits on the console.
+    return !IsReservedDeviceName(name);
 }
 
 }  // namespace qxshell

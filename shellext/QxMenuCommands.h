@@ -32,7 +32,12 @@ unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands);
 
 // Whether a key from the catalogue can stand as a folder name and a quoted argument: not
 // empty, not "." or "..", none of \ / : * ? " < > | nor a control character, not ending
-// in a blank or a dot.
+// in a blank or a dot, and no device name.
 bool IsPlainFolderName(const std::wstring& name);
+
+// Whether the system takes a file name for a device: CON, PRN, AUX, NUL, CONIN$, CONOUT$,
+// COM0 to COM9 and LPT0 to LPT9 (also with the superscript digits 1 to 3), in any case,
+// whatever follows a dot.
+bool IsReservedDeviceName(const std::wstring& name);
 
 }  // namespace qxshell

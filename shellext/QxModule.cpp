@@ -42,15 +42,23 @@ void Detach() noexcept {
 
 HINSTANCE Instance() { return g_instance; }
 
-std::wstring FilePath(DWORD limit) {
-    std::wstring path(limit, L'\0');
-    DWORD length = GetModuleFileNameW(g_instance, path.data(), limit);
-    path.resize(length < limit ? length : limit - 1);
-    return path;
+std::wstring FilePath() {
+    // A longer path than the system's limit cannot be the DLL's; a cut one would name an
+    // ancestor folder.
+    for (DWORD size = MAX_PATH;; size = size * 2 < kLongPathLimit ? size * 2 : kLongPathLimit) {
+        std::wstring path(size, L'\0');
+        const DWORD length = GetModuleFileNameW(g_instance, path.data(), size);
+        if (length == 0) return {};
+        if (length < size) {
+            path.resize(length);
+            return path;
+        }
+        if (size == kLongPathLimit) return {};
+    }
 }
 
-std::wstring Folder(DWORD limit) {
-    std::wstring path = FilePath(limit);
+std::wstring Folder() {
+    std::wstring path = FilePath();
     size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }

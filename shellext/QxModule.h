@@ -12,10 +12,13 @@ void Attach(HINSTANCE instance) noexcept;
 void Detach() noexcept;
 
 HINSTANCE Instance();
-// The DLL's full path, read into a buffer of `limit` characters (cut when longer).
-std::wstring FilePath(DWORD limit);
-// The DLL's folder with its trailing backslash, from a path read with `limit` characters.
-std::wstring Folder(DWORD limit);
+// The longest path the system's file functions take, in characters.
+constexpr DWORD kLongPathLimit = 32768;
+
+// The DLL's full path, whole; empty when the system cannot give it.
+std::wstring FilePath();
+// The DLL's folder with its trailing backslash; empty when its path is unknown.
+std::wstring Folder();
 
 // Every live object, every outside reference to the class factory and every
 // IClassFactory::LockServer(TRUE) holds one lock.

@@ -15,7 +15,6 @@ namespace qxshell {
 namespace {
 
 constexpr UINT kRegistryScriptId = 101;
-constexpr DWORD kModulePathLimit = 2600;
 
 const wchar_t kApprovedKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 const wchar_t kUserApprovedKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
@@ -97,11 +96,10 @@ HRESULT UnregisterOwnTypeLibrary(const std::wstring& modulePath) {
 // system reports it, the per-user approval and the default user's switch. The first
 // failure ends the step; its outcome is not part of the registration's result.
 void WriteOwnEntries(const std::wstring& classId) {
-    wchar_t path[kModulePathLimit];
-    DWORD length = GetModuleFileNameW(module::Instance(), path, kModulePathLimit);
-    if (length == 0 || length >= kModulePathLimit) return;
+    const std::wstring path = module::FilePath();
+    if (path.empty()) return;
     if (!WriteStrings(HKEY_CLASSES_ROOT, L"CLSID\\" + classId + L"\\InprocServer32",
-                      {{nullptr, std::wstring(path, length)}, {L"ThreadingModel", L"Apartment"}}))
+                      {{nullptr, path}, {L"ThreadingModel", L"Apartment"}}))
         return;
     if (!WriteStrings(HKEY_CURRENT_USER, kUserApprovedKey, {{classId.c_str(), kHandlerName}})) return;
     if (!WriteStrings(HKEY_CLASSES_ROOT, std::wstring(kFileHandlersKey) + kHandlerName, {{nullptr, classId}})) return;
@@ -124,12 +122,14 @@ void DeleteOwnEntries(const std::wstring& classId) {
 }  // namespace
 
 HRESULT RegisterServer() {
+    // A server that cannot name its own file would register a wrong one.
+    const std::wstring modulePath = module::FilePath();
+    if (modulePath.empty()) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     const std::wstring classId = ClassIdString();
     if (IsNtFamily()) {
         HRESULT approved = ApproveForMachine(classId);
         if (FAILED(approved)) return approved;
     }
-    const std::wstring modulePath = module::FilePath(kModulePathLimit);
     HRESULT hr = RunScript(modulePath, true);
     if (SUCCEEDED(hr)) hr = RegisterOwnTypeLibrary(modulePath);
     WriteOwnEntries(classId);
@@ -140,7 +140,7 @@ HRESULT UnregisterServer() {
     const std::wstring classId = ClassIdString();
     if (IsNtFamily()) DeleteValue(HKEY_LOCAL_MACHINE, kApprovedKey, classId);
     DeleteOwnEntries(classId);
-    const std::wstring modulePath = module::FilePath(kModulePathLimit);
+    const std::wstring modulePath = module::FilePath();
     HRESULT hr = RunScript(modulePath, false);
     if (SUCCEEDED(hr)) hr = UnregisterOwnTypeLibrary(modulePath);
     return hr;

@@ -27,6 +27,13 @@ constexpr DWORD kPageMilliseconds = 30000;
 
 bool Mentions(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
+// A control's text in another process (GetWindowText reads only captions there).
+std::wstring ControlText(HWND control) {
+    wchar_t text[1024] = {};
+    SendMessageW(control, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 class InteractiveSetup : public SetupProgram {
 protected:
     // The wizard's window, once the setup program shows it.
@@ -134,6 +141,43 @@ TEST_F(InteractiveSetup, PagesAskForAComponentQuestionFoldersAndInstallWhereTheU
               bare + L"\\qxmenu64.dll");
     EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", KEY_WOW64_32KEY),
               L"\"" + DockletFolder() + L"\\QxMenu-uninstall.exe\"");
+}
+
+// The opener registers itself under App Paths; a 64-bit one only in the 64-bit view, which
+// the opener page reads too when the 32-bit view has nothing.
+TEST_F(InteractiveSetup, TheOpenerPageProposesTheAppPathsFolderOfEitherView) {
+    const std::wstring appPaths = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\qxfile.exe";
+    struct RemovedAfter {
+        std::wstring key;
+        ~RemovedAfter() { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), KEY_WOW64_64KEY, 0); }
+    } removed{appPaths};
+    WriteRegistryString(HKEY_LOCAL_MACHINE, appPaths, L"", L"\"" + opener + L"\\qxfile.exe\"", KEY_WOW64_64KEY);
+    std::wstring proposed;
+
+    ProcessRun setup = Setup(L"", [&](HANDLE process) {
+        const DWORD processId = GetProcessId(process);
+        HWND wizard = WaitForWizard(processId);
+        ASSERT_NE(wizard, nullptr) << "no setup wizard";
+        PostClick(GetDlgItem(wizard, kNextButton));  // welcome
+        HWND tree = WaitForPageWith(wizard, kComponentsTree, nullptr);
+        ASSERT_NE(tree, nullptr) << "no components page";
+        // Only the extension: its page follows at once.
+        const auto docklet = reinterpret_cast<LPARAM>(TreeView_GetRoot(tree));
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, docklet);
+        SendMessageW(tree, WM_CHAR, L' ', 0);
+        PostClick(GetDlgItem(wizard, kNextButton));
+        HWND edit = WaitForPageWith(wizard, kFolderEdit, nullptr);
+        ASSERT_NE(edit, nullptr) << "no opener folder page";
+        PumpUntil([&] { return !ControlText(edit).empty(); }, kPageMilliseconds);
+        proposed = ControlText(edit);
+        PostClick(GetDlgItem(wizard, IDCANCEL));
+        HWND box = WaitForDialog(processId, IsMessageBox);
+        if (box != nullptr) PostAnswer(box, IDYES);
+    });
+
+    ASSERT_TRUE(setup.finished) << setup.output;
+    EXPECT_EQ(qx::Utf8(opener), qx::Utf8(proposed));
+    EXPECT_EQ(ListTree(opener), std::vector<std::wstring>{L"qxfile.exe"}) << "cancelled: nothing written";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "QxHandle.h"
 #include "QxText.h"
 
+#include <gtest/gtest.h>
+
 namespace qxtest {
 
 const std::wstring kClassId = L"{E759134B-7653-48AC-A4BF-035AE4CD42DD}";
@@ -89,6 +91,14 @@ void SetupProgram::RemoveInstallation() const {
         DeleteKeyTree(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", L"QxMenu", view);
     }
     RegDeleteTreeW(HKEY_USERS, L".DEFAULT\\Software\\Calden");
+}
+
+void SetupProgram::ExpectHandlerRegistered(bool registered) const {
+    for (REGSAM view : kViews)
+        EXPECT_EQ(registered, RegistryKeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + kClassId, view))
+            << (view == KEY_WOW64_64KEY ? "64-bit view" : "32-bit view");
+    for (const std::wstring& kind : kHandlerKinds)
+        EXPECT_EQ(registered, RegistryKeyExists(HKEY_CLASSES_ROOT, HandlerKey(kind))) << Utf8(kind);
 }
 
 ProcessRun SetupProgram::Setup(const std::wstring& arguments, const UserActions& user) const {

@@ -45,6 +45,9 @@ protected:
 
     std::wstring DockletFolder() const { return dock + L"\\Docklets\\QxMenu"; }
 
+    // The class in each registry view and the five handler keys (one for both views).
+    void ExpectHandlerRegistered(bool registered) const;
+
     NamedLock lock{L"shellext"};
     TempFolder root;
     const std::wstring dock = root / L"My Dock";

@@ -58,14 +58,6 @@ protected:
         return run;
     }
 
-    void ExpectHandlerRegistered(bool registered) const {
-        // The class in each view; the handler keys are one for both.
-        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY})
-            EXPECT_EQ(registered, RegistryKeyExists(HKEY_CLASSES_ROOT, L"CLSID\\" + kClassId, view))
-                << (view == KEY_WOW64_64KEY ? "64-bit view" : "32-bit view");
-        for (const std::wstring& kind : kHandlerKinds)
-            EXPECT_EQ(registered, RegistryKeyExists(HKEY_CLASSES_ROOT, HandlerKey(kind))) << Utf8(kind);
-    }
 };
 
 TEST_F(SilentSetup, InstallsBothComponentsWhereTheirHostsLoadThem) {
@@ -153,22 +145,26 @@ TEST_F(SilentSetup, ComponentsFollowTheSwitchesAndTheFoldersGiven) {
     }
 }
 
-TEST_F(SilentSetup, UpgradeKeepsTheUsersMenusAndSettingsByteForByte) {
+// Upgrading renews what the user never changed and keeps what the user did: menus,
+// settings and a tuned skin alike.
+TEST_F(SilentSetup, UpgradeKeepsTheUsersMenusSettingsAndSkinsByteForByte) {
     ASSERT_EQ(Setup(SilentBoth()).exitCode, 0u);
     const std::string menus = Utf16Le(L"[Mine]\r\nNotes = \"IS\",,\"notepad.exe\",\"\",3,\"\"\r\n");
     const std::string settings = Utf16Le(L"[Settings]\r\nSkin File Name = \"QxSkinMenuDark.ini\"\r\n");
     WriteBytes(DockletFolder() + L"\\QxMenus.ini", menus);
     WriteBytes(DockletFolder() + L"\\QxMenu.ini", settings);
-    WriteBytes(DockletFolder() + L"\\SKINS\\QxSkinMenuAqua.ini", "damaged");
+    WriteBytes(DockletFolder() + L"\\SKINS\\QxSkinMenuAqua.ini", "tuned");
+    const std::wstring removed = L"SKINS\\QxSkinMenuDark.ini";
+    ASSERT_TRUE(DeleteFileW((DockletFolder() + L"\\" + removed).c_str()));
 
     // An upgrade with /S alone finds both components where they were installed.
     ProcessRun upgrade = Setup(L"/S");
     ASSERT_EQ(upgrade.exitCode, 0u) << upgrade.output;
     EXPECT_EQ(ReadBytes(DockletFolder() + L"\\QxMenus.ini"), menus);
     EXPECT_EQ(ReadBytes(DockletFolder() + L"\\QxMenu.ini"), settings);
-    EXPECT_EQ(ReadBytes(DockletFolder() + L"\\SKINS\\QxSkinMenuAqua.ini"),
-              ReadBytes(Shipped(L"x86\\Docklets\\QxMenu\\SKINS\\QxSkinMenuAqua.ini")))
-        << "the shipped files are ours and are renewed";
+    EXPECT_EQ(ReadBytes(DockletFolder() + L"\\SKINS\\QxSkinMenuAqua.ini"), "tuned");
+    EXPECT_EQ(ReadBytes(DockletFolder() + L"\\" + removed), ReadBytes(Shipped(L"x86\\Docklets\\QxMenu\\" + removed)))
+        << "a shipped file that is missing comes back";
     EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L"CLSID\\" + kClassId + L"\\InprocServer32", L"", KEY_WOW64_64KEY),
               opener + L"\\qxmenu64.dll");
 }

@@ -4,6 +4,8 @@
 
 #include "QxShellextSandbox.h"
 
+#include <shellapi.h>
+
 using namespace qxtest;
 
 namespace {
@@ -103,3 +105,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, QxMenuCatalogue, ::testing::ValuesIn(kCases),
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// A DLL deep in the folder tree uses its whole path: the opener (and catalogue) beside it,
+// never those of a folder above it that a cut path would name. (The profile functions read
+// no file whose path is that long, so the menu holds only the choice of a program.)
+TEST(QxMenuBesideADeepDll, StartsTheOpenerBesideItWhateverItsPathsLength) {
+    std::wstring nested = L"qx ext's";
+    for (int level = 0; level < 6; ++level) nested += L"\\" + std::wstring(100, static_cast<wchar_t>(L'a' + level));
+    ShellextSandbox sandbox(ShellextSandbox::Options{true, false, nested});
+    ASSERT_GT(sandbox.DllPath().size(), 600u);
+    for (std::wstring folder = sandbox.Folder(); folder.size() > 300; folder.erase(folder.find_last_of(L'\\'))) {
+        if (folder == sandbox.Folder()) continue;
+        WriteBytes(folder + L"\\qxfile.exe", "decoy");
+        WriteBytes(folder + L"\\qxfile.ini", Utf16Le(L"[extinfo]\r\n.txt=0,1\r\n[appinfo]\r\napp1=" +
+                                                       sandbox.AppKey(L"decoy") + L"\r\nappname1=Decoy\r\n", true));
+    }
+    sandbox.AddApp(sandbox.AppKey(L"decoy"), L"1");
+
+    TempFolder files;
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+    BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+    EXPECT_EQ(std::vector<std::wstring>{kChoose}, menu.SubmenuTexts());
+    sandbox.Invoke(handler.Get(), 0, nullptr, CMIC_MASK_FLAG_NO_UI);
+    const std::wstring opener = L"\"" + sandbox.Folder() + L"\\qxfile.exe\" \"/select\" ";
+    EXPECT_EQ(0u, sandbox.LastStartCommandLine().rfind(opener, 0)) << Utf8(sandbox.LastStartCommandLine());
+}

@@ -153,7 +153,7 @@ TEST_F(QxMenuFuzz, OddDropLists) {
     ansiHeader.fWide = FALSE;
     DROPFILES farHeader = header;
     farHeader.pFiles = 0x7FFFFFF0;
-    // Names are read into 2600 characters: this one is cut to end in ".txt".
+    // Cut to 2600 characters, this name would end in ".txt"; whole, it ends in ".txtzzzz".
     const size_t fill = 2599 - (files / L"").size() - 4;
 
     struct Case {
@@ -163,9 +163,11 @@ TEST_F(QxMenuFuzz, OddDropLists) {
     } cases[] = {
         {"no names", DropFilesBlock({}), MAKE_HRESULT(0, 0, 0)},
         {"one empty name", DropFilesBlock({L""}), MAKE_HRESULT(0, 0, 0)},
-        {"a huge name", DropFilesBlock({files / (std::wstring(5000, L'x') + L".txt")}), MAKE_HRESULT(0, 0, 0)},
-        {"a huge name cut right after \".txt\"", DropFilesBlock({files / (std::wstring(fill, L'x') + L".txtzzzz")}),
-         MAKE_HRESULT(0, 0, 3)},
+        {"a huge name, used whole", DropFilesBlock({files / (std::wstring(5000, L'x') + L".txt")}), MAKE_HRESULT(0, 0, 3)},
+        {"a huge name that a cut would end in \".txt\"", DropFilesBlock({files / (std::wstring(fill, L'x') + L".txtzzzz")}),
+         MAKE_HRESULT(0, 0, 1)},
+        {"a name beyond the longest path", DropFilesBlock({files / (std::wstring(33000, L'x') + L".txt")}),
+         MAKE_HRESULT(0, 0, 0)},
         {"a name without an extension", DropFilesBlock({L"C:\\README"}), MAKE_HRESULT(0, 0, 0)},
         {"a name ending in a dot", DropFilesBlock({L"C:\\name."}), MAKE_HRESULT(0, 0, 1)},
         {"many names", DropFilesBlock(std::vector<std::wstring>(3000, files / L"a.txt")), MAKE_HRESULT(0, 0, 3)},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "QxDataObjects.h"
+#include "QxImportPatch.h"
 #include "QxPictures.h"
 #include "QxShellDataObject.h"
 #include "QxShellextSandbox.h"
@@ -380,13 +381,16 @@ TEST_F(QxMenuHandler, CommandStringsAreTheWordQxmenuForEveryCommand) {
     }
     EXPECT_EQ(S_OK, handler->GetCommandString(0, GCS_VALIDATEW, nullptr, nullptr, 0)) << "no buffer to fill";
 
-    // A built menu names each of its commands, and nothing past them.
+    // A built menu with more commands answers for the same two offsets only.
     Catalogue({L"One", L"Two", L"Three"});
     ASSERT_EQ(Used(5), sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).result);
-    wchar_t buffer[64] = {};
-    EXPECT_EQ(S_OK, handler->GetCommandString(4, GCS_HELPTEXTW, nullptr, reinterpret_cast<CHAR*>(buffer), 64));
-    EXPECT_STREQ(L"qxmenu", buffer);
-    EXPECT_EQ(E_INVALIDARG, handler->GetCommandString(5, GCS_HELPTEXTW, nullptr, reinterpret_cast<CHAR*>(buffer), 64));
+    for (UINT_PTR offset = 0; offset < 6; ++offset) {
+        SCOPED_TRACE(offset);
+        wchar_t buffer[64] = {};
+        EXPECT_EQ(offset < 2 ? S_OK : E_INVALIDARG,
+                  handler->GetCommandString(offset, GCS_HELPTEXTW, nullptr, reinterpret_cast<CHAR*>(buffer), 64));
+        EXPECT_EQ(offset < 2 ? L"qxmenu" : L"", std::wstring(buffer));
+    }
 }
 
 // The catalogue is written by other programs: an application key must stay a folder name
@@ -399,6 +403,9 @@ TEST_F(QxMenuHandler, KeysThatAreNoPlainFolderNamesAreNotListed) {
         L"", L".", L"..", L"..\\apps\\" + ready, L"x\\..\\" + ready, L"x/../" + ready, ready + L"\\",
         ready + L".", L"\"" + ready + L" \"", ready + L":x", ready + L"*", ready + L"?", ready + L"\"x", ready + L"<",
         ready + L">", ready + L"|", ready + L"\x01x", L"a\tb",
+        // Devices, whatever follows a dot.
+        L"CON", L"prn", L"Aux", L"NUL", L"nul.txt", L"COM1", L"com0", L"LPT9", L"lpt1.x.y", L"CONIN$", L"conout$.ico",
+        L"NUL .txt", L"COM\u00B9",
     };
     for (const std::wstring& key : keys) {
         SCOPED_TRACE(Utf8(key));
@@ -408,6 +415,70 @@ TEST_F(QxMenuHandler, KeysThatAreNoPlainFolderNamesAreNotListed) {
         EXPECT_EQ((std::vector<std::wstring>{L"Ready", L"-", kChoose}),
                   sandbox.BuildFor(handler.Get(), {files / L"a.txt"}).SubmenuTexts());
     }
+}
+
+namespace {
+
+using CreateFileFunction = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+CreateFileFunction g_realCreateFile = nullptr;
+std::vector<std::wstring> g_devicePaths;  // icon paths that name a device
+std::vector<std::wstring> g_openedDevices;
+
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && _wcsicmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+// Opening a device could wait for ever (the console): such a call is refused and recorded.
+HANDLE WINAPI RefusingDevices(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                              DWORD flags, HANDLE model) {
+    for (const std::wstring& device : g_devicePaths)
+        if (name && EndsWith(name, device)) {
+            g_openedDevices.push_back(name);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+    return g_realCreateFile(name, access, share, security, disposition, flags, model);
+}
+
+}  // namespace
+
+// Icon names are file names the catalogue's writer chose: one that names a device (the
+// console, a port) is no picture, and the menu is built without touching it.
+TEST_F(QxMenuHandler, IconNamesThatAreDevicesAreNeverOpened) {
+    const std::vector<std::wstring> devices = {L"con", L"NUL", L"Aux", L"prn", L"COM1", L"lpt1.x", L"CONIN$", L"conout$"};
+    std::wstring ids = L"0";
+    std::wstring apps;
+    std::vector<std::wstring> expected;
+    auto addApp = [&](const std::wstring& appcmd, const std::string& iconBytes) {
+        const std::wstring id = std::to_wstring(expected.size() + 1);
+        const std::wstring key = sandbox.AppKey(id);
+        sandbox.AddApp(key, L"1", iconBytes.empty() ? L"" : appcmd + L".ico", iconBytes);
+        ids += L"," + id;
+        apps += L"app" + id + L"=" + key + L"\r\nappname" + id + L"=App " + id + L"\r\nappcmd" + id + L"=" + appcmd + L"\r\n";
+        expected.push_back(L"App " + id);
+    };
+    g_devicePaths.clear();
+    g_openedDevices.clear();
+    for (const std::wstring& device : devices) {
+        g_devicePaths.push_back(L"\\" + device + L".ico");
+        addApp(device, "");  // no file is made: the name is a device in every folder
+    }
+    addApp(L"COM10", BitmapFileBytes(16, 16, 0x0000FF));  // only looks like one
+    sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=" + ids + L"\r\n[appinfo]\r\n" + apps);
+    expected.push_back(L"-");
+    expected.push_back(kChoose);
+
+    ImportPatch spy(sandbox.Module(), "kernel32.dll", "CreateFileW", reinterpret_cast<void*>(&RefusingDevices));
+    ASSERT_TRUE(spy.Patched());
+    g_realCreateFile = reinterpret_cast<CreateFileFunction>(spy.Original());
+    qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+    BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
+
+    EXPECT_EQ(expected, menu.SubmenuTexts()) << "the applications are listed, without pictures";
+    for (const std::wstring& opened : g_openedDevices) ADD_FAILURE() << "opened " << Utf8(opened);
+    ASSERT_EQ(expected.size(), menu.submenuItems.size());
+    for (size_t i = 0; i < devices.size(); ++i) EXPECT_EQ(nullptr, menu.submenuItems[i].uncheckedBitmap) << i;
+    EXPECT_NE(nullptr, menu.submenuItems[devices.size()].uncheckedBitmap) << "COM10.ico is a file";
 }
 
 // Explorer makes an object for every context menu: each must give back every bitmap, icon,

@@ -175,6 +175,34 @@ TEST_F(QxMenuInvoke, NothingStartsWithoutASelectedPath) {
     EXPECT_EQ(S_OK, result);
 }
 
+// Whatever the selected path holds, the opener's runtime gets it back whole as its third
+// argument: backslashes before the closing quote and quotes inside are escaped. A path
+// ending in a backslash reaches a menu built before (Explorer asks the object again for a
+// folder's background).
+TEST_F(QxMenuInvoke, TheSelectedPathArrivesWholeAsOneArgument) {
+    Catalogue(1);
+    const std::wstring paths[] = {
+        files / L"My Documents\\",
+        files / L"My Documents\\two\\\\",
+        files / L"My Documents\\a \"quoted\" name.txt",
+        files / L"My Documents\\a\\\"b.txt",
+        files / L"My Documents\\" + std::wstring(3000, L'x') + L".txt",
+    };
+    for (const std::wstring& path : paths) {
+        SCOPED_TRACE(Utf8(path.size() > 300 ? path.substr(0, 300) + L"..." : path));
+        qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
+        ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 3), sandbox.BuildFor(handler.Get(), {selected}).result);
+        sandbox.BuildFor(handler.Get(), {path});
+        ASSERT_EQ(S_OK, sandbox.Invoke(handler.Get(), 0));
+        OpenerRecord record;
+        ASSERT_TRUE(sandbox.TakeOpenerRecord(record));
+        ASSERT_EQ(4u, record.arguments.size()) << Utf8(record.commandLine);
+        EXPECT_EQ(sandbox.AppKey(L"app1"), record.arguments[1]);
+        EXPECT_EQ(Utf8(path), Utf8(record.arguments[2]));
+        EXPECT_EQ(L"shellmenu", record.arguments[3]);
+    }
+}
+
 namespace {
 
 // The sandbox's folder without the stand-in opener: a test puts there what it needs.

@@ -17,6 +17,7 @@ using CreateProcessFunction = BOOL(WINAPI*)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUT
                                             LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);
 
 std::atomic<int> g_starts{0};
+std::wstring g_lastStart;  // written by the thread that calls the DLL, read after the call
 std::atomic<bool> g_forwardStarts{true};
 CreateProcessFunction g_realCreateProcess = nullptr;
 
@@ -24,6 +25,7 @@ BOOL WINAPI CountingCreateProcess(LPCWSTR application, LPWSTR commandLine, LPSEC
                                   LPSECURITY_ATTRIBUTES thread, BOOL inherit, DWORD flags, LPVOID environment,
                                   LPCWSTR folder, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
     ++g_starts;
+    g_lastStart = commandLine ? commandLine : L"";
     if (!g_forwardStarts) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -60,7 +62,7 @@ void ClearSwitches() {
 
 ShellextSandbox::ShellextSandbox() : ShellextSandbox(Options()) {}
 
-ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(temp_ / L"qx ext's") {
+ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(temp_ / options.folderName) {
     ClearSwitches();
     MakeFolders(folder_);
     if (!CopyFileW((ExeFolder() + L"\\" + kShellextFile).c_str(), DllPath().c_str(), FALSE))
@@ -75,6 +77,7 @@ ShellextSandbox::ShellextSandbox(Options options) : lock_(L"shellext"), folder_(
     module_ = LoadLibraryW(DllPath().c_str());
     if (!module_) throw std::runtime_error("cannot load the extension's DLL");
     g_starts = 0;
+    g_lastStart.clear();
     g_forwardStarts = options.forwardStarts;
     startSpy_ = std::make_unique<ImportPatch>(module_, "kernel32.dll", "CreateProcessW",
                                               reinterpret_cast<void*>(&CountingCreateProcess));
@@ -173,6 +176,8 @@ HRESULT ShellextSandbox::Invoke(IContextMenu* handler, UINT offset, HWND window,
 }
 
 int ShellextSandbox::StartsAttempted() const { return g_starts; }
+
+std::wstring ShellextSandbox::LastStartCommandLine() const { return g_lastStart; }
 
 bool ShellextSandbox::OpenerRecordExists() const {
     return GetFileAttributesW((folder_ + L"\\qxfile-record.txt").c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -47,6 +47,7 @@ public:
     struct Options {
         bool withOpener = true;    // copy the stand-in qxfile.exe beside the DLL
         bool forwardStarts = true;  // let CreateProcessW calls of the DLL through
+        std::wstring folderName = L"qx ext's";  // the DLL's folder in the temporary one; may be nested
     };
     ShellextSandbox();
     explicit ShellextSandbox(Options options);
@@ -88,6 +89,8 @@ public:
     HRESULT Invoke(IContextMenu* handler, UINT offset, HWND window = nullptr, DWORD mask = 0) const;
     // Opener starts through CreateProcessW since the sandbox was made.
     int StartsAttempted() const;
+    // The command line of the last start attempted; empty when none was.
+    std::wstring LastStartCommandLine() const;
     // Waits for the stand-in opener's record (and removes it, for the next start).
     bool TakeOpenerRecord(OpenerRecord& record, DWORD timeoutMilliseconds = 30000) const;
     bool OpenerRecordExists() const;
