@@ -353,16 +353,17 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedItem));
 
     // A separator keeps the entry highlighted and its countdown running.
-    int countdown = menu.Navigation.AutoOpenCountdown;
+    uint64_t dueAt = menu.Navigation.AutoOpenDueAt;
     MoveTo(menu, 1);
     EXPECT_EQ(menu.HighlightIndex(), 0);
-    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, countdown);
+    EXPECT_TRUE(menu.Navigation.AutoOpenPending);
+    EXPECT_EQ(menu.Navigation.AutoOpenDueAt, dueAt);
     EXPECT_EQ(sounds.Calls().size(), 1u);
 
     MoveTo(menu, 2);
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem));
     EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
-    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 5);
+    EXPECT_TRUE(menu.Navigation.AutoOpenPending);
     EXPECT_EQ(menu.ChildWindow, nullptr);
     ASSERT_TRUE(ChildOpens(menu));
     TQxMenuWindow* child = menu.ChildWindow.get();
@@ -385,7 +386,7 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     EXPECT_EQ(menu.HighlightIndex(), 0);
     MoveTo(*child, 1);
     EXPECT_EQ(menu.HighlightIndex(), 2);
-    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 0);
+    EXPECT_FALSE(menu.Navigation.AutoOpenPending);
     EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
     qxtest::Pump(100);
     EXPECT_EQ(menu.ChildWindow.get(), child);
@@ -402,7 +403,7 @@ TEST_F(Cascade, ADelayOfZeroOrLessOpensOnTheNextTick) {
         Start(kMainAndTools, delay);
         TQxMenuWindow& menu = Open();
         MoveTo(menu, 2);
-        EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 1);
+        EXPECT_TRUE(menu.Navigation.AutoOpenPending);
         EXPECT_TRUE(ChildOpens(menu));
         root.reset();
     }
@@ -505,6 +506,78 @@ TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
         EXPECT_GT(menu.Menu->FirstVisible, 0);
         EXPECT_EQ(menu.ChildWindow, nullptr);
     }
+}
+
+// The wheel reaches the active (deepest) menu, but scrolls the menu under the pointer.
+TEST_F(Cascade, TheWheelScrollsTheMenuUnderThePointer) {
+    Start(LongMenu(0), 1);
+    TQxMenuWindow& menu = Open(300, 10);
+    MoveTo(menu, 1);
+    ASSERT_TRUE(ChildOpens(menu));
+    HWND child = menu.ChildWindow->Handle();
+    RECT parent = qxtest::WindowRect(menu.Handle());
+    qxtest::TurnWheel(child, -120, POINT{parent.left + 5, (parent.top + parent.bottom) / 2});
+    EXPECT_EQ(menu.Menu->FirstVisible, 4);
+    EXPECT_FALSE(IsWindow(child));  // its entry scrolled away
+}
+
+// While a scroll row is held the window has the mouse: a release anywhere ends the scrolling,
+// and so does losing the capture to another window.
+TEST_F(ScrollingCascade, AHeldScrollRowCapturesTheMouseUntilRelease) {
+    TQxMenuWindow& menu = Open(300, 10);
+    POINT down = Row(menu, menu.Menu->VisibleCount + 1);
+    for (bool byRelease : {true, false}) {
+        SCOPED_TRACE(byRelease ? "released outside" : "capture taken");
+        qxtest::PressLeft(menu.Handle(), down.x, down.y);
+        EXPECT_EQ(GetCapture(), menu.Handle());
+        if (byRelease)
+            qxtest::ReleaseLeft(menu.Handle(), -50, -50);
+        else
+            ReleaseCapture();
+        EXPECT_EQ(GetCapture(), nullptr);
+        int stoppedAt = menu.Menu->FirstVisible;
+        qxtest::Pump(100);
+        EXPECT_EQ(menu.Menu->FirstVisible, stoppedAt);
+    }
+}
+
+// An open menu that waits for nothing costs nothing: its timer runs only while a submenu is
+// due or a scroll row is held.
+TEST_F(Cascade, AnIdleMenuGetsNoTimerMessages) {
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 2);
+    ASSERT_TRUE(ChildOpens(menu));
+    static int timerMessages;
+    timerMessages = 0;
+    qx::THookHandle watch(SetWindowsHookExW(
+        WH_GETMESSAGE,
+        [](int code, WPARAM wParam, LPARAM lParam) noexcept -> LRESULT {
+            if (code == HC_ACTION && reinterpret_cast<const MSG*>(lParam)->message == WM_TIMER) ++timerMessages;
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId()));
+    qxtest::Pump(2000);
+    EXPECT_EQ(timerMessages, 0);
+}
+
+// The hover delay is a time: with the timer's messages 16 ms apart, as Windows spaces a 10 ms
+// timer, a delay of 400 ms opens the submenu at the 25th, not the 40th.
+TEST_F(Cascade, TheHoverDelayIsTimeNotTicks) {
+    Start(kMainAndTools, 40);
+    static uint64_t now;
+    now = 1000;
+    QxSetMenuClock([] { return now; });
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 2);
+    int ticks = 0;
+    while (!menu.ChildWindow && ticks < 50) {
+        now += 16;
+        ++ticks;
+        SendMessageW(menu.Handle(), WM_TIMER, 1, 0);
+    }
+    QxSetMenuClock(nullptr);
+    EXPECT_EQ(ticks, 25);
 }
 
 // ---- Closing ----
