@@ -286,25 +286,24 @@ TEST_F(Cascade, TheSkinsHotSpotLiesOnThePoint) {
 // What the window is to the system: every point is client area (a caption would make each
 // click a drag), double clicks arrive as such, and the pointer is a hand. It is shown only
 // once its first frame is in its surface, and a right click on it does nothing.
+// The colour of the first row in the surface of a menu window as it is shown.
+unsigned ShownRowColour = 0;
+LRESULT CALLBACK ReadSurfaceWhenShown(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
+        auto* window = reinterpret_cast<TQxLayeredWindow*>(GetWindowLongPtrW(message->hwnd, GWLP_USERDATA));
+        if (window && window->Surface())
+            ShownRowColour = qxtest::PremultipliedPixels(window->Surface()).At(window->Width / 2, kMargin + kItemHeight / 2);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(Cascade, TheMenuWindowIsAClientAreaWithDoubleClicksAndShowsOnlyPainted) {
     Start(kMainAndTools, 1);
-    static unsigned shownRowColour;
-    shownRowColour = 0;
-    qx::THookHandle watch(SetWindowsHookExW(
-        WH_CALLWNDPROC,
-        [](int code, WPARAM wParam, LPARAM lParam) noexcept -> LRESULT {
-            const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-            if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
-                auto* window = reinterpret_cast<TQxLayeredWindow*>(GetWindowLongPtrW(message->hwnd, GWLP_USERDATA));
-                if (window && window->Surface())
-                    shownRowColour = qxtest::PremultipliedPixels(window->Surface()).At(window->Width / 2,
-                                                                                      kMargin + kItemHeight / 2);
-            }
-            return CallNextHookEx(nullptr, code, wParam, lParam);
-        },
-        nullptr, GetCurrentThreadId()));
+    ShownRowColour = 0;
+    qx::THookHandle watch(SetWindowsHookExW(WH_CALLWNDPROC, &ReadSurfaceWhenShown, nullptr, GetCurrentThreadId()));
     TQxMenuWindow& menu = Open();
-    EXPECT_EQ(shownRowColour, Colour(qxtest::SolidNormalItem));
+    EXPECT_EQ(ShownRowColour, Colour(qxtest::SolidNormalItem));
     HWND window = menu.Handle();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(qxtest::WindowRect(window).left + 5, qxtest::WindowRect(window).top + 5)),
@@ -543,22 +542,21 @@ TEST_F(ScrollingCascade, AHeldScrollRowCapturesTheMouseUntilRelease) {
 
 // An open menu that waits for nothing costs nothing: its timer runs only while a submenu is
 // due or a scroll row is held.
+int TimerMessages = 0;
+LRESULT CALLBACK CountTimerMessages(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code == HC_ACTION && reinterpret_cast<const MSG*>(lParam)->message == WM_TIMER) ++TimerMessages;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(Cascade, AnIdleMenuGetsNoTimerMessages) {
     Start(kMainAndTools, 1);
     TQxMenuWindow& menu = Open();
     MoveTo(menu, 2);
     ASSERT_TRUE(ChildOpens(menu));
-    static int timerMessages;
-    timerMessages = 0;
-    qx::THookHandle watch(SetWindowsHookExW(
-        WH_GETMESSAGE,
-        [](int code, WPARAM wParam, LPARAM lParam) noexcept -> LRESULT {
-            if (code == HC_ACTION && reinterpret_cast<const MSG*>(lParam)->message == WM_TIMER) ++timerMessages;
-            return CallNextHookEx(nullptr, code, wParam, lParam);
-        },
-        nullptr, GetCurrentThreadId()));
+    TimerMessages = 0;
+    qx::THookHandle watch(SetWindowsHookExW(WH_GETMESSAGE, &CountTimerMessages, nullptr, GetCurrentThreadId()));
     qxtest::Pump(2000);
-    EXPECT_EQ(timerMessages, 0);
+    EXPECT_EQ(TimerMessages, 0);
 }
 
 // The hover delay is a time: with the timer's messages 16 ms apart, as Windows spaces a 10 ms
