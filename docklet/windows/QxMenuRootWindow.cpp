@@ -1,10 +1,19 @@
 #include "QxMenuRootWindow.h"
 
 #include "QxError.h"
+#include "QxFolderIcons.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
 
 #include <utility>
+
+namespace {
+
+// The request to close the cascade, and the icon worker's note that folder icons arrived.
+const UINT kCloseRequest = WM_USER;
+const UINT kFolderIconsArrived = WM_USER + 1;
+
+}  // namespace
 
 TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     : TQxWindow(L"QxMenuRootWindowClass", L"QxMenuRootWindow"), configuration_(std::make_unique<TQxMenus>(rootFolder)) {
@@ -12,6 +21,7 @@ TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     // setup and pick a skin. The window comes last, so a failed load leaves none behind.
     loadWarnings_ = configuration_->LoadConfiguration();
     CreateHandle();
+    configuration_->FolderIcons().SetNotifyWindow(Handle(), kFolderIconsArrived);
 }
 
 TQxMenuRootWindow::~TQxMenuRootWindow() {
@@ -33,10 +43,24 @@ void TQxMenuRootWindow::CloseMenus() {
     configuration_->DropTransientMenus();
 }
 
-void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), WM_USER, 0, 0); }
+void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), kCloseRequest, 0, 0); }
+
+void TQxMenuRootWindow::DeliverFolderIcons() {
+    configuration_->FolderIcons().Deliver([this](TQxMenu& menu, const std::vector<int>& rows) {
+        for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get())
+            if (window->Menu == &menu) window->RepaintRows(rows);
+    });
+}
 
 bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
-    if (LOWORD(m.Msg) != WM_USER) return TQxWindow::HandleMessage(m);
-    CloseMenus();
-    return true;
+    switch (LOWORD(m.Msg)) {
+    case kCloseRequest:
+        CloseMenus();
+        return true;
+    case kFolderIconsArrived:
+        DeliverFolderIcons();
+        return true;
+    default:
+        return TQxWindow::HandleMessage(m);
+    }
 }

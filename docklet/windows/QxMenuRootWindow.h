@@ -46,6 +46,9 @@ protected:
     bool HandleMessage(TQxMessage& message) override;
 
 private:
+    // Puts the folder icons that arrived in place and paints their rows in the windows showing them.
+    void DeliverFolderIcons();
+
     std::unique_ptr<TQxMenus> configuration_;
     TQxLoadWarnings loadWarnings_;
 };
