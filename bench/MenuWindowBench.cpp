@@ -135,8 +135,13 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
         TQxMenu* menu = root.MenuWindow->Menu;
         qxtest::PumpUntil([&] { return !icons.Pending(*menu); }, 600000);
     };
+    // Its captions were never measured before: the layout measures every one of them once.
+    close();
+    double start = qxbench::NowMicroseconds();
+    open();
+    qxbench::Report("folder of 2,000 files + 50 folders: very first frame", qxbench::NowMicroseconds() - start);
     const double first = qxbench::MedianMicroseconds(closeAndForget, open);
-    qxbench::Report("folder of 2,000 files + 50 folders: first frame", first);
+    qxbench::Report("folder: first frame (its icons not known)", first);
     qxbench::ReportRatio("folder first frame / 30-entry menu (goal <= 1.5)", first, click);
     const double everyIcon = qxbench::MedianMicroseconds(closeAndForget, openUntilEveryIcon, 5);
     qxbench::Report("folder: click to every icon in place", everyIcon);

@@ -53,9 +53,11 @@ void SortByName(std::vector<TQxFoundEntry>& entries) {
     entries = std::move(sorted);
 }
 
-bool ShellHasTypeName(const std::wstring& path) {
+// By the name and the kind alone: the shell names a type from the registry, with nothing
+// read from the disk.
+bool ShellHasTypeName(const std::wstring& path, DWORD attributes) {
     SHFILEINFOW info{};
-    SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME);
+    SHGetFileInfoW(path.c_str(), attributes, &info, sizeof info, SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES);
     return info.szTypeName[0] != L'\0';
 }
 
@@ -80,13 +82,13 @@ TQxFolderContents QxReadFolder(const std::wstring& folder) {
 
 bool TQxTypeNames::HasTypeName(const TQxFoundEntry& entry) {
     if (entry.IsFolder()) {
-        if (folders_ < 0) folders_ = ShellHasTypeName(folder_ + entry.Name) ? 1 : 0;
+        if (folders_ < 0) folders_ = ShellHasTypeName(folder_ + entry.Name, FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
         return folders_ == 1;
     }
     const std::wstring extension = QxExtensionKey(entry.Name);
     auto known = byExtension_.find(extension);
     if (known != byExtension_.end()) return known->second;
-    const bool hasTypeName = ShellHasTypeName(folder_ + entry.Name);
+    const bool hasTypeName = ShellHasTypeName(folder_ + entry.Name, FILE_ATTRIBUTE_NORMAL);
     byExtension_.emplace(extension, hasTypeName);
     return hasTypeName;
 }

@@ -81,15 +81,10 @@ ShellLookupGate::ShellLookupGate(HMODULE module, bool closed) {
     gate.original = reinterpret_cast<TGetFileInfo>(patch_->Original());
 }
 
+// A call whose thread was ended by force never leaves: the wait gives up after a while.
 ShellLookupGate::~ShellLookupGate() {
     Open();
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(State().lock);
-            if (State().inside == 0) break;
-        }
-        Sleep(1);
-    }
+    for (int waited = 0; waited < 10000 && Inside() > 0; waited += 10) Sleep(10);
 }
 
 void ShellLookupGate::Close() { ResetEvent(State().open.Get()); }

@@ -370,10 +370,15 @@ TEST_F(DockletDll, UnloadingWhileAFoldersIconsAreLookedUpEndsTheWorker) {
     EXPECT_EQ(qxtest::ThreadCount(), threads + 1);
     // The lookup comes back while the unload waits for it, failing as the shell's own would
     // have to: it could need the loader lock, which the unload holds.
+    // The thread is running before the unload begins: a thread that starts later waits for
+    // the loader lock the unload holds.
+    qx::TKernelHandle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread opener([&] {
+        SetEvent(running.Get());
         Sleep(300);
         gate->OpenFailing();
     });
+    ASSERT_EQ(WaitForSingleObject(running.Get(), 10000), WAIT_OBJECT_0);
     docklet.Unload();
     opener.join();
     gate->ModuleUnloaded();
