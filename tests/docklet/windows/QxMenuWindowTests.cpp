@@ -546,6 +546,10 @@ TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
         ASSERT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow && menu.ChildWindow->Menu->FolderPath != L""; }));
         MoveTo(*menu.ChildWindow, 0);
         ASSERT_TRUE(ChildOpens(*menu.ChildWindow));  // the subfolder's menu below it
+        // Every cycle has the folders' icons looked up, and waits for them.
+        for (TQxMenuWindow* window = menu.ChildWindow.get(); window; window = window->ChildWindow.get())
+            ASSERT_TRUE(qxtest::PumpUntil([&] { return !root->Menus().FolderIcons().Pending(*window->Menu); }));
+        root->Menus().FolderIcons().ForgetListings();
         SendMessageW(menu.Handle(), WM_ACTIVATEAPP, FALSE, 0);
         qxtest::Pump(20);
         ASSERT_TRUE(qxtest::MenuWindows().empty());
