@@ -7,6 +7,7 @@
 // before showing anything), and its opening again.
 #include "QxBench.h"
 #include "QxFolderIcons.h"
+#include "QxFolderListing.h"
 #include "QxGdiPlus.h"
 #include "QxGdiScopes.h"
 #include "QxHandle.h"
@@ -150,6 +151,12 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     qxbench::ReportRatio("every icon in place / listing as before (goal <= 1)", everyIcon, before);
     closeAndForget();
     openUntilEveryIcon();
+    // What no opening can go below: the folder read from the disk and sorted, as every
+    // opening reads it.
+    const std::wstring folder = menus.Menus(folderMenu)->FolderPath;
+    const double reading = qxbench::MedianMicroseconds([&] { QxReadFolder(folder); });
+    qxbench::Report("folder: reading and sorting its 2,050 entries alone", reading);
+    qxbench::ReportRatio("reading alone / 30-entry menu", reading, click);
     const double again = qxbench::MedianMicroseconds(close, open);
     qxbench::Report("folder: opened again, nothing changed", again);
     qxbench::ReportRatio("folder opened again / 30-entry menu (goal <= 1.2)", again, click);
