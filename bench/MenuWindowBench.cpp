@@ -1,9 +1,13 @@
 // The menu windows with the default skin: a left click's first pushed frame for a 30-entry
 // menu with images beside its floor (the background frame, the captions and one
 // UpdateLayeredWindow of the same size done directly) and the parts of the click the floor
-// leaves out, a hover repaint beside the painting part of that floor, and menus of 1,000
-// entries (configured, and a folder of 1,000 files).
+// leaves out, a hover repaint beside the painting part of that floor, a menu of 1,000
+// configured entries, and a folder menu of 2,000 files and 50 subfolders beside the 30-entry
+// menu: its first frame, all its icons in place (and the listing that looked every icon up
+// before showing anything), and its opening again.
 #include "QxBench.h"
+#include "QxFolderIcons.h"
+#include "QxFolderListing.h"
 #include "QxGdiPlus.h"
 #include "QxGdiScopes.h"
 #include "QxHandle.h"
@@ -11,6 +15,7 @@
 #include "QxMenuRootWindow.h"
 #include "QxMenuRenderer.h"
 #include "QxMenuWindow.h"
+#include "QxMenuImages.h"
 #include "QxMenus.h"
 #include "QxPictures.h"
 #include "QxTempFiles.h"
@@ -94,6 +99,70 @@ void ReportPartsOfTheClick(const TQxMenuEngine& engine, TQxMenu& menu) {
                     }));
 }
 
+const wchar_t* const kFileTypes[] = {L".txt", L".htm", L".bmp", L".png", L".ini",
+                                     L".log", L".csv", L".xml", L".dat", L".qxz"};
+
+// A folder of 2,000 files of ten types and 50 subfolders.
+void FillFolder(const qxtest::TempFolder& folder) {
+    for (int i = 0; i < 50; ++i) qxtest::MakeFolders(folder / (L"folder " + std::to_wstring(i)));
+    for (int i = 0; i < 2000; ++i) qxtest::WriteBytes(folder / (L"file " + std::to_wstring(i) + kFileTypes[i % 10]), "x");
+}
+
+// What a folder menu's opening did before its names went out first: the listing, then every
+// entry's shell icon looked up on this thread (from the image cache once an icon is in it).
+void ListWithEveryIconHere(TQxMenus& menus, TQxMenu& menu) {
+    menu.ListFolder();
+    menus.FolderIcons().Cancel(menu);
+    bool hasTypeName = false;
+    for (int i = 0; i < menu.ItemCount(); ++i) {
+        const TQxMenuItem& entry = *menu.Items(i);
+        if (entry.Kind == KindShortcut) menus.ImageFromShellIcon(entry.Target, hasTypeName);
+        if (entry.Kind == KindFolder)
+            menus.ImageFromShellIcon(entry.FolderPath.substr(0, entry.FolderPath.size() - 1), hasTypeName);
+    }
+}
+
+void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
+    TQxMenus& menus = root.Menus();
+    TQxFolderIcons& icons = menus.FolderIcons();
+    auto open = [&] { root.Popup(300, 100, folderMenu); };
+    auto close = [&] { root.CloseMenus(); };
+    auto closeAndForget = [&] {
+        root.CloseMenus();
+        icons.ForgetListings();
+    };
+    auto openUntilEveryIcon = [&] {
+        open();
+        TQxMenu* menu = root.MenuWindow->Menu;
+        qxtest::PumpUntil([&] { return !icons.Pending(*menu); }, 600000);
+    };
+    // Its captions were never measured before: the layout measures every one of them once.
+    close();
+    double start = qxbench::NowMicroseconds();
+    open();
+    qxbench::Report("folder of 2,000 files + 50 folders: very first frame", qxbench::NowMicroseconds() - start);
+    const double first = qxbench::MedianMicroseconds(closeAndForget, open);
+    qxbench::Report("folder: first frame (its icons not known)", first);
+    qxbench::ReportRatio("folder first frame / 30-entry menu (goal <= 1.5)", first, click);
+    const double everyIcon = qxbench::MedianMicroseconds(closeAndForget, openUntilEveryIcon, 5);
+    qxbench::Report("folder: click to every icon in place", everyIcon);
+    const double before = qxbench::MedianMicroseconds(close, [&] { ListWithEveryIconHere(menus, *menus.Menus(folderMenu)); }, 1);
+    qxbench::Report("folder: listing with every icon looked up first (as before)", before);
+    qxbench::ReportRatio("every icon in place / listing as before (goal <= 1)", everyIcon, before);
+    closeAndForget();
+    openUntilEveryIcon();
+    // What no opening can go below: the folder read from the disk and sorted, as every
+    // opening reads it.
+    const std::wstring folder = menus.Menus(folderMenu)->FolderPath;
+    const double reading = qxbench::MedianMicroseconds([&] { QxReadFolder(folder); });
+    qxbench::Report("folder: reading and sorting its 2,050 entries alone", reading);
+    qxbench::ReportRatio("reading alone / 30-entry menu", reading, click);
+    const double again = qxbench::MedianMicroseconds(close, open);
+    qxbench::Report("folder: opened again, nothing changed", again);
+    qxbench::ReportRatio("folder opened again / 30-entry menu (goal <= 1.2)", again, click);
+    close();
+}
+
 }  // namespace
 
 int main() {
@@ -105,14 +174,14 @@ int main() {
         picture.width = picture.height = 16;
         picture.argb.assign(256, 0xFF3080E0);
         qxtest::WriteArgbPng(folders.Docklet() + L"picture.png", picture);
-        qxtest::TempFolder thousandFiles;
-        for (int i = 0; i < 1000; ++i) qxtest::WriteBytes(thousandFiles / (L"file " + std::to_wstring(i) + L".txt"), "x");
+        qxtest::TempFolder bigFolder;
+        FillFolder(bigFolder);
 
         std::vector<std::wstring> lines = {L"[Thirty]"};
         for (int i = 0; i < 30; ++i) lines.push_back(Entry(i, L"picture.png"));
         lines.push_back(L"[Thousand]");
         for (int i = 0; i < 1000; ++i) lines.push_back(Entry(i, L"picture.png"));
-        lines.push_back(L"[*" + thousandFiles.Path() + L"]");
+        lines.push_back(L"[*" + bigFolder.Path() + L"]");
         qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", lines);
         qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini", {L"[Sounds]", L"Menu Opened = \"\""});
 
@@ -157,9 +226,8 @@ int main() {
         qxbench::Report("open the 1,000-entry menu, first time", thousandFirst);
         qxbench::Report("open the 1,000-entry menu again", thousand);
         qxbench::ReportRatio("1,000-entry menu again / 30-entry menu", thousand, click);
-        double folder = qxbench::MedianMicroseconds(close, [&] { root.Popup(300, 100, 2); }, 5);
-        qxbench::Report("open a folder menu of 1,000 files (lists the folder)", folder);
         close();
+        ReportFolderMenu(root, 2, click);
     }
     QxGdiPlusShutdown();
     return 0;

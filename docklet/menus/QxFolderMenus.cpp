@@ -1,69 +1,37 @@
 // Folder menus: a folder's subfolders and files listed from the disk whenever the menu opens.
 #include "QxMenus.h"
 
-#include "QxHandle.h"
-#include "QxMenuImages.h"
+#include "QxFolderIcons.h"
+#include "QxFolderListing.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 const size_t kShortNameLength = 20;
 
-struct TFolderListing {
-    std::vector<std::wstring> folders;
-    std::vector<std::wstring> files;
-};
-
-bool IsDotEntry(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
-
-TFolderListing ReadFolder(const std::wstring& folder) {
-    const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x8 /* volume label */;
-    TFolderListing listing;
-    WIN32_FIND_DATAW data;
-    qx::TFindHandle find(FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                        nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find) return listing;
-    do {
-        if (IsDotEntry(data.cFileName) || (data.dwFileAttributes & skipped)) continue;
-        auto& list = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? listing.folders : listing.files;
-        list.push_back(folder + data.cFileName);
-    } while (FindNextFileW(find.Get(), &data));
-    return listing;
-}
-
-// The user's locale order, ignoring case: what the user sees in the shell.
-void SortByName(std::vector<std::wstring>& paths) {
-    std::stable_sort(paths.begin(), paths.end(), [](const std::wstring& a, const std::wstring& b) {
-        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                              static_cast<int>(b.size())) == CSTR_LESS_THAN;
-    });
-}
-
-// The last path component; the shell hides the extension of a known type, and so do we,
-// unless the name is nothing but its extension.
-std::wstring Caption(const std::wstring& path, bool hasTypeName) {
-    std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+// The entry's name; the shell hides the extension of a known type, and so do we, unless the
+// name is nothing but its extension.
+std::wstring Caption(const TQxFoundEntry& found, TQxTypeNames& typeNames) {
+    std::wstring name = found.Name;
     size_t dot = name.find_last_of(L'.');
-    if (hasTypeName && dot != std::wstring::npos && dot > 0) name.erase(dot);
+    if (dot != std::wstring::npos && dot > 0 && typeNames.HasTypeName(found)) name.erase(dot);
     return ShortenName(name);
 }
 
-void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, TQxItemKind kind) {
+void AddListedEntry(TQxMenu& menu, const std::wstring& folder, const TQxFoundEntry& found, TQxTypeNames& typeNames,
+                    std::vector<TQxListedRow>& rows) {
+    rows.push_back(TQxListedRow{menu.ItemCount(), &found});
     auto* entry = new TQxMenuItem(&menu);
-    entry->Kind = kind;
-    bool hasTypeName = false;
-    entry->Image = owner.ImageFromShellIcon(path, hasTypeName);
-    entry->Name = Caption(path, hasTypeName);
-    if (kind == KindFolder) {
-        entry->FolderPath = path + L"\\";
+    entry->Name = Caption(found, typeNames);
+    if (found.IsFolder()) {
+        entry->Kind = KindFolder;
+        entry->FolderPath = folder + found.Name + L"\\";
     } else {
-        entry->Target = path;
+        entry->Kind = KindShortcut;
+        entry->Target = folder + found.Name;
         entry->ShowMode = 3;
     }
 }
@@ -90,16 +58,20 @@ std::wstring ShortenName(const std::wstring& text) {
     return text.substr(0, cut) + L"...";
 }
 
+// The names first, each row with an icon it can show at once; the shell's icons follow.
 void TQxMenu::ListFolder() {
+    if (owner_) owner_->FolderIcons().Cancel(*this);
     items_.Clear();
     if (FolderPath.empty() || !owner_) return;
     const std::wstring folder = FullFolderPath(owner_->ResolvePath(WithTrailingBackslash(FolderPath)));
-    TFolderListing listing = ReadFolder(folder);
-    SortByName(listing.folders);
-    SortByName(listing.files);
-    for (const auto& path : listing.folders) AddListedEntry(*this, *owner_, path, KindFolder);
-    if (!listing.folders.empty() && !listing.files.empty()) new TQxMenuItem(this);
-    for (const auto& path : listing.files) AddListedEntry(*this, *owner_, path, KindShortcut);
+    const TQxFolderContents contents = QxReadFolder(folder);
+    TQxTypeNames typeNames(folder);
+    std::vector<TQxListedRow> rows;
+    rows.reserve(contents.Folders.size() + contents.Files.size());
+    for (const TQxFoundEntry& found : contents.Folders) AddListedEntry(*this, folder, found, typeNames, rows);
+    if (!contents.Folders.empty() && !contents.Files.empty()) new TQxMenuItem(this);
+    for (const TQxFoundEntry& found : contents.Files) AddListedEntry(*this, folder, found, typeNames, rows);
+    owner_->FolderIcons().Show(*this, folder, rows);
 }
 
 TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
@@ -117,6 +89,10 @@ TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
 }
 
 void TQxMenus::DropFolderListings() {
-    for (int i = 0; i < MenuCount(); ++i)
-        if (!Menus(i)->FolderPath.empty()) Menus(i)->ItemList().Clear();
+    for (int i = 0; i < MenuCount(); ++i) {
+        TQxMenu* menu = Menus(i);
+        if (menu->FolderPath.empty()) continue;
+        folderIcons_->Cancel(*menu);
+        menu->ItemList().Clear();
+    }
 }

@@ -31,6 +31,11 @@ TQxGpBitmap ScaledSquare(Gdiplus::GpImage* picture, int size, bool highQuality) 
 
 }  // namespace
 
+TQxGpBitmap QxShellIconSquare(HICON icon, int size) {
+    TQxGpBitmap iconBitmap = QxBitmapFromIcon(icon);
+    return ScaledSquare(iconBitmap.Get(), size, true);
+}
+
 TQxMenuImage::TQxMenuImage(TQxMenus* owner, TQxImageSource source, TQxGpBitmap bitmap)
     : Source(source), owner_(owner), bitmap_(std::move(bitmap)) {
     if (owner_) owner_->ImageList().Adopt(this);
@@ -61,18 +66,25 @@ TQxMenuImage* TQxMenus::ImageFromShellIcon(const std::wstring& path, bool& hasTy
         SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON | SHGFI_TYPENAME);
     hasTypeName = info.szTypeName[0] != L'\0';
     if (!found) return nullptr;
-    for (int i = 0; i < ImageCount(); ++i) {
-        TQxMenuImage* image = Images(i);
-        if (image->Source == ImageSourceShellIcon && image->IconIndex == info.iIcon) return image;
-    }
+    if (TQxMenuImage* cached = ShellIconImage(info.iIcon)) return cached;
     SHFILEINFOW iconInfo{};
     SHGetFileInfoW(path.c_str(), 0, &iconInfo, sizeof iconInfo, SHGFI_ICON | SHGFI_OPENICON);
     qx::TIconHandle icon(iconInfo.hIcon);
     if (!icon.Get()) return nullptr;
-    TQxGpBitmap iconBitmap = QxBitmapFromIcon(icon.Get());
-    TQxGpBitmap square = ScaledSquare(iconBitmap.Get(), engine_->ImageSize, true);
+    return AddShellIconImage(info.iIcon, QxShellIconSquare(icon.Get(), engine_->ImageSize));
+}
+
+TQxMenuImage* TQxMenus::ShellIconImage(int32_t iconIndex) const {
+    for (int i = 0; i < ImageCount(); ++i) {
+        TQxMenuImage* image = Images(i);
+        if (image->Source == ImageSourceShellIcon && image->IconIndex == iconIndex) return image;
+    }
+    return nullptr;
+}
+
+TQxMenuImage* TQxMenus::AddShellIconImage(int32_t iconIndex, TQxGpBitmap square) {
     if (!square) return nullptr;
     auto* image = new TQxMenuImage(this, ImageSourceShellIcon, std::move(square));
-    image->IconIndex = info.iIcon;
+    image->IconIndex = iconIndex;
     return image;
 }

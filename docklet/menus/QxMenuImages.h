@@ -3,6 +3,8 @@
 // every entry that names the same image file or shows the same shell icon.
 #include "QxGdiPlus.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +15,10 @@ enum TQxImageSource : uint8_t { ImageSourceShellIcon = 0, ImageSourceFile = 1 };
 // An entry picture whose file announces more pixels is not decoded: it would only become a
 // small square, and decoding it would hold the dock and its memory at every load.
 constexpr int64_t QxMaxEntryPicturePixels = 4096 * 4096;
+
+// A shell icon as an entry picture: drawn with high quality into a size x size premultiplied
+// square; empty when that fails. Safe on any thread.
+TQxGpBitmap QxShellIconSquare(HICON icon, int size);
 
 class TQxMenuImage {
 public:

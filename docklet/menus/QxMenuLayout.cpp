@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -128,9 +129,20 @@ void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMen
 
 void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
                               int32_t originX, int32_t originY) const {
+    PaintMenuBand(graphics, backgroundIndex, menu, highlight, originX, originY, INT32_MIN, INT32_MAX);
+}
+
+void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
+                                  int32_t originX, int32_t originY, int32_t top, int32_t bottom) const {
+    // How far past its row a row's drawing may reach: a picture or a font larger than the
+    // row, the caption's shadow.
+    const int64_t reach = std::max<int64_t>(0, (int64_t{ImageSize} - ItemHeight) / 2 + 1) +
+                          std::max<int64_t>(0, int64_t{FontSize} - ItemHeight) + std::abs(int64_t{TextShadowOffsetY}) +
+                          std::max<int32_t>(TextShadowWidth, 0) + 1;
+    auto reaches = [&](int64_t y, int64_t height) { return y - reach < bottom && y + height + reach > top; };
     PaintFrame(BackgroundAt(backgroundIndex).Frame, originX, originY, menu.Width, menu.Height, graphics);
 
-    if (menu.HasScrollRows) {
+    if (menu.HasScrollRows && reaches(int64_t{originY} + menu.ScrollUpBounds.Y, menu.ScrollUpBounds.Height)) {
         const TQxBounds& up = menu.ScrollUpBounds;
         PaintFrame(highlight == QxHitScrollUp ? FrameHighlightedScrollUp : FrameNormalScrollUp,
                    Saturated(int64_t{originX} + up.X), Saturated(int64_t{originY} + up.Y), up.Width, up.Height, graphics);
@@ -143,6 +155,7 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
         TQxBounds r = item.Bounds;
         r.X = Saturated(int64_t{r.X} + originX);
         r.Y = Saturated(int64_t{r.Y} + originY - shift);
+        if (!reaches(r.Y, r.Height)) continue;
         if (IsSeparator(item)) {
             PaintFrame(FrameSeparator, r.X, r.Y, r.Width, r.Height, graphics);
         } else {
@@ -169,7 +182,7 @@ void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const T
         }
     }
 
-    if (menu.HasScrollRows) {
+    if (menu.HasScrollRows && reaches(int64_t{originY} + menu.ScrollDownBounds.Y, menu.ScrollDownBounds.Height)) {
         const TQxBounds& down = menu.ScrollDownBounds;
         PaintFrame(highlight == QxHitScrollDown ? FrameHighlightedScrollDown : FrameNormalScrollDown,
                    Saturated(int64_t{originX} + down.X), Saturated(int64_t{originY} + down.Y), down.Width, down.Height,

@@ -1,5 +1,6 @@
 #include "QxMenus.h"
 
+#include "QxFolderIcons.h"
 #include "QxIni.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
@@ -74,8 +75,9 @@ TQxMenu::TQxMenu(TQxMenus* owner) : owner_(owner) {
 
 TQxMenu::~TQxMenu() {
     if (LayoutOwner) LayoutOwner->Forget();
-    // No entry may go on naming a menu that no longer exists.
+    // No entry may go on naming a menu that no longer exists, and no icon lookup on its rows.
     if (owner_) {
+        owner_->FolderIcons().Cancel(*this);
         for (int m = 0; m < owner_->MenuCount(); ++m) {
             TQxMenu* menu = owner_->Menus(m);
             for (int i = 0; i < menu->ItemCount(); ++i)
@@ -93,9 +95,14 @@ TQxMenus::TQxMenus(const std::wstring& rootFolder)
     : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"),
       menusFile_(dockletFolder_ + kMenusFileName),
       settingsFile_(dockletFolder_ + kSettingsFileName),
-      engine_(std::make_unique<TQxMenuEngine>()) {}
+      engine_(std::make_unique<TQxMenuEngine>()),
+      folderIcons_(std::make_unique<TQxFolderIcons>(*this)) {}
 
-TQxMenus::~TQxMenus() { ClearMenus(); }
+// The icon worker stops before anything it was asked about goes.
+TQxMenus::~TQxMenus() {
+    folderIcons_->Shutdown();
+    ClearMenus();
+}
 
 std::wstring TQxMenus::ResolvePath(const std::wstring& path) const {
     if (path.empty() || !PathIsRelativeW(path.c_str())) return path;
@@ -110,6 +117,7 @@ TQxMenu* TQxMenus::FindMenu(const std::wstring& name) const {
 
 void TQxMenus::ClearMenus() {
     menus_.Clear();
+    folderIcons_->Forget();
     images_.Clear();
 }
 

@@ -3,6 +3,7 @@
 // the entry images, the general settings and sounds, and the menu engine with the skin.
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
 #include "QxBounds.h"
+#include "QxGdiPlus.h"
 #include "QxMenuLayoutState.h"
 #include "QxOwnedList.h"
 #include "QxUserFile.h"
@@ -24,6 +25,7 @@ class TQxMenu;
 class TQxMenuImage;
 class TQxMenuEngine;
 class TQxIniKey;
+class TQxFolderIcons;
 
 // What a load could not do while it loaded everything else. A skin that would not load is
 // one: the menus then show the default skin, or no look, and its message waits here for the
@@ -115,6 +117,7 @@ public:
     TQxOwnedList<TQxMenuItem>& ItemList() { return items_; }
 
     // Replaces the entries with a fresh listing of FolderPath: subfolders, a separator, files.
+    // The names are there at once; the shell's icons arrive later (TQxFolderIcons).
     void ListFolder();
 
     uint8_t Persistent = 1;  // 0 for folder menus made while menus are shown; never saved
@@ -206,6 +209,10 @@ public:
     // The image cache: one image per distinct file path and per system icon index.
     TQxMenuImage* ImageFromFile(const std::wstring& path);
     TQxMenuImage* ImageFromShellIcon(const std::wstring& path, bool& hasTypeName);
+    // The cached picture of a shell icon by its system image list index, or none; and a new
+    // one for it (none for an empty picture).
+    TQxMenuImage* ShellIconImage(int32_t iconIndex) const;
+    TQxMenuImage* AddShellIconImage(int32_t iconIndex, TQxGpBitmap square);
     int ImageCount() const { return images_.Count(); }
     TQxMenuImage* Images(int index) const { return images_.At(index); }
     TQxOwnedList<TQxMenuImage>& ImageList() { return images_; }
@@ -217,6 +224,8 @@ public:
     // The menu that lists a folder entry's folder: a configured or earlier folder menu for
     // the same folder, or a new transient one. None for an entry without a folder.
     TQxMenu* FolderMenuFor(const TQxMenuItem& entry);
+    // The icons of folder listings, looked up away from this thread.
+    TQxFolderIcons& FolderIcons() const { return *folderIcons_; }
 
     bool SoundAvailable[SoundCount] = {};
     std::wstring SkinFileName;
@@ -238,6 +247,7 @@ private:
     TQxOwnedList<TQxMenuImage> images_;
     TQxOwnedList<TQxMenu> menus_;
     std::unique_ptr<TQxMenuEngine> engine_;
+    std::unique_ptr<TQxFolderIcons> folderIcons_;
 };
 
 // The text with every CR and LF made a blank: what one line of the menus file can hold.

@@ -131,6 +131,11 @@ public:
     // Draws a laid-out menu with its top-left corner at the origin; highlight is a hit code.
     void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
                    int32_t originX, int32_t originY) const;
+    // The same, limited to what can reach the band from `top` to `bottom` (as drawn, origin
+    // included): the background and every row whose frame, caption or picture may fall in it.
+    // With the band as the clip, the band ends up as a whole painting leaves it.
+    void PaintMenuBand(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
+                       int32_t originX, int32_t originY, int32_t top, int32_t bottom) const;
     void DrawItemText(Gdiplus::GpGraphics* graphics, const std::wstring& text, int length, bool highlighted,
                       const Gdiplus::RectF& rect) const;
     // The hit code of a point in menu coordinates.

@@ -4,6 +4,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Gdiplus;
@@ -56,6 +57,33 @@ void QxRenderMenu(GpGraphics* surface, const TQxMenuEngine& engine, int backgrou
                   int highlight) {
     GdipGraphicsClear(surface, 0x00000000);
     engine.PaintMenu(surface, background, menu, highlight, 0, 0);
+}
+
+bool QxRenderMenuRows(GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
+                      int highlight, std::vector<int> entries) {
+    const int first = std::max(menu.FirstVisible, 0);
+    const int end = std::min(first + std::max(menu.VisibleCount, 0), menu.ItemCount());
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](int i) { return i < first || i >= end; }),
+                  entries.end());
+    if (entries.empty()) return false;
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    const int32_t shift = engine.ScrollShift(menu);
+    // Each run of adjacent rows is one band: cleared, then painted over by all that reaches it.
+    for (size_t from = 0; from < entries.size();) {
+        size_t to = from;
+        while (to + 1 < entries.size() && entries[to + 1] == entries[to] + 1) ++to;
+        const TQxBounds& top = menu.Items(entries[from])->Bounds;
+        const TQxBounds& bottom = menu.Items(entries[to])->Bounds;
+        const int32_t y = top.Y - shift;
+        const int32_t height = bottom.Y + bottom.Height - top.Y;
+        GdipSetClipRectI(surface, top.X, y, top.Width, height, CombineModeReplace);
+        GdipGraphicsClear(surface, 0x00000000);
+        engine.PaintMenuBand(surface, background, menu, highlight, 0, 0, y, y + height);
+        from = to + 1;
+    }
+    GdipResetClip(surface);
+    return true;
 }
 
 void QxFadeSurface(GpBitmap* surface, int alpha) {

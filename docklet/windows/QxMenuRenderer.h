@@ -7,6 +7,7 @@
 #include "QxGdiPlus.h"
 
 #include <cstdint>
+#include <vector>
 
 class TQxMenu;
 class TQxMenuEngine;
@@ -32,6 +33,11 @@ TQxGpBitmap QxMenuSurface(int32_t width, int32_t height);
 // (0, 0); highlight is a hit code.
 void QxRenderMenu(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
                   int highlight);
+
+// Paints again the rows of these entries (those the menu shows) as QxRenderMenu paints them,
+// leaving the rest of the surface as it is; false when none of them shows.
+bool QxRenderMenuRows(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
+                      int highlight, std::vector<int> entries);
 
 // Fades a premultiplied surface by a constant alpha, as the screen blends a layered window.
 void QxFadeSurface(Gdiplus::GpBitmap* surface, int alpha);

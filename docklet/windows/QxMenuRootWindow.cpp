@@ -2,6 +2,7 @@
 
 #include "QxError.h"
 #include "QxErrorBox.h"
+#include "QxFolderIcons.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
@@ -10,8 +11,11 @@
 
 namespace {
 
+// The requests to close the cascade and to launch an entry, and the icon worker's note that
+// folder icons arrived.
 const UINT kCloseRequest = WM_USER;
 const UINT kLaunchRequest = WM_USER + 1;
+const UINT kFolderIconsArrived = WM_USER + 2;
 
 }  // namespace
 
@@ -21,6 +25,7 @@ TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     // setup and pick a skin. The window comes last, so a failed load leaves none behind.
     loadWarnings_ = configuration_->LoadConfiguration();
     CreateHandle();
+    configuration_->FolderIcons().SetNotifyWindow(Handle(), kFolderIconsArrived);
 }
 
 TQxMenuRootWindow::~TQxMenuRootWindow() {
@@ -95,6 +100,13 @@ void TQxMenuRootWindow::CarryOutNextLaunch() {
     if (AsksFromOpenCascade(launch)) MenuWindow->Deepest().Activate();
 }
 
+void TQxMenuRootWindow::DeliverFolderIcons() {
+    configuration_->FolderIcons().Deliver([this](TQxMenu& menu, const std::vector<int>& rows) {
+        for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get())
+            if (window->Menu == &menu) window->RepaintRows(rows);
+    });
+}
+
 bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
     switch (m.Msg) {
     case kCloseRequest:
@@ -102,6 +114,9 @@ bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
         return true;
     case kLaunchRequest:
         CarryOutNextLaunch();
+        return true;
+    case kFolderIconsArrived:
+        DeliverFolderIcons();
         return true;
     default:
         return TQxWindow::HandleMessage(m);

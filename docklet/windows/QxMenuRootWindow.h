@@ -78,6 +78,8 @@ protected:
 private:
     void CarryOutNextLaunch();
     bool AsksFromOpenCascade(const TQxLaunch& launch) const;
+    // Puts the folder icons that arrived in place and paints their rows in the windows showing them.
+    void DeliverFolderIcons();
 
     std::unique_ptr<TQxMenus> configuration_;
     TQxLoadWarnings loadWarnings_;

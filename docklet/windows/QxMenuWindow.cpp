@@ -1,5 +1,6 @@
 #include "QxMenuWindow.h"
 
+#include "QxFolderIcons.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
@@ -49,6 +50,8 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
 
 TQxMenuWindow::~TQxMenuWindow() {
     if (root_.MenuWindow.get() == this) root_.MenuWindow.release();
+    // Icons nobody will see are not looked up.
+    Configuration().FolderIcons().Cancel(*Menu);
     if (ticking_) KillTimer(Handle(), kTickTimer);
     // A window that closes with its parent gives the activation to no one: when the whole
     // cascade closes, the foreground stays with whatever the user went to.
@@ -111,6 +114,11 @@ void TQxMenuWindow::Repaint() {
     // The renderer clears to transparent, as Clear does with the transparent colour key.
     QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, LaidOut(), Navigation.HighlightIndex);
     Update();
+}
+
+void TQxMenuWindow::RepaintRows(const std::vector<int>& entries) {
+    if (QxRenderMenuRows(SurfaceGraphics(), Engine(), BackgroundIndex, LaidOut(), Navigation.HighlightIndex, entries))
+        Update();
 }
 
 void TQxMenuWindow::Activate() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TQxMenu;
 class TQxMenus;
@@ -28,6 +29,8 @@ public:
 
     // Paints the menu into the surface with the current highlight and pushes it.
     void Repaint();
+    // Paints again only these entries' rows (those shown) and pushes the window.
+    void RepaintRows(const std::vector<int>& entries);
     // Takes the foreground, so the window hears the keyboard and the application's deactivation.
     void Activate();
     void CloseChild();

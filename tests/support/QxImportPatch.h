@@ -24,6 +24,8 @@ public:
     bool Patched() const { return !slots_.empty(); }
     // The real function, for a replacement that wants to pass a call on.
     void* Original() const { return original_; }
+    // The patched module was unloaded: there are no slots left to put back.
+    void Abandon() { slots_.clear(); }
 
 private:
     qx::TModuleHandle library_;  // the DLL stays while its function is redirected

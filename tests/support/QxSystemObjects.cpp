@@ -2,6 +2,8 @@
 
 #include "QxHandle.h"
 
+#include <tlhelp32.h>
+
 namespace qxtest {
 
 namespace {
@@ -78,6 +80,17 @@ size_t UserObjectCount() {
     for (UINT_PTR handle = 0x20; handle <= 0xFFEF; handle += 2)
         if (IsMenu(reinterpret_cast<HMENU>(handle))) ++count;
     EnumWindows(CountTopWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+size_t ThreadCount() {
+    qx::TKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot) return 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    size_t count = 0;
+    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
     return count;
 }
 

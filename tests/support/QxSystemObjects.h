@@ -16,6 +16,8 @@ bool GdiObjectCountIsLive();
 // The process's USER objects: GetGuiResources where it answers; under Wine the menus found by
 // probing every handle value with IsMenu, plus the process's windows.
 size_t UserObjectCount();
+// The threads the process runs now.
+size_t ThreadCount();
 
 // A single-threaded COM apartment for the calling thread, for the test's scope.
 class ComApartment {

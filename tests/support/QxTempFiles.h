@@ -42,6 +42,8 @@ private:
 
 std::string ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
+// A shell shortcut (.lnk) to `target`, made through the shell's own link object.
+void WriteShortcut(const std::wstring& path, const std::wstring& target);
 // Creates the folder and every missing parent.
 void MakeFolders(const std::wstring& path);
 void DeleteTree(const std::wstring& path);

@@ -1,5 +1,6 @@
 // Folder menus listed from a real folder: what is shown, in which order, under which
 // caption, and which menu a folder entry opens.
+#include "QxFolderIcons.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
@@ -125,7 +126,8 @@ TEST_F(FolderMenus, EveryOpeningListsTheFolderAgain) {
     File(L"b.txt");
     menu->ListFolder();
     EXPECT_EQ(Listing(*menu), (Lines{L"S a", L"S b"}));
-    EXPECT_EQ(menus.ImageCount(), 1);  // both files show the same icon
+    ASSERT_TRUE(menus.FolderIcons().Settle(10000));
+    EXPECT_EQ(menu->Items(0)->Image, menu->Items(1)->Image);  // both files show the same icon
 }
 
 TEST_F(FolderMenus, RelativeFoldersStartAtTheDockletFolder) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "QxHandle.h"
 #include "QxImportPatch.h"
 #include "QxMenuSodPlugin.h"
+#include "QxShellLookupGate.h"
 #include "QxSystemObjects.h"
 #include "QxTempFiles.h"
 #include "QxText.h"
@@ -465,6 +467,42 @@ TEST_F(DockletDll, UnloadingLeavesNothingBehindAndTheLibraryLoadsAgain) {
     }
     EXPECT_EQ(qxtest::GdiObjectCount(), gdiBefore);
     EXPECT_TRUE(DeleteFileW(docklet.Path().c_str()));
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// The dock unloads the library while the shell is asked for a folder menu's icons: the unload
+// waits for the lookup under way, and the worker's thread ends without running any more of
+// the library. Runs under the heap checker.
+TEST_F(DockletDll, UnloadingWhileAFoldersIconsAreLookedUpEndsTheWorker) {
+    qxtest::TempFolder disk;
+    for (int i = 0; i < 30; ++i) qxtest::MakeFolders(disk / (L"folder " + std::to_wstring(i)));
+    qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[*" + disk.Path() + L"]"});
+    Reload();
+    auto gate = std::make_unique<qxtest::ShellLookupGate>(docklet.Module(), true);
+    ASSERT_TRUE(gate->Patched());
+    void* instance = docklet.NewIcon(icon);
+    const size_t threads = qxtest::ThreadCount();
+    EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate->Waiting() == 1; }));
+    EXPECT_EQ(qxtest::ThreadCount(), threads + 1);
+    // The lookup comes back while the unload waits for it, failing as the shell's own would
+    // have to: it could need the loader lock, which the unload holds.
+    // The thread is running before the unload begins: a thread that starts later waits for
+    // the loader lock the unload holds.
+    qx::TKernelHandle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread opener([&] {
+        SetEvent(running.Get());
+        Sleep(300);
+        gate->OpenFailing();
+    });
+    ASSERT_EQ(WaitForSingleObject(running.Get(), 10000), WAIT_OBJECT_0);
+    docklet.Unload();
+    opener.join();
+    gate->ModuleUnloaded();
+    EXPECT_EQ(GetModuleHandleW(docklet.Path().c_str()), nullptr);
+    EXPECT_EQ(gate->Inside(), 0);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return qxtest::ThreadCount() == threads; }));
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
     EXPECT_TRUE(boxes.Caught().empty());
 }
 

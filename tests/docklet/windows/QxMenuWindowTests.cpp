@@ -3,17 +3,20 @@
 // windows, the thread's messages pumped so the real 10 ms timers tick. What the user would
 // see is read back: window rectangles, the pixels of the surface each window pushes, the
 // sounds handed to the system and the programs started.
+#include "QxFolderIcons.h"
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
 #include "QxImportPatch.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
+#include "QxMenuRenderer.h"
 #include "QxMenuRootWindow.h"
 #include "QxMenuSkinFiles.h"
 #include "QxMenuWindow.h"
 #include "QxMenus.h"
 #include "QxMessageBoxes.h"
 #include "QxPictures.h"
+#include "QxShellLookupGate.h"
 #include "QxSystemObjects.h"
 #include "QxTempFiles.h"
 #include "QxWin32.h"
@@ -22,9 +25,11 @@
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using qxtest::WriteUtf16Lines;
@@ -752,6 +757,10 @@ TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
         ASSERT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow && menu.ChildWindow->Menu->FolderPath != L""; }));
         MoveTo(*menu.ChildWindow, 0);
         ASSERT_TRUE(ChildOpens(*menu.ChildWindow));  // the subfolder's menu below it
+        // Every cycle has the folders' icons looked up, and waits for them.
+        for (TQxMenuWindow* window = menu.ChildWindow.get(); window; window = window->ChildWindow.get())
+            ASSERT_TRUE(qxtest::PumpUntil([&] { return !root->Menus().FolderIcons().Pending(*window->Menu); }));
+        root->Menus().FolderIcons().ForgetListings();
         SendMessageW(menu.Handle(), WM_ACTIVATEAPP, FALSE, 0);
         qxtest::Pump(20);
         ASSERT_TRUE(qxtest::MenuWindows().empty());
@@ -764,6 +773,186 @@ TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
     EXPECT_EQ(qxtest::GdiObjectCount(), gdi);
     EXPECT_EQ(qxtest::UserObjectCount(), user);
     EXPECT_EQ(root->Menus().MenuCount(), 2);
+}
+
+// ---- Folder icons ----
+
+std::wstring Numbered(int i) {
+    wchar_t text[8];
+    swprintf(text, 8, L"%03d", i);
+    return text;
+}
+
+std::wstring WindowsProgram(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = L"";
+    GetWindowsDirectoryW(folder, MAX_PATH);
+    return std::wstring(folder) + L"\\" + name;
+}
+
+// A folder menu over a folder of subfolders, files of a type the system does not know and
+// programs; the shell's icons pass a gate the tests open when they choose.
+class FolderCascade : public Cascade {
+protected:
+    void Fill(int folderCount, int fileCount, int programCount) {
+        for (int i = 0; i < folderCount; ++i) qxtest::MakeFolders(disk / (L"folder " + Numbered(i)));
+        for (int i = 0; i < fileCount; ++i) qxtest::WriteBytes(disk / (L"file " + Numbered(i) + L".qxz"), "x");
+        for (int i = 0; i < programCount; ++i)
+            ASSERT_TRUE(CopyFileW(WindowsProgram(L"notepad.exe").c_str(),
+                                  (disk / (L"program " + Numbered(i) + L".exe")).c_str(), FALSE));
+    }
+    TQxFolderIcons& Icons() const { return root->Menus().FolderIcons(); }
+    bool IconsArrive(const TQxMenuWindow& window) {
+        return qxtest::PumpUntil([&] { return !Icons().Pending(*window.Menu); }, 20000);
+    }
+    std::wstring PathOf(const TQxMenuItem& entry) const {
+        return entry.Kind == KindFolder ? entry.FolderPath.substr(0, entry.FolderPath.size() - 1) : entry.Target;
+    }
+    // The picture of the icon a lookup of the entry's own file gives.
+    TQxMenuImage* ShellsIcon(const TQxMenuItem& entry) const {
+        SHFILEINFOW info{};
+        if (!SHGetFileInfoW(PathOf(entry).c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON))
+            return nullptr;
+        return root->Menus().ShellIconImage(info.iIcon);
+    }
+
+    qxtest::TempFolder disk;
+};
+
+TEST_F(FolderCascade, TheFirstFrameShowsEveryNameBeforeAnyIconIsLookedUp) {
+    Fill(3, 300, 2);
+    qxtest::ShellLookupGate gate(true);
+    ASSERT_TRUE(gate.Patched());
+    Start({L"[*" + disk.Path() + L"]"});
+    TQxMenuWindow& menu = Open(300, 10);
+    TQxMenu& listing = *menu.Menu;
+    EXPECT_TRUE(IsWindowVisible(menu.Handle()));
+    EXPECT_TRUE(Icons().Pending(listing));
+    // This thread asked only for the two neutral icons; no other thread asked anything yet.
+    EXPECT_EQ(gate.OwnIndexLookups(), (std::vector<std::wstring>{L"folder", L"document"}));
+    EXPECT_TRUE(gate.IndexLookups().empty());
+
+    // Subfolders, a separator, then the files, each group in name order; captions without the
+    // extension of a type the shell names.
+    ASSERT_EQ(listing.ItemCount(), 3 + 1 + 302);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(listing.Items(i)->Name, L"folder " + Numbered(i));
+    EXPECT_EQ(listing.Items(3)->Kind, KindSeparator);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(listing.Items(4 + i)->Name, L"file " + Numbered(i)) << i;
+    EXPECT_EQ(listing.Items(304)->Name, L"program 000");
+    ASSERT_TRUE(listing.HasScrollRows);  // the rows of entries start below the scroll-up row
+    EXPECT_EQ(RowColour(menu, 1), Colour(qxtest::SolidNormalSubItem));
+    EXPECT_EQ(RowColour(menu, 4), Colour(qxtest::SolidSeparator));
+    EXPECT_EQ(RowColour(menu, 5), Colour(qxtest::SolidNormalItem));
+    for (int i = 0; i < listing.ItemCount(); ++i) {
+        if (listing.Items(i)->Kind != KindSeparator) {
+            EXPECT_NE(listing.Items(i)->Image, nullptr) << i;
+        }
+    }
+
+    // The lookups begin once the click is handled; while they wait the menu answers.
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    MoveTo(menu, 6);
+    EXPECT_EQ(menu.HighlightIndex(), 5);
+    gate.Open();
+    ASSERT_TRUE(IconsArrive(menu));
+    for (int i = 0; i < listing.ItemCount(); ++i) {
+        const TQxMenuItem& entry = *listing.Items(i);
+        if (entry.Kind != KindSeparator) {
+            EXPECT_EQ(entry.Image, ShellsIcon(entry)) << i;
+        }
+    }
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
+    Fill(3, 3, 3);
+    qxtest::ShellLookupGate gate(true);
+    Start({L"[*" + disk.Path() + L"]"});
+    TQxMenuWindow& menu = Open(300, 10);
+    TQxMenu& listing = *menu.Menu;
+    ASSERT_FALSE(listing.HasScrollRows);
+    // A mark on every entry row, where nothing but a repaint of the row would take it away.
+    const unsigned mark = 0xFF123456;
+    std::vector<TQxMenuImage*> first;
+    for (int i = 0; i < listing.ItemCount(); ++i) {
+        first.push_back(listing.Items(i)->Image);
+        POINT p = Row(menu, i);
+        Gdiplus::DllExports::GdipBitmapSetPixel(menu.Surface(), menu.Width - kMargin - 2, p.y, mark);
+    }
+    gate.Open();
+    ASSERT_TRUE(IconsArrive(menu));
+
+    TQxGpBitmap full = QxMenuSurface(menu.Width, menu.Height);
+    {
+        TQxGpGraphics graphics = QxGraphicsOf(full.Get());
+        QxRenderMenu(graphics.Get(), root->Menus().Engine(), menu.BackgroundIndex, listing, menu.HighlightIndex());
+    }
+    const qxtest::ArgbPixels shown = qxtest::PremultipliedPixels(menu.Surface());
+    const qxtest::ArgbPixels expected = qxtest::PremultipliedPixels(full.Get());
+    int changed = 0;
+    for (int i = 0; i < listing.ItemCount(); ++i) {
+        SCOPED_TRACE(i);
+        const bool arrived = listing.Items(i)->Image != first[static_cast<size_t>(i)];
+        changed += arrived ? 1 : 0;
+        POINT p = Row(menu, i);
+        EXPECT_EQ(shown.At(menu.Width - kMargin - 2, p.y) == mark, !arrived);
+        // Each row shows what painting the whole menu shows, but for the mark.
+        for (int y = kMargin + i * kItemHeight; y < kMargin + (i + 1) * kItemHeight; ++y)
+            for (int x = 0; x < menu.Width; ++x) {
+                if (!(x == menu.Width - kMargin - 2 && y == p.y)) {
+                    ASSERT_EQ(shown.At(x, y), expected.At(x, y)) << x << "," << y;
+                }
+            }
+    }
+    EXPECT_GT(changed, 0) << "the programs' icons are not the neutral document icon";
+    EXPECT_LT(changed, listing.ItemCount() - 1) << "some rows keep their first icon";
+}
+
+// A cascade closed, or replaced, while its icons are looked up ends at once; what the lookup
+// under way finds goes nowhere. Runs under the heap checker.
+TEST_F(FolderCascade, ACascadeClosedWhileItsIconsAreLookedUpEndsCleanly) {
+    Fill(40, 10, 0);
+    qxtest::ShellLookupGate gate(true);
+    Start({L"[Main]", L"Disk = \"F\",,\"" + disk.Path() + L"\"", L"Notes = \"IS\",,\"notepad.exe\"", L"[Other]",
+           L"Disk = \"F\",,\"" + disk.Path() + L"\""}, 1);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 0);
+    ASSERT_TRUE(ChildOpens(menu));
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    root->CloseMenus();  // the folder's transient menu goes with the cascade
+    EXPECT_EQ(root->Menus().MenuCount(), 2);
+    gate.Open();
+    qxtest::Pump(200);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+
+    // Replaced by another popup while a lookup waits.
+    gate.Close();
+    TQxMenuWindow& again = Open();
+    MoveTo(again, 0);
+    ASSERT_TRUE(ChildOpens(again));
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    root->Popup(300, 200, 1);
+    MoveTo(*root->MenuWindow, 0);
+    ASSERT_TRUE(ChildOpens(*root->MenuWindow));
+    gate.Open();
+    ASSERT_TRUE(IconsArrive(*root->MenuWindow->ChildWindow));
+
+    // The menu root goes (as at unload) while a lookup waits: the lookup ends, the worker with it.
+    root->CloseMenus();
+    Icons().ForgetListings();  // else the folder's icons are all known now
+    gate.Close();
+    TQxMenuWindow& last = Open();
+    MoveTo(last, 0);
+    ASSERT_TRUE(ChildOpens(last));
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    std::thread opener([&] {
+        Sleep(300);
+        gate.Open();
+    });
+    root.reset();
+    opener.join();
+    EXPECT_EQ(gate.Inside(), 0) << "the lookup came back: the worker was not ended by force";
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    EXPECT_TRUE(boxes.Caught().empty());
 }
 
 }  // namespace

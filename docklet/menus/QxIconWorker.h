@@ -1,0 +1,98 @@
+#pragma once
+// The icon worker: a thread of its own on which the shell is asked for the icons of listed
+// files and folders, so that the dock's thread never waits for the shell. Its COM apartment is
+// single-threaded, as the shell's icon handlers expect. Jobs are done one after another, each
+// in its own order; results go back in batches through a note posted to the thread that takes
+// them. The thread ends when it has had nothing to do for a while, and when the worker goes.
+#include "QxGdiPlus.h"
+#include "QxHandle.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A listed file or folder whose icon is wanted.
+struct TQxIconLookup {
+    std::wstring Path;
+    bool Folder = false;
+    // A file's extension key (QxExtensionKey): files of a type that shows one icon for all
+    // share one lookup.
+    std::wstring Extension;
+};
+
+struct TQxIconJob {
+    uint64_t Ticket = 0;
+    int32_t ImageSize = 0;
+    // The system image list indices whose pictures the image cache holds: they need none.
+    std::vector<int32_t> KnownIcons;
+    // In the order they are to be looked up: the rows the menu shows first.
+    std::vector<TQxIconLookup> Lookups;
+    // How many of the first lookups go back together before the others.
+    size_t FirstBatch = 0;
+};
+
+struct TQxIconResult {
+    uint64_t Ticket = 0;
+    size_t Position = 0;     // of its lookup in the job
+    int32_t IconIndex = -1;  // in the system image list; -1 when the shell gave nothing
+    TQxGpBitmap Square;      // the icon at the job's image size, when the cache had no picture of it
+};
+
+struct TQxIconBatch {
+    std::vector<TQxIconResult> Results;  // in the order of the lookups
+    std::vector<uint64_t> Finished;      // jobs whose last result is in this batch or an earlier one
+};
+
+class TQxIconWorker {
+public:
+    // `arrived` runs on the worker's thread when results wait and none waited before; it only
+    // posts a note to the thread that takes them, and says whether the note went.
+    explicit TQxIconWorker(std::function<bool()> arrived);
+    // The lookup under way ends, no other begins, and no code of the worker runs afterwards:
+    // safe while the library unloads.
+    ~TQxIconWorker();
+    TQxIconWorker(const TQxIconWorker&) = delete;
+    TQxIconWorker& operator=(const TQxIconWorker&) = delete;
+
+    // Queues a job, starting the thread when it is not running.
+    void Submit(TQxIconJob job);
+    // A job not begun is dropped; one under way stops before its next lookup and sends nothing more.
+    void Cancel(uint64_t ticket);
+    // What arrived since the last call.
+    TQxIconBatch TakeResults();
+    // Waits until every job is done or cancelled; false when the time ran out first.
+    bool WaitUntilIdle(DWORD milliseconds);
+
+private:
+    struct TJob;
+    enum class TState { None, Running, Ending };
+
+    static DWORD WINAPI ThreadMain(void* self) noexcept;
+    void Run();
+    std::shared_ptr<TJob> NextJob();
+    void Process(TJob& job);
+    void Send(const TJob& job, TQxIconBatch& batch);
+    void StartThread();
+    void EndThread(bool waitForEnd);
+    void Park() noexcept;
+
+    std::function<bool()> arrived_;
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::deque<std::shared_ptr<TJob>> queue_;
+    std::shared_ptr<TJob> current_;
+    TQxIconBatch outbox_;
+    bool noted_ = false;
+    TState state_ = TState::None;
+    std::atomic<bool> stopping_{false};
+    qx::TKernelHandle wake_;
+    qx::TKernelHandle idle_;
+    qx::TKernelHandle parked_;
+    qx::TKernelHandle never_;
+    qx::TKernelHandle thread_;
+};
