@@ -108,3 +108,25 @@ esac
 # The older name, for callers that only ask whether 32-bit programs run at all.
 if [ "$QX_X86_MODE" = none ]; then QX_CAN_RUN_32=0; else QX_CAN_RUN_32=1; fi
 export QX_WINE QX_WINE_X86 QX_X86_MODE QX_X86_WHY QX_CAN_RUN_32
+
+# The demo runs Windows programs as Chinese Windows does (LC_ALL=zh_CN.UTF-8 gives code page
+# 936). Wine reads Unix file names in the C library's locale, so without that locale it cannot
+# read Chinese ones. Where the system lacks it, a copy compiled from Debian's locale sources
+# (package locales) into build/locale serves, through LOCPATH.
+qx_use_chinese_locale() {
+  [ "$(LC_ALL=zh_CN.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] && return 0
+  local dir=$QX_ROOT/build/locale
+  if [ ! -f "$dir/zh_CN.UTF-8/LC_IDENTIFICATION" ]; then
+    mkdir -p "$dir" || return 1
+    local tmp
+    tmp=$(mktemp -d "$dir/zh_CN.XXXXXX") || return 1
+    # localedef exits 1 for warnings about the sources; the files it wrote are what count.
+    localedef -i zh_CN -f UTF-8 "$tmp/zh_CN.UTF-8" >/dev/null 2>&1
+    if [ -f "$tmp/zh_CN.UTF-8/LC_IDENTIFICATION" ]; then
+      rm -rf "$dir/zh_CN.UTF-8" && mv -T "$tmp/zh_CN.UTF-8" "$dir/zh_CN.UTF-8"
+    fi
+    rm -rf "$tmp"
+  fi
+  [ "$(LOCPATH=$dir LC_ALL=zh_CN.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || return 1
+  export LOCPATH=$dir
+}

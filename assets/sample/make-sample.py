@@ -4,7 +4,9 @@
   QxMenus.ini, QxMenu.ini   the menus and the settings, UTF-16LE with a byte-order mark
   Images/*.png              32 x 32 entry pictures, drawn here
   Sound*.wav                the four sounds the settings name, short tones made here
-  示例/                      a folder with subfolders and files for the folder menu
+  示例/                      a folder with subfolders and files for the folder menu; its text
+                            files are UTF-8 with a byte-order mark, which Notepad (Chinese
+                            Windows' included, whose code page is GBK) reads as UTF-8
 
 Every path in the menus is relative, so the configuration works wherever the docklet
 folder lies. The shortcuts start programs that every Windows (and Wine) has.
@@ -219,7 +221,7 @@ def write_folder(path, tree):
             write_folder(child, content)
         else:
             with open(child, "wb") as f:
-                f.write(content.encode("utf-8"))
+                f.write(content.encode("utf-8-sig"))
 
 
 def main(out):
