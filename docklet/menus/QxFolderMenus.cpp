@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ std::wstring Caption(const std::wstring& path, bool hasTypeName) {
     std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
     size_t dot = name.find_last_of(L'.');
     if (hasTypeName && dot != std::wstring::npos && dot > 0) name.erase(dot);
-    return ShortenName(name);
+    return name;
 }
 
 void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, TQxItemKind kind) {
@@ -59,7 +60,9 @@ void AddListedEntry(TQxMenu& menu, TQxMenus& owner, const std::wstring& path, TQ
     entry->Kind = kind;
     bool hasTypeName = false;
     entry->Image = owner.ImageFromShellIcon(path, hasTypeName);
-    entry->Name = Caption(path, hasTypeName);
+    std::wstring caption = Caption(path, hasTypeName);
+    entry->Name = ShortenName(caption);
+    if (entry->Name != caption) entry->WholeName = std::move(caption);
     if (kind == KindFolder) {
         entry->FolderPath = path + L"\\";
     } else {
