@@ -85,7 +85,7 @@ void TQxMenuSodPlugin::PopupMenu(SIZE iconSize) const {
         return;
     }
     POINT anchor = MenuAnchor(iconSize);
-    root->Popup(anchor.x, anchor.y, menuIndex_);
+    root->Popup(anchor.x, anchor.y, menuIndex_, this);
 }
 
 // One setup dialog at a time works on the one menus configuration: a second request brings

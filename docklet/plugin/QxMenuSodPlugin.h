@@ -46,7 +46,8 @@ public:
     // top and the size the host passed with the click.
     POINT MenuAnchor(SIZE iconSize) const;
     // Opens this icon's menu at its anchor; an index outside the menus is an error. While a
-    // setup dialog runs, it comes to the front instead.
+    // setup dialog runs, it comes to the front instead; while this icon's cascade is open,
+    // the click closes it.
     void PopupMenu(SIZE iconSize) const;
     // What a right click does: close the open menus, then the setup dialog for this icon; with
     // a setup dialog running already, bring that one to the front instead.

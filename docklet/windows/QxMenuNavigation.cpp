@@ -5,8 +5,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+
+const int kWheelStep = 30;              // a notch of 120 scrolls four entries
+const uint64_t kTypingPause = 1000;      // letters further apart start a new search
+
+TQxMenuClock& MenuClock() {
+    static TQxMenuClock clock;
+    return clock;
+}
 
 bool Selectable(const TQxMenu& menu, int index) {
     return index >= 0 && index < menu.ItemCount() && menu.Items(index)->Kind != KindSeparator;
@@ -28,9 +37,13 @@ wchar_t Folded(wchar_t c) {
     return text[0];
 }
 
-bool BeginsWith(const TQxMenu& menu, int index, wchar_t folded) {
+// Whether the entry's caption begins with the folded text, compared without case.
+bool BeginsWith(const TQxMenu& menu, int index, const std::wstring& folded) {
     const std::wstring& name = menu.Items(index)->Name;
-    return Selectable(menu, index) && !name.empty() && Folded(name[0]) == folded;
+    if (!Selectable(menu, index) || name.size() < folded.size()) return false;
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (Folded(name[i]) != folded[i]) return false;
+    return true;
 }
 
 // Scrolls a menu that scrolls so that the entry is among the rows shown.
@@ -42,23 +55,32 @@ void ScrollIntoView(TQxMenu& menu, int index) {
 
 }  // namespace
 
-bool TQxMenuNavigation::PointAt(int hit, int32_t autoOpenDelay) {
+uint64_t QxMenuClockNow() {
+    const TQxMenuClock& clock = MenuClock();
+    return clock ? clock() : GetTickCount64();
+}
+
+void QxSetMenuClock(TQxMenuClock clock) { MenuClock() = std::move(clock); }
+
+bool TQxMenuNavigation::PointAt(int hit, int32_t autoOpenDelay, uint64_t now) {
     if (hit == QxHitNothing || hit == HighlightIndex) return false;
     HighlightIndex = hit;
-    AutoOpenCountdown = std::max(autoOpenDelay, 1);
+    AutoOpenPending = true;
+    AutoOpenDueAt = now + static_cast<uint64_t>(std::max<int64_t>(autoOpenDelay, 0) * 10);
     return true;
 }
 
 bool TQxMenuNavigation::ReturnToOpened() {
-    AutoOpenCountdown = 0;
+    AutoOpenPending = false;
     if (HighlightIndex == OpenedIndex) return false;
     HighlightIndex = OpenedIndex;
     return true;
 }
 
-bool TQxMenuNavigation::CountDown() {
-    if (AutoOpenCountdown <= 0) return false;
-    return --AutoOpenCountdown == 0;
+bool TQxMenuNavigation::CountDown(uint64_t now) {
+    if (!AutoOpenPending || now < AutoOpenDueAt) return false;
+    AutoOpenPending = false;
+    return true;
 }
 
 bool TQxMenuNavigation::AutoScrollStep(TQxMenu& menu) {
@@ -82,7 +104,7 @@ bool TQxMenuNavigation::ScrollStep(TQxMenu& menu) {
 bool TQxMenuNavigation::ClickOn(int hit) {
     if (hit < 0 || hit == HighlightIndex) return false;
     HighlightIndex = hit;
-    AutoOpenCountdown = 0;
+    AutoOpenPending = false;
     return true;
 }
 
@@ -93,11 +115,15 @@ bool TQxMenuNavigation::Press(int hit, TQxMenu& menu) {
 }
 
 bool TQxMenuNavigation::Wheel(int delta, TQxMenu& menu) {
-    int steps = WheelSteps(delta);
+    if ((delta < 0) != (wheelRemainder_ < 0)) wheelRemainder_ = 0;
+    int64_t total = int64_t{wheelRemainder_} + delta;
+    int64_t steps = total / kWheelStep;
+    wheelRemainder_ = static_cast<int>(total % kWheelStep);
     if (steps == 0) return false;
     PressedPart = steps < 0 ? QxHitScrollDown : QxHitScrollUp;
     bool moved = false;
-    for (int n = std::abs(steps); n > 0; --n) moved = ScrollStep(menu) || moved;
+    // Beyond the menu's length more steps move nothing.
+    for (int64_t n = std::min<int64_t>(std::abs(steps), menu.ItemCount()); n > 0; --n) moved = ScrollStep(menu) || moved;
     return moved;
 }
 
@@ -105,7 +131,7 @@ TQxKeyResult TQxMenuNavigation::MoveTo(int index, TQxMenu& menu) {
     if (index < 0 || index == HighlightIndex) return {};
     HighlightIndex = index;
     // The keyboard opens submenus itself; a countdown left by the pointer must not open one.
-    AutoOpenCountdown = 0;
+    AutoOpenPending = false;
     ScrollIntoView(menu, index);
     return {TQxKeyAction::Moved};
 }
@@ -131,6 +157,10 @@ TQxKeyResult TQxMenuNavigation::Key(UINT virtualKey, bool shift, bool inSubmenu,
         return MoveTo(NextSelectable(menu, -1, 1), menu);
     case VK_END:
         return MoveTo(NextSelectable(menu, menu.ItemCount(), -1), menu);
+    case VK_NEXT:
+        return PageTo(1, menu);
+    case VK_PRIOR:
+        return PageTo(-1, menu);
     case VK_RIGHT:
         return onEntry && menu.Items(HighlightIndex)->OpensMenu() ? TQxKeyResult{TQxKeyAction::OpenChild} : TQxKeyResult{};
     case VK_RETURN:
@@ -144,14 +174,40 @@ TQxKeyResult TQxMenuNavigation::Key(UINT virtualKey, bool shift, bool inSubmenu,
     }
 }
 
-TQxKeyResult TQxMenuNavigation::Char(wchar_t character, bool shift, TQxMenu& menu) {
+// As far as the rows shown reach (the whole menu when it does not scroll), then to the
+// nearest entry there is in that direction, or back towards where it came from.
+TQxKeyResult TQxMenuNavigation::PageTo(int direction, TQxMenu& menu) {
+    const int count = menu.ItemCount();
+    if (count == 0) return {};
+    const int rows = menu.HasScrollRows && menu.VisibleCount > 0 ? menu.VisibleCount : count;
+    const int from = Selectable(menu, HighlightIndex) ? HighlightIndex : (direction > 0 ? -1 : count);
+    const int target = static_cast<int>(std::clamp<int64_t>(int64_t{from} + int64_t{direction} * rows, 0, count - 1));
+    for (int index = target; index >= 0 && index < count; index += direction)
+        if (Selectable(menu, index)) return MoveTo(index, menu);
+    for (int index = target; index >= 0 && index < count; index -= direction)
+        if (Selectable(menu, index)) return MoveTo(index, menu);
+    return {};
+}
+
+TQxKeyResult TQxMenuNavigation::Char(wchar_t character, bool shift, TQxMenu& menu, uint64_t now) {
     if (!IsCharAlphaNumericW(character) || menu.ItemCount() == 0) return {};
-    wchar_t folded = Folded(character);
-    int from = Selectable(menu, HighlightIndex) ? HighlightIndex : -1;
+    const bool goingOn = !typed_.empty() && now - lastTypedAt_ <= kTypingPause;
+    lastTypedAt_ = now;
+    if (!goingOn) typed_.clear();
+    typed_ += Folded(character);
+    return SearchTyped(shift, menu);
+}
+
+// A lone letter looks from the entry after the highlight, so that repeating it steps through
+// the entries it begins; more letters look from the highlight itself, which may still match.
+TQxKeyResult TQxMenuNavigation::SearchTyped(bool shift, TQxMenu& menu) {
+    const int count = menu.ItemCount();
+    const int highlight = Selectable(menu, HighlightIndex) ? HighlightIndex : -1;
+    const int from = typed_.size() == 1 || highlight < 0 ? highlight + 1 : highlight;
     int found = -1, matches = 0;
-    for (int n = 1; n <= menu.ItemCount(); ++n) {
-        int index = (from + n + menu.ItemCount()) % menu.ItemCount();
-        if (!BeginsWith(menu, index, folded)) continue;
+    for (int n = 0; n < count; ++n) {
+        int index = (from + n + count) % count;
+        if (!BeginsWith(menu, index, typed_)) continue;
         if (found < 0) found = index;
         ++matches;
     }

@@ -6,8 +6,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class TQxMenu;
+
+// Milliseconds since the system started, as the menus count hover delays and typing; a
+// replaced clock serves tests (an empty function restores the system's).
+using TQxMenuClock = std::function<uint64_t()>;
+uint64_t QxMenuClockNow();
+void QxSetMenuClock(TQxMenuClock clock);
 
 // What a key asks the menu window to do.
 enum class TQxKeyAction {
@@ -30,22 +38,26 @@ public:
     int HighlightIndex = -1;
     // The entry whose submenu is open; set whenever a submenu opens.
     int OpenedIndex = 0;
-    // Timer ticks until the highlighted entry's submenu opens; 0 when nothing is pending.
-    int AutoOpenCountdown = 0;
+    // When the highlighted entry's submenu is due (clock milliseconds), while one is pending.
+    bool AutoOpenPending = false;
+    uint64_t AutoOpenDueAt = 0;
     // Scrolling goes on at every tick while the button is held on a scroll row.
     bool AutoScroll = false;
     // The hit code of the last press, or the wheel's direction.
     int PressedPart = 0;
 
-    // The pointer rests on `hit`. Nothing (-1) keeps the highlight where it is; anything else
-    // new becomes the highlight and starts the countdown (at least one tick). True when the
+    // The pointer rests on `hit` at `now`. Nothing (-1) keeps the highlight where it is;
+    // anything else new becomes the highlight, its submenu due when the delay (in the
+    // settings' tens of milliseconds; 0 or less: at the next tick) has passed. True when the
     // highlight moved.
-    bool PointAt(int hit, int32_t autoOpenDelay);
+    bool PointAt(int hit, int32_t autoOpenDelay, uint64_t now);
     // The pointer is inside a submenu below this menu: a pending change is dropped and the
     // highlight goes back to the entry whose submenu is open. True when it moved.
     bool ReturnToOpened();
-    // One tick of the countdown; true on the tick that ends it (the submenu is then due).
-    bool CountDown();
+    // A tick at `now`: true once, on the first tick at or after the pending submenu is due.
+    bool CountDown(uint64_t now);
+    // Whether the window needs its timer: a submenu pending or a scroll row held.
+    bool NeedsTicks() const { return AutoOpenPending || AutoScroll; }
     // One tick of auto-scrolling; true when the menu moved.
     bool AutoScrollStep(TQxMenu& menu);
     // One step in the direction of PressedPart; true when the menu moved.
@@ -58,18 +70,28 @@ public:
     bool Press(int hit, TQxMenu& menu);
     void Release() { AutoScroll = false; }
     // A wheel turn of `delta` (120 a notch): 4 entries a notch, towards the user scrolls down.
+    // Turns smaller than a step (30) add up until they make one; a turn the other way starts
+    // afresh.
     bool Wheel(int delta, TQxMenu& menu);
-    static int WheelSteps(int delta) { return delta / 30; }
 
-    // A key press in this menu (`inSubmenu`: the menu has a parent).
+    // A key press in this menu (`inSubmenu`: the menu has a parent). Page Up and Page Down
+    // move by the rows the menu shows.
     TQxKeyResult Key(UINT virtualKey, bool shift, bool inSubmenu, TQxMenu& menu);
-    // A typed character: the next entry whose caption begins with it; opened or launched
-    // when no other entry begins with it.
-    TQxKeyResult Char(wchar_t character, bool shift, TQxMenu& menu);
+    // A character typed at `now`. Alone (more than a second after the last): the next entry
+    // whose caption begins with it, opened or launched when no other entry begins with it.
+    // Typed within a second of the one before: the first entry from the highlight on whose
+    // caption begins with all of them, acted on when it is the only one.
+    TQxKeyResult Char(wchar_t character, bool shift, TQxMenu& menu, uint64_t now);
     // Highlights the first entry (a submenu opened from the keyboard); true when it moved.
     bool HighlightFirst(TQxMenu& menu);
 
 private:
     TQxKeyResult MoveTo(int index, TQxMenu& menu);
     TQxKeyResult Activate(bool shift, const TQxMenu& menu) const;
+    TQxKeyResult PageTo(int direction, TQxMenu& menu);
+    TQxKeyResult SearchTyped(bool shift, TQxMenu& menu);
+
+    int wheelRemainder_ = 0;
+    std::wstring typed_;
+    uint64_t lastTypedAt_ = 0;
 };

@@ -35,9 +35,13 @@ TQxMenuRootWindow::TEditing::TEditing(TQxMenuRootWindow& root) : root_(root) {
     ++root_.editing_;
 }
 
-void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex) {
+void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* opener) {
     if (menuIndex < 0 || menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
     if (Editing()) return;
+    if (opener && MenuWindow && opener == opener_) {
+        CloseMenus();
+        return;
+    }
     QxGdiPlusEnsureStarted();
     if (!QxGdiPlusRunning()) {
         if (std::optional<std::string> why = QxGdiPlusStartFailureToReport()) throw EQxError(*why);
@@ -45,8 +49,16 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex) {
     }
     MenuWindow.reset();
     ++cascade_;
+    opener_ = opener;
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, *configuration_->Menus(menuIndex), x, y,
                                                  QxBackgroundNormal);
+}
+
+TQxMenuWindow* TQxMenuRootWindow::CascadeWindowAt(POINT point) const {
+    HWND under = WindowFromPoint(point);
+    for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get())
+        if (window->Handle() == under) return window;
+    return nullptr;
 }
 
 void TQxMenuRootWindow::CloseMenus() {

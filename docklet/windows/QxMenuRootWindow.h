@@ -51,8 +51,11 @@ public:
     // Opens the menu with this index with its hot spot at the point (screen pixels), in place
     // of any open cascade. Raises EQxError("Invalid menu index") for an index outside the
     // menus, leaving an open cascade open; an error while the window is made leaves none.
-    // Opens nothing while the menus are being edited.
-    void Popup(int32_t x, int32_t y, int menuIndex);
+    // Opens nothing while the menus are being edited. Asked again by the `opener` whose
+    // cascade is open (the same dock icon clicked twice), it closes that cascade instead.
+    void Popup(int32_t x, int32_t y, int menuIndex, const void* opener = nullptr);
+    // The window of the open cascade at that point of the screen; none when no menu is there.
+    TQxMenuWindow* CascadeWindowAt(POINT point) const;
     bool Editing() const { return editing_ > 0; }
     // Closes the cascade now and drops the folder menus made for it.
     void CloseMenus();
@@ -80,5 +83,6 @@ private:
     TQxLoadWarnings loadWarnings_;
     std::deque<TQxLaunch> launches_;
     uint32_t cascade_ = 0;
+    const void* opener_ = nullptr;
     int editing_ = 0;
 };

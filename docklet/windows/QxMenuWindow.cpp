@@ -46,12 +46,11 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
     ShowWindow(Handle(), SW_SHOWNOACTIVATE);
     accessibility_.Opened(ParentWindow == nullptr);
     Activate();
-    SetTimer(Handle(), kTickTimer, kTickMilliseconds, nullptr);
 }
 
 TQxMenuWindow::~TQxMenuWindow() {
     if (root_.MenuWindow.get() == this) root_.MenuWindow.release();
-    KillTimer(Handle(), kTickTimer);
+    if (ticking_) KillTimer(Handle(), kTickTimer);
     // A window that closes with its parent gives the activation to no one: when the whole
     // cascade closes, the foreground stays with whatever the user went to.
     ChildWindow.reset();
@@ -207,15 +206,30 @@ TQxMenuWindow& TQxMenuWindow::Deepest() {
     return *window;
 }
 
+// An idle menu costs nothing: the timer runs only while a submenu is due or a scroll row is
+// held.
+void TQxMenuWindow::TickOnlyWhenNeeded() {
+    const bool needed = Navigation.NeedsTicks();
+    if (needed == ticking_) return;
+    ticking_ = needed;
+    if (needed)
+        SetTimer(Handle(), kTickTimer, kTickMilliseconds, nullptr);
+    else
+        KillTimer(Handle(), kTickTimer);
+}
+
 void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
-    for (TQxMenuWindow* above = ParentWindow; above; above = above->ParentWindow)
+    for (TQxMenuWindow* above = ParentWindow; above; above = above->ParentWindow) {
         if (above->Navigation.ReturnToOpened()) above->Repaint();
+        above->TickOnlyWhenNeeded();
+    }
     int hit = Engine().HitTest(x, y, LaidOut());
-    if (Navigation.PointAt(hit, Configuration().AutoOpenDelay)) {
+    if (Navigation.PointAt(hit, Configuration().AutoOpenDelay, QxMenuClockNow())) {
         Configuration().PlayItemSelected();
         Repaint();
         accessibility_.Highlighted(hit);
     }
+    TickOnlyWhenNeeded();
 }
 
 void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
@@ -227,16 +241,28 @@ void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
     }
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
-    if (Navigation.Press(hit, LaidOut())) CloseChild();
+    if (Navigation.Press(hit, LaidOut())) {
+        CloseChild();
+        // Held on a scroll row: the release ends the scrolling wherever it happens.
+        SetCapture(Handle());
+    }
     Repaint();
+    TickOnlyWhenNeeded();
+}
+
+void TQxMenuWindow::Released() {
+    Navigation.Release();
+    if (GetCapture() == Handle()) ReleaseCapture();
+    TickOnlyWhenNeeded();
 }
 
 void TQxMenuWindow::Tick() {
-    if (Navigation.CountDown()) OpenHighlighted();
+    if (Navigation.CountDown(QxMenuClockNow())) OpenHighlighted();
     if (Navigation.AutoScrollStep(LaidOut())) {
         CloseChild();
         Repaint();
     }
+    TickOnlyWhenNeeded();
 }
 
 // A submenu stays beside the row it opened from: once the rows move, another entry shows
@@ -253,7 +279,7 @@ void TQxMenuWindow::KeyPressed(UINT virtualKey) {
 
 void TQxMenuWindow::CharTyped(wchar_t character) {
     int before = Navigation.HighlightIndex;
-    Act(Navigation.Char(character, ShiftDown(), LaidOut()), before);
+    Act(Navigation.Char(character, ShiftDown(), LaidOut(), QxMenuClockNow()), before);
 }
 
 void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
@@ -264,6 +290,7 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
         Repaint();
         accessibility_.Highlighted(Navigation.HighlightIndex);
     }
+    TickOnlyWhenNeeded();
     switch (result.Action) {
     case TQxKeyAction::OpenChild:
         OpenHighlighted();
@@ -299,16 +326,23 @@ bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
         Click(PointX(m.LParam), PointY(m.LParam), m.WParam, false);
         return true;
     case WM_LBUTTONUP:
+        Released();
+        return true;
+    case WM_CAPTURECHANGED:
         Navigation.Release();
+        TickOnlyWhenNeeded();
         return true;
     case WM_LBUTTONDBLCLK:
         Click(PointX(m.LParam), PointY(m.LParam), m.WParam, true);
         return true;
     case WM_RBUTTONUP:
         return true;
-    case WM_MOUSEWHEEL:
-        Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+    case WM_MOUSEWHEEL: {
+        // The wheel reaches the active menu; it scrolls the one under the pointer.
+        TQxMenuWindow* under = root_.CascadeWindowAt(POINT{PointX(m.LParam), PointY(m.LParam)});
+        (under ? under : this)->Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
         return true;
+    }
     case WM_TIMER:
         Tick();
         return true;

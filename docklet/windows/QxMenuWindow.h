@@ -68,7 +68,9 @@ private:
     void LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth);
     void PointerMoved(int32_t x, int32_t y);
     void Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick);
+    void Released();
     void Tick();
+    void TickOnlyWhenNeeded();
     void Wheel(int delta);
     void KeyPressed(UINT virtualKey);
     void CharTyped(wchar_t character);
@@ -78,5 +80,6 @@ private:
 
     TQxMenuRootWindow& root_;
     TQxMenuLayoutState layout_;
+    bool ticking_ = false;
     TQxMenuAccessibility accessibility_{*this};
 };

@@ -65,7 +65,14 @@ void DoubleClickLeft(HWND window, int x, int y, WPARAM keys) {
 }
 
 void TurnWheel(HWND window, int delta) {
-    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    TurnWheel(window, delta, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void TurnWheel(HWND window, int delta, POINT pointer) {
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                 MAKELPARAM(static_cast<WORD>(static_cast<short>(pointer.x)), static_cast<WORD>(static_cast<short>(pointer.y))));
 }
 
 void PressKey(HWND window, UINT virtualKey) {

@@ -34,7 +34,10 @@ void MoveMouse(HWND window, int x, int y);
 void PressLeft(HWND window, int x, int y, WPARAM keys = 0);
 void ReleaseLeft(HWND window, int x, int y);
 void DoubleClickLeft(HWND window, int x, int y, WPARAM keys = 0);
+// A wheel turn the window receives (the active one gets it), the pointer at its centre or at
+// a point of the screen.
 void TurnWheel(HWND window, int delta);
+void TurnWheel(HWND window, int delta, POINT pointer);
 void PressKey(HWND window, UINT virtualKey);
 void TypeChar(HWND window, wchar_t character);
 

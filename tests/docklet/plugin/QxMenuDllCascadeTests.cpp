@@ -310,8 +310,26 @@ TEST_F(DllCascade, AnEmptySubmenuWithoutAreaOpensNothingAndTheDockGoesOn) {
     qxtest::Pump(300);
     EXPECT_TRUE(boxes.Caught().empty());
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
+    EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);  // closes it, as a second click does
     EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+}
+
+// A second click on the icon whose menu is open closes it, as a start button does; a click on
+// another icon opens that one's menu in its place.
+TEST_F(DllCascade, ASecondClickOnTheIconClosesItsMenu) {
+    Configure(MainMenu());
+    IconWindow otherIcon;
+    void* other = docklet.NewIcon(otherIcon);
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    HWND reopened = OpenMenu();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(docklet.LeftClick(other), DockletTrue);
+    EXPECT_FALSE(IsWindow(reopened));
+    EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
+    docklet.OnDestroy(other, otherIcon);
 }
 
 }  // namespace

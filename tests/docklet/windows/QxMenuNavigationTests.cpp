@@ -34,49 +34,58 @@ TEST(Hover, HighlightsWhatThePointerRestsOnAndCountsTheDelayDown) {
     struct Step {
         const char* what;
         int hit;
-        int delay;
+        int delay;  // tens of milliseconds
+        uint64_t now;
         bool moved;
         int highlight;
-        int countdown;
+        uint64_t dueAt;
     };
     const Step steps[] = {
-        {"an entry", 2, 5, true, 2, 5},
-        {"a separator keeps the entry and its countdown", -1, 5, false, 2, 5},
-        {"the same entry again restarts nothing", 2, 9, false, 2, 5},
-        {"the scroll-down row becomes the highlight", -3, 5, true, -3, 5},
-        {"a delay of 0 counts as one tick", 4, 0, true, 4, 1},
-        {"a negative delay too", 1, -7, true, 1, 1},
+        {"an entry", 2, 5, 1000, true, 2, 1050},
+        {"a separator keeps the entry and its countdown", -1, 5, 1020, false, 2, 1050},
+        {"the same entry again restarts nothing", 2, 9, 1030, false, 2, 1050},
+        {"the scroll-down row becomes the highlight", -3, 5, 1040, true, -3, 1090},
+        {"a delay of 0 is due at once", 4, 0, 1100, true, 4, 1100},
+        {"a negative delay too", 1, -7, 1200, true, 1, 1200},
     };
     TQxMenuNavigation nav;
     EXPECT_EQ(nav.HighlightIndex, -1);
     EXPECT_EQ(nav.OpenedIndex, 0);
+    EXPECT_FALSE(nav.NeedsTicks());
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        EXPECT_EQ(nav.PointAt(s.hit, s.delay), s.moved);
+        EXPECT_EQ(nav.PointAt(s.hit, s.delay, s.now), s.moved);
         EXPECT_EQ(nav.HighlightIndex, s.highlight);
-        EXPECT_EQ(nav.AutoOpenCountdown, s.countdown);
+        EXPECT_TRUE(nav.AutoOpenPending);
+        EXPECT_EQ(nav.AutoOpenDueAt, s.dueAt);
+        EXPECT_TRUE(nav.NeedsTicks());
     }
 }
 
-TEST(Hover, TheSubmenuIsDueOnTheTickThatEndsTheCountdown) {
+// The delay is a time, whatever the spacing of the timer's messages: 400 ms with ticks every
+// 16 ms (as Windows delivers a 10 ms timer) is due on the tick at 400 ms, not after 40 ticks.
+TEST(Hover, TheSubmenuIsDueOnTheFirstTickOnceTheDelayHasPassed) {
     TQxMenuNavigation nav;
-    nav.PointAt(0, 3);
-    std::vector<bool> due;
-    for (int tick = 0; tick < 5; ++tick) due.push_back(nav.CountDown());
-    EXPECT_EQ(due, (std::vector<bool>{false, false, true, false, false}));
+    nav.PointAt(0, 40, 0);
+    int dueTick = -1;
+    for (int tick = 1; tick <= 40 && dueTick < 0; ++tick)
+        if (nav.CountDown(uint64_t(tick) * 16)) dueTick = tick;
+    EXPECT_EQ(dueTick, 25);
+    EXPECT_FALSE(nav.CountDown(1000));  // once only
+    EXPECT_FALSE(nav.NeedsTicks());
 
-    nav.PointAt(1, 0);  // opens on the next tick
-    EXPECT_TRUE(nav.CountDown());
+    nav.PointAt(1, 0, 2000);  // opens on the next tick
+    EXPECT_TRUE(nav.CountDown(2010));
 }
 
 TEST(Hover, ThePointerInASubmenuBringsTheParentBackToItsOpenedEntry) {
     TQxMenuNavigation nav;
-    nav.PointAt(3, 40);
+    nav.PointAt(3, 40, 0);
     nav.OpenedIndex = 3;
-    nav.PointAt(5, 40);  // wandered to another entry; its countdown is pending
+    nav.PointAt(5, 40, 100);  // wandered to another entry; its countdown is pending
     EXPECT_TRUE(nav.ReturnToOpened());
     EXPECT_EQ(nav.HighlightIndex, 3);
-    EXPECT_EQ(nav.AutoOpenCountdown, 0);
+    EXPECT_FALSE(nav.AutoOpenPending);
     EXPECT_FALSE(nav.ReturnToOpened());  // already there: nothing to repaint
 }
 
@@ -119,8 +128,8 @@ TEST(Scrolling, TheWheelScrollsFourEntriesANotch) {
     };
     const Turn turns[] = {
         {-120, 4, -3}, {-120, 8, -3}, {-240, 10, -3},  // as far as possible
-        {120, 6, -2},  {29, 6, -2},   {-29, 6, -2},    // below 30: nothing
-        {-59, 7, -3},  {60, 5, -2},   {1200, 0, -2},
+        {120, 6, -2},  {29, 6, -2},   {-29, 6, -2},    // below a step: nothing yet, the other way afresh
+        {-59, 8, -3},  {60, 6, -2},   {1200, 0, -2},   // -29 waited: -59 makes two steps
     };
     TQxMenu menu(nullptr);
     FillScrolling(menu, 26, 16);
@@ -130,6 +139,33 @@ TEST(Scrolling, TheWheelScrollsFourEntriesANotch) {
         nav.Wheel(t.delta, menu);
         EXPECT_EQ(menu.FirstVisible, t.firstVisible);
         EXPECT_EQ(nav.PressedPart, t.pressedPart);
+    }
+}
+
+// Precision touchpads and smooth-scrolling mice send small turns: they add up to steps, and a
+// turn the other way starts from nothing.
+TEST(Scrolling, SmallWheelTurnsAddUpToSteps) {
+    struct Sequence {
+        const char* what;
+        std::vector<int> deltas;
+        int firstVisible;  // from 5
+    };
+    const Sequence sequences[] = {
+        {"one notch", {120}, 1},
+        {"a notch in eight turns of 15", std::vector<int>(8, 15), 1},
+        {"eight turns of -15", std::vector<int>(8, -15), 9},
+        {"20 and 20 make a step, the rest waits", {20, 20}, 4},
+        {"a turn back drops what was waiting", {20, -20, 20}, 5},
+        {"mixed, each way on its own", {-15, -15, 40, -30}, 6},
+    };
+    for (const Sequence& s : sequences) {
+        SCOPED_TRACE(s.what);
+        TQxMenu menu(nullptr);
+        FillScrolling(menu, 30, 10);
+        menu.FirstVisible = 5;
+        TQxMenuNavigation nav;
+        for (int delta : s.deltas) nav.Wheel(delta, menu);
+        EXPECT_EQ(menu.FirstVisible, s.firstVisible);
     }
 }
 
@@ -147,9 +183,12 @@ struct KeyStep {
 };
 
 void PressKeys(TQxMenuNavigation& nav, TQxMenu& menu, bool inSubmenu, const std::vector<KeyStep>& steps) {
+    uint64_t now = 0;
     for (const KeyStep& s : steps) {
         SCOPED_TRACE(s.what);
-        TQxKeyResult r = s.typed ? nav.Char(static_cast<wchar_t>(s.key), s.shift, menu)
+        // Every step a while after the one before: each letter is a search of its own.
+        now += 5000;
+        TQxKeyResult r = s.typed ? nav.Char(static_cast<wchar_t>(s.key), s.shift, menu, now)
                                  : nav.Key(s.key, s.shift, inSubmenu, menu);
         EXPECT_EQ(static_cast<int>(r.Action), static_cast<int>(s.action));
         EXPECT_EQ(nav.HighlightIndex, s.highlight);
@@ -166,7 +205,7 @@ TEST(Keys, MoveOverTheEntriesSkippingSeparatorsAndWrapping) {
     TQxMenu menu(nullptr);
     Fill(menu, "s-ms-f-");  // entries 0, 2, 3, 5
     TQxMenuNavigation nav;
-    nav.PointAt(-1, 40);
+    nav.PointAt(-1, 40, 0);
     PressKeys(nav, menu, false,
         {
             {"down from nothing: the first entry", VK_DOWN, false, false, A::Moved, 0, 0, true},
@@ -188,7 +227,7 @@ TEST(Keys, MoveOverTheEntriesSkippingSeparatorsAndWrapping) {
             {"escape in the first menu closes them all", VK_ESCAPE, false, false, A::CloseCascade, 0, 0, true},
             {"other keys do nothing", VK_F5, false, false, A::None, 0, 0, true},
         });
-    EXPECT_EQ(nav.AutoOpenCountdown, 0);  // keys open submenus themselves
+    EXPECT_FALSE(nav.AutoOpenPending);  // keys open submenus themselves
 
     TQxMenuNavigation sub;
     PressKeys(sub, menu, true,
@@ -232,6 +271,50 @@ TEST(Keys, ALetterGoesToTheNextEntryBeginningWithItAndActsWhenItIsTheOnlyOne) {
             {"a digit opens the only folder", '4', true, false, A::OpenChild, 6, 0, true},
             {"no entry begins with z", 'z', true, false, A::None, 6, 0, true},
             {"punctuation is no letter", '-', true, false, A::None, 6, 0, true},
+        });
+}
+
+// Letters typed within a second of each other search the captions by what they spell.
+TEST(Keys, LettersTypedTogetherSearchByPrefix) {
+    TQxMenu menu(nullptr);
+    Fill(menu, "ssss-s", {L"Paint", L"Calculator", L"Command Prompt", L"Control Panel", L"", L"Cmd tools"});
+    TQxMenuNavigation nav;
+    struct Typed {
+        wchar_t character;
+        uint64_t at;
+        A action;
+        int highlight;
+    };
+    const Typed typed[] = {
+        {L'c', 0, A::Moved, 1},        // alone: the first of four
+        {L'o', 300, A::Moved, 2},      // "co": from the highlight on
+        {L'n', 600, A::Execute, 3},    // "con": the only one acts
+        {L'c', 5000, A::Moved, 5},     // a second later: alone again, the next one
+        {L'M', 5400, A::Execute, 5},   // "cm": only "Cmd tools"
+        {L'x', 9000, A::None, 5},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.at);
+        TQxKeyResult r = nav.Char(t.character, false, menu, t.at);
+        EXPECT_EQ(static_cast<int>(r.Action), static_cast<int>(t.action));
+        EXPECT_EQ(nav.HighlightIndex, t.highlight);
+    }
+}
+
+TEST(Keys, PageKeysMoveByTheRowsShown) {
+    TQxMenu menu(nullptr);
+    FillScrolling(menu, 30, 10);
+    menu.Items(19)->Kind = KindSeparator;
+    TQxMenuNavigation nav;
+    PressKeys(nav, menu, false,
+        {
+            {"from nothing: the last of the first page", VK_NEXT, false, false, A::Moved, 9, 0, true},
+            {"a page on lands on the separator: the next entry", VK_NEXT, false, false, A::Moved, 20, 11, true},
+            {"to the end", VK_NEXT, false, false, A::Moved, 29, 20, true},
+            {"at the end: nothing", VK_NEXT, false, false, A::None, 29, 20, true},
+            {"back a page, over the separator", VK_PRIOR, false, false, A::Moved, 18, 18, true},
+            {"back a page", VK_PRIOR, false, false, A::Moved, 8, 8, true},
+            {"to the start", VK_PRIOR, false, false, A::Moved, 0, 0, true},
         });
 }
 

@@ -286,25 +286,24 @@ TEST_F(Cascade, TheSkinsHotSpotLiesOnThePoint) {
 // What the window is to the system: every point is client area (a caption would make each
 // click a drag), double clicks arrive as such, and the pointer is a hand. It is shown only
 // once its first frame is in its surface, and a right click on it does nothing.
+// The colour of the first row in the surface of a menu window as it is shown.
+unsigned ShownRowColour = 0;
+LRESULT CALLBACK ReadSurfaceWhenShown(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
+        auto* window = reinterpret_cast<TQxLayeredWindow*>(GetWindowLongPtrW(message->hwnd, GWLP_USERDATA));
+        if (window && window->Surface())
+            ShownRowColour = qxtest::PremultipliedPixels(window->Surface()).At(window->Width / 2, kMargin + kItemHeight / 2);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(Cascade, TheMenuWindowIsAClientAreaWithDoubleClicksAndShowsOnlyPainted) {
     Start(kMainAndTools, 1);
-    static unsigned shownRowColour;
-    shownRowColour = 0;
-    qx::THookHandle watch(SetWindowsHookExW(
-        WH_CALLWNDPROC,
-        [](int code, WPARAM wParam, LPARAM lParam) noexcept -> LRESULT {
-            const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-            if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
-                auto* window = reinterpret_cast<TQxLayeredWindow*>(GetWindowLongPtrW(message->hwnd, GWLP_USERDATA));
-                if (window && window->Surface())
-                    shownRowColour = qxtest::PremultipliedPixels(window->Surface()).At(window->Width / 2,
-                                                                                      kMargin + kItemHeight / 2);
-            }
-            return CallNextHookEx(nullptr, code, wParam, lParam);
-        },
-        nullptr, GetCurrentThreadId()));
+    ShownRowColour = 0;
+    qx::THookHandle watch(SetWindowsHookExW(WH_CALLWNDPROC, &ReadSurfaceWhenShown, nullptr, GetCurrentThreadId()));
     TQxMenuWindow& menu = Open();
-    EXPECT_EQ(shownRowColour, Colour(qxtest::SolidNormalItem));
+    EXPECT_EQ(ShownRowColour, Colour(qxtest::SolidNormalItem));
     HWND window = menu.Handle();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(qxtest::WindowRect(window).left + 5, qxtest::WindowRect(window).top + 5)),
@@ -353,16 +352,17 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedItem));
 
     // A separator keeps the entry highlighted and its countdown running.
-    int countdown = menu.Navigation.AutoOpenCountdown;
+    uint64_t dueAt = menu.Navigation.AutoOpenDueAt;
     MoveTo(menu, 1);
     EXPECT_EQ(menu.HighlightIndex(), 0);
-    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, countdown);
+    EXPECT_TRUE(menu.Navigation.AutoOpenPending);
+    EXPECT_EQ(menu.Navigation.AutoOpenDueAt, dueAt);
     EXPECT_EQ(sounds.Calls().size(), 1u);
 
     MoveTo(menu, 2);
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem));
     EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
-    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 5);
+    EXPECT_TRUE(menu.Navigation.AutoOpenPending);
     EXPECT_EQ(menu.ChildWindow, nullptr);
     ASSERT_TRUE(ChildOpens(menu));
     TQxMenuWindow* child = menu.ChildWindow.get();
@@ -385,7 +385,7 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
     EXPECT_EQ(menu.HighlightIndex(), 0);
     MoveTo(*child, 1);
     EXPECT_EQ(menu.HighlightIndex(), 2);
-    EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 0);
+    EXPECT_FALSE(menu.Navigation.AutoOpenPending);
     EXPECT_EQ(RowColour(menu, 2), Colour(qxtest::SolidHighlightedSubItem));
     qxtest::Pump(100);
     EXPECT_EQ(menu.ChildWindow.get(), child);
@@ -402,7 +402,7 @@ TEST_F(Cascade, ADelayOfZeroOrLessOpensOnTheNextTick) {
         Start(kMainAndTools, delay);
         TQxMenuWindow& menu = Open();
         MoveTo(menu, 2);
-        EXPECT_EQ(menu.Navigation.AutoOpenCountdown, 1);
+        EXPECT_TRUE(menu.Navigation.AutoOpenPending);
         EXPECT_TRUE(ChildOpens(menu));
         root.reset();
     }
@@ -505,6 +505,77 @@ TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
         EXPECT_GT(menu.Menu->FirstVisible, 0);
         EXPECT_EQ(menu.ChildWindow, nullptr);
     }
+}
+
+// The wheel reaches the active (deepest) menu, but scrolls the menu under the pointer.
+TEST_F(Cascade, TheWheelScrollsTheMenuUnderThePointer) {
+    Start(LongMenu(0), 1);
+    TQxMenuWindow& menu = Open(300, 10);
+    MoveTo(menu, 1);
+    ASSERT_TRUE(ChildOpens(menu));
+    HWND child = menu.ChildWindow->Handle();
+    RECT parent = qxtest::WindowRect(menu.Handle());
+    qxtest::TurnWheel(child, -120, POINT{parent.left + 5, (parent.top + parent.bottom) / 2});
+    EXPECT_EQ(menu.Menu->FirstVisible, 4);
+    EXPECT_FALSE(IsWindow(child));  // its entry scrolled away
+}
+
+// While a scroll row is held the window has the mouse: a release anywhere ends the scrolling,
+// and so does losing the capture to another window.
+TEST_F(ScrollingCascade, AHeldScrollRowCapturesTheMouseUntilRelease) {
+    TQxMenuWindow& menu = Open(300, 10);
+    POINT down = Row(menu, menu.Menu->VisibleCount + 1);
+    for (bool byRelease : {true, false}) {
+        SCOPED_TRACE(byRelease ? "released outside" : "capture taken");
+        qxtest::PressLeft(menu.Handle(), down.x, down.y);
+        EXPECT_EQ(GetCapture(), menu.Handle());
+        if (byRelease)
+            qxtest::ReleaseLeft(menu.Handle(), -50, -50);
+        else
+            ReleaseCapture();
+        EXPECT_EQ(GetCapture(), nullptr);
+        int stoppedAt = menu.Menu->FirstVisible;
+        qxtest::Pump(100);
+        EXPECT_EQ(menu.Menu->FirstVisible, stoppedAt);
+    }
+}
+
+// An open menu that waits for nothing costs nothing: its timer runs only while a submenu is
+// due or a scroll row is held.
+int TimerMessages = 0;
+LRESULT CALLBACK CountTimerMessages(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code == HC_ACTION && reinterpret_cast<const MSG*>(lParam)->message == WM_TIMER) ++TimerMessages;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Cascade, AnIdleMenuGetsNoTimerMessages) {
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 2);
+    ASSERT_TRUE(ChildOpens(menu));
+    TimerMessages = 0;
+    qx::THookHandle watch(SetWindowsHookExW(WH_GETMESSAGE, &CountTimerMessages, nullptr, GetCurrentThreadId()));
+    qxtest::Pump(2000);
+    EXPECT_EQ(TimerMessages, 0);
+}
+
+// The hover delay is a time: with the timer's messages 16 ms apart, as Windows spaces a 10 ms
+// timer, a delay of 400 ms opens the submenu at the 25th, not the 40th.
+TEST_F(Cascade, TheHoverDelayIsTimeNotTicks) {
+    Start(kMainAndTools, 40);
+    static uint64_t now;
+    now = 1000;
+    QxSetMenuClock([] { return now; });
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 2);
+    int ticks = 0;
+    while (!menu.ChildWindow && ticks < 50) {
+        now += 16;
+        ++ticks;
+        SendMessageW(menu.Handle(), WM_TIMER, 1, 0);
+    }
+    QxSetMenuClock(nullptr);
+    EXPECT_EQ(ticks, 25);
 }
 
 // ---- Closing ----
