@@ -171,7 +171,7 @@ protected:
 #define QX_READS_OBJECTS() (void)0
 #endif
 
-std::vector<std::wstring> MainMenu(const std::wstring& folder = L"C:\\") {
+std::vector<std::wstring> MainMenu(const std::wstring& folder = L"C:\\windows") {
     return {L"[Main]",
             kGreekNotes + L" = \"IS\",,\"notes.exe\"",
             L"Gap = \"S\"",
