@@ -30,7 +30,7 @@ SHIPPED = {"QxMenu.dll": True, "qxdock.exe": True, "qxmenu.dll": False, "qxmenu6
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "gdiplus.dll", "shell32.dll", "shlwapi.dll", "ole32.dll",
     "oleaut32.dll", "advapi32.dll", "comdlg32.dll", "comctl32.dll", "winmm.dll", "msimg32.dll", "msvcrt.dll",
-    "version.dll", "uxtheme.dll", "rpcrt4.dll", "ntdll.dll", "shcore.dll", "propsys.dll", "userenv.dll",
+    "version.dll", "uxtheme.dll", "oleacc.dll", "rpcrt4.dll", "ntdll.dll", "shcore.dll", "propsys.dll", "userenv.dll",
 }
 RUNTIME_DLL = re.compile(r"^(libgcc|libstdc\+\+|libwinpthread)", re.IGNORECASE)
 

@@ -6,26 +6,30 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
 
 const size_t kShortNameLength = 20;
 
-// The entry's name; the shell hides the extension of a known type, and so do we, unless the
-// name is nothing but its extension.
+// The entry's whole name; the shell hides the extension of a known type, and so do we, unless
+// the name is nothing but its extension.
 std::wstring Caption(const TQxFoundEntry& found, TQxTypeNames& typeNames) {
     std::wstring name = found.Name;
     size_t dot = name.find_last_of(L'.');
     if (dot != std::wstring::npos && dot > 0 && typeNames.HasTypeName(found)) name.erase(dot);
-    return ShortenName(name);
+    return name;
 }
 
 void AddListedEntry(TQxMenu& menu, const std::wstring& folder, const TQxFoundEntry& found, TQxTypeNames& typeNames,
                     std::vector<TQxListedRow>& rows) {
     rows.push_back(TQxListedRow{menu.ItemCount(), &found});
     auto* entry = new TQxMenuItem(&menu);
-    entry->Name = Caption(found, typeNames);
+    std::wstring caption = Caption(found, typeNames);
+    entry->Name = ShortenName(caption);
+    // The row shows the shortened name; screen readers read the whole one.
+    if (entry->Name != caption) entry->WholeName = std::move(caption);
     if (found.IsFolder()) {
         entry->Kind = KindFolder;
         entry->FolderPath = folder + found.Name + L"\\";

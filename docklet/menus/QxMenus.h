@@ -83,6 +83,8 @@ public:
     TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
     std::wstring Name = QxNewMenuItemName;
+    // A listed entry's caption before it was shortened into Name; empty when Name is whole.
+    std::wstring WholeName;
     std::wstring Target;
     std::wstring Parameters;
     std::wstring WorkingDirectory;

@@ -45,6 +45,7 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
     SetUseColorKey(false);
     Repaint();
     ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    accessibility_.Opened(ParentWindow == nullptr);
     Activate();
 }
 
@@ -56,6 +57,7 @@ TQxMenuWindow::~TQxMenuWindow() {
     // A window that closes with its parent gives the activation to no one: when the whole
     // cascade closes, the foreground stays with whatever the user went to.
     ChildWindow.reset();
+    accessibility_.Closed(ParentWindow == nullptr);
     DestroyHandleQuietly();
 }
 
@@ -233,6 +235,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
     if (Navigation.PointAt(hit, Configuration().AutoOpenDelay, QxMenuClockNow())) {
         Configuration().PlayItemSelected();
         Repaint();
+        accessibility_.Highlighted(hit);
     }
     TickOnlyWhenNeeded();
 }
@@ -240,7 +243,10 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
 void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
     int hit = Engine().HitTest(x, y, LaidOut());
     bool closeAfterwards = (keys & MK_SHIFT) == 0;
-    if (Navigation.ClickOn(hit)) Repaint();
+    if (Navigation.ClickOn(hit)) {
+        Repaint();
+        accessibility_.Highlighted(hit);
+    }
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
     if (Navigation.Press(hit, LaidOut())) {
@@ -290,12 +296,16 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
         if (ChildWindow && Navigation.OpenedIndex != Navigation.HighlightIndex) CloseChild();
         Configuration().PlayItemSelected();
         Repaint();
+        accessibility_.Highlighted(Navigation.HighlightIndex);
     }
     TickOnlyWhenNeeded();
     switch (result.Action) {
     case TQxKeyAction::OpenChild:
         OpenHighlighted();
-        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(ChildWindow->LaidOut())) ChildWindow->Repaint();
+        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(ChildWindow->LaidOut())) {
+            ChildWindow->Repaint();
+            ChildWindow->accessibility_.Highlighted(ChildWindow->HighlightIndex());
+        }
         break;
     case TQxKeyAction::Execute:
         ExecuteEntry(Navigation.HighlightIndex, false, result.CloseAfterwards);
@@ -360,6 +370,8 @@ bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
         m.Result = 0;
         CharTyped(static_cast<wchar_t>(m.WParam));
         return true;
+    case WM_GETOBJECT:
+        return accessibility_.Answer(m) || TQxLayeredWindow::HandleMessage(m);
     default:
         return TQxLayeredWindow::HandleMessage(m);
     }

@@ -3,6 +3,7 @@
 // a point, highlights the entry under the pointer or chosen with the keys, opens the
 // highlighted submenu or folder after the hover delay, scrolls long menus and launches
 // entries. Each window owns the window of its open submenu.
+#include "QxMenuAccessible.h"
 #include "QxMenuLaunch.h"
 #include "QxMenuLayoutState.h"
 #include "QxMenuNavigation.h"
@@ -58,6 +59,9 @@ protected:
     bool HandleMessage(TQxMessage& message) override;
 
 private:
+    // Reads the rows and acts on them as the screen shows them.
+    friend class TQxMenuAccessibleObject;
+
     // The window's menu with this window's layout in its fields: every reading of the rows,
     // the size or the scroll position goes through it.
     TQxMenu& LaidOut();
@@ -80,4 +84,5 @@ private:
     TQxMenuRootWindow& root_;
     TQxMenuLayoutState layout_;
     bool ticking_ = false;
+    TQxMenuAccessibility accessibility_{*this};
 };

@@ -107,6 +107,11 @@ TEST_F(FolderMenus, Captions) {
                                                   L"S abcdefghijklmnopqrst...",
                                                   L"S 报告 Ελληνικά",
                                               }));
+    // The shortened caption is kept whole beside it, for screen readers.
+    Lines whole;
+    const TQxMenu& menu = *MenuFor(disk.Path());
+    for (int i = 0; i < menu.ItemCount(); ++i) whole.push_back(menu.Items(i)->WholeName);
+    EXPECT_EQ(whole, (Lines{L"", L"", L"", L"abcdefghijklmnopqrstuvwxy", L""}));
 }
 
 TEST(ShortenName, KeepsTwentyCharacters) {
