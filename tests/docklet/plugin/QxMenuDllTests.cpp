@@ -406,7 +406,10 @@ TEST_F(DockletDll, AnUnloadFromAnotherThreadAfterTheLastIconLeavesNothingToCallB
         EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);  // left open for the destruction
         docklet.OnDestroy(instance, icon);
     };
-    cycle();  // what Wine and the common controls make once for the process is made now
+    // What Wine and the common controls make once for the process is made now: the caches of
+    // the setup dialog (a new icon opens one) fill over the first two.
+    cycle();
+    cycle();
     ASSERT_TRUE(qxtest::GdiObjectCountIsLive());
     size_t gdiBefore = qxtest::GdiObjectCount();
     size_t userBefore = qxtest::UserObjectCount();
