@@ -21,5 +21,3 @@ TQxLibraryCall::~TQxLibraryCall() {
 }
 
 void QxSetIdleWork(TQxIdleWork work) noexcept { IdleWork = work; }
-
-bool QxInLibraryCall() noexcept { return CallDepth > 0; }

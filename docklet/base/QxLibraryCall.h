@@ -18,5 +18,3 @@ using TQxIdleWork = void (*)() noexcept;
 
 // The work done each time the outermost call ends (none: nothing); the library sets it once.
 void QxSetIdleWork(TQxIdleWork work) noexcept;
-// Whether a call into the docklet is under way on this thread.
-bool QxInLibraryCall() noexcept;

@@ -88,7 +88,6 @@ TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
     menu->Persistent = 0;
     menu->Name = entry.FolderPath;
     menu->FolderPath = path;
-    menu->ListFolder();
     return menu;
 }
 

@@ -121,6 +121,11 @@ public:
     // Replaces the entries with a fresh listing of FolderPath: subfolders, a separator, files.
     // The names are there at once; the shell's icons arrive later (TQxFolderIcons).
     void ListFolder();
+    // What a window that is about to show the menu asks: a folder menu is listed afresh,
+    // other menus stay as they are.
+    void ListIfFolder() {
+        if (!FolderPath.empty()) ListFolder();
+    }
 
     uint8_t Persistent = 1;  // 0 for folder menus made while menus are shown; never saved
     std::wstring Name = L"New Menu";
@@ -224,7 +229,8 @@ public:
     std::wstring ResolvePath(const std::wstring& path) const;
 
     // The menu that lists a folder entry's folder: a configured or earlier folder menu for
-    // the same folder, or a new transient one. None for an entry without a folder.
+    // the same folder, or a new transient one, listed only when a window shows it. None for
+    // an entry without a folder.
     TQxMenu* FolderMenuFor(const TQxMenuItem& entry);
     // The icons of folder listings, looked up away from this thread.
     TQxFolderIcons& FolderIcons() const { return *folderIcons_; }

@@ -52,10 +52,8 @@ public:
     // Runs a body as every handler runs: its error is shown over the dialog, and it returns.
     void RunHandler(const THandler& body) noexcept;
 
-    // The innermost of the docklet's dialogs running now (a dialog opened from another is
-    // inside it); none while none runs.
-    static HWND Running();
-    // Brings the running dialog (or the box it waits on) to the front; false when none runs.
+    // Brings the innermost of the docklet's running dialogs (a dialog opened from another is
+    // inside it), or the box it waits on, to the front; false when none runs.
     static bool BringRunningToFront();
 
 protected:
@@ -80,6 +78,8 @@ protected:
     virtual void SessionEnding() {}
 
 private:
+    // The innermost running dialog's window; none while none runs or it is not made yet.
+    static HWND Running();
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Initialize(HWND window);

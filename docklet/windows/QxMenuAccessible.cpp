@@ -56,6 +56,8 @@ public:
     TQxMenuAccessibleObject& operator=(const TQxMenuAccessibleObject&) = delete;
 
     void Disconnect() noexcept { window_ = nullptr; }
+    // References held beside the window's own.
+    bool HeldElsewhere() noexcept { return InterlockedCompareExchange(&references_, 0, 0) > 1; }
 
     // IUnknown: the counting goes on after the window is gone.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
@@ -473,9 +475,7 @@ void TQxMenuAccessibility::Disconnect() noexcept {
     CoDisconnectObject(static_cast<IAccessible*>(object_.Get()), 0);
     // A reader in this process that still holds the object calls into this module's code
     // later, also to release it: the module stays loaded for the rest of the process.
-    ULONG held = object_->AddRef();
-    object_->Release();
-    if (held > 2) {
+    if (object_->HeldElsewhere()) {
         HMODULE self = nullptr;
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                            reinterpret_cast<LPCWSTR>(&Clamped), &self);

@@ -55,7 +55,9 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
     MenuWindow.reset();
     ++cascade_;
     opener_ = opener;
-    MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, *configuration_->Menus(menuIndex), x, y,
+    TQxMenu& menu = *configuration_->Menus(menuIndex);
+    menu.ListIfFolder();
+    MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, menu, x, y,
                                                  QxBackgroundNormal);
 }
 

@@ -27,7 +27,6 @@ bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                              int backgroundIndex)
     : TQxLayeredWindow(TDeferCreation{}), ParentWindow(parent), Menu(&menu), root_(root) {
-    if (!Menu->FolderPath.empty()) Menu->ListFolder();
     int32_t parentWidth = 0;
     if (ParentWindow) {
         parentWidth = ParentWindow->Width;
@@ -152,12 +151,14 @@ void TQxMenuWindow::OpenHighlighted() {
         return;
     }
     if (!target) return;
-    if (!HasArea(*target)) {
-        CloseChild();
-        return;
-    }
     if (ChildWindow && ChildWindow->Menu == target) {
         ChildWindow->Activate();
+        return;
+    }
+    // Listed once, now: what the submenu will show is also what tells whether it shows anything.
+    target->ListIfFolder();
+    if (!HasArea(*target)) {
+        CloseChild();
         return;
     }
     CloseChild();

@@ -21,8 +21,9 @@ class TQxMenuRootWindow;
 class TQxMenuWindow : public TQxLayeredWindow {
 public:
     // Opens the window: without a parent it is the first menu of a cascade and chooses its
-    // background from the point; a submenu passes its parent and the submenu anchor. Raises
-    // (and leaves no window) when the menu cannot be shown.
+    // background from the point; a submenu passes its parent and the submenu anchor. It shows
+    // the menu's entries as they are: whoever opens it lists a folder menu first. Raises (and
+    // leaves no window) when the menu cannot be shown.
     TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                   int backgroundIndex);
     // Closes this window and every window below it, and gives the activation back to the parent.

@@ -160,6 +160,8 @@ TEST_F(FolderMenus, FolderEntriesShareOneMenuPerFolder) {
     EXPECT_EQ(transient->Persistent, 0);
     EXPECT_EQ(transient->Name, disk.Path());
     EXPECT_EQ(transient->FolderPath, disk.Path() + L"\\");
+    EXPECT_EQ(transient->ItemCount(), 0) << "listed by the window that shows it, once";
+    transient->ListIfFolder();
     EXPECT_EQ(Listing(*transient), (Lines{L"S a"}));
     EXPECT_EQ(menus.FolderMenuFor(*slashed), transient);
     EXPECT_EQ(menus.MenuCount(), 2);

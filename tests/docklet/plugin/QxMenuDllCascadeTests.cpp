@@ -7,6 +7,7 @@
 #include "QxMenuSkinFiles.h"
 #include "QxOpenerRecord.h"
 #include "QxSoundRecorder.h"
+#include "QxSystemObjects.h"
 #include "QxWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,13 @@ std::vector<ShellCall> ShellCalls;
 // What the shell does inside the first call before it returns, as the elevation prompt or a
 // security warning does: other windows get the activation, the user clicks on.
 std::function<void()> InsideFirstShellCall;
+// What the shell answers: above 32 started, otherwise the reason it did not.
+INT_PTR ShellAnswer = 42;
 HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show) {
     ShellCalls.push_back({verb ? verb : L"", file ? file : L"", show, parameters ? parameters : L"<none>",
                           folder ? folder : L"<none>"});
     if (auto inside = std::exchange(InsideFirstShellCall, nullptr)) inside();
-    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+    return reinterpret_cast<HINSTANCE>(ShellAnswer);
 }
 
 class DllCascade : public DockletDll {
@@ -98,6 +101,7 @@ protected:
     }
     void TearDown() override {
         InsideFirstShellCall = nullptr;
+        ShellAnswer = 42;
         if (instance) docklet.OnDestroy(instance, icon);
         sounds.reset();
     }
@@ -278,6 +282,32 @@ TEST_F(DllCascade, EveryShowModeReachesTheShellAsItsWindowCommand) {
     EXPECT_EQ(ShellCalls[1].parameters, L"<none>");
     EXPECT_EQ(ShellCalls[1].folder, L"<none>");
     EXPECT_EQ(ShellCalls[2].parameters, L"x y");
+}
+
+// A launch that failed says why in a box, which runs a loop of its own: there the application
+// loses the activation and the dock destroys the last icon. After the box nothing that went is
+// touched, and what the icons shared goes once the box's call is done. (Heap checked.)
+TEST_F(DllCascade, AFailedLaunchsBoxMayOutliveTheCascadeAndTheIcon) {
+    Configure(MainMenu());
+    qxtest::ImportPatch shell(docklet.Module(), "shell32.dll", "ShellExecuteW", reinterpret_cast<void*>(&RecordShellExecute));
+    ASSERT_TRUE(shell.Patched());
+    ShellAnswer = SE_ERR_FNF;
+    qxtest::FaultWatch faults;
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    boxes.WhileNextIsUp([&] {
+        for (HWND window : qxtest::MenuWindows()) SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+        qxtest::Pump(50);
+        docklet.OnDestroy(std::exchange(instance, nullptr), icon);
+        EXPECT_EQ(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").size(), 1u)
+            << "the box's call still runs on the menu root";
+    });
+    ClickRow(menu, 0);
+    qxtest::Pump(100);
+    EXPECT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    EXPECT_TRUE(qxtest::MessageOnlyWindowsOfClass(L"QxMenuRootWindowClass").empty());
+    EXPECT_EQ(faults.Faults(), 0) << "first at " << faults.FirstAddress();
 }
 
 TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {

@@ -263,6 +263,21 @@ TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
     EXPECT_TRUE(boxes.Caught().empty()) << (boxes.Caught().empty() ? "" : Utf8(boxes.Caught()[0].text));
 }
 
+// Chooses a folder in the shell's folder browser as the user does; the folder it opened at.
+std::wstring ChooseInFolderBrowser(HWND browser, const std::wstring& folder) {
+    std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
+    if (trees.size() != 1) {
+        ADD_FAILURE() << "the browser has " << trees.size() << " trees";
+        return L"";
+    }
+    // The browser may still be filling its tree when it first lets messages through.
+    PumpUntil([&] { return SelectedTreeItem(trees[0]) != nullptr; });
+    std::wstring openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
+    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    Click(Control(browser, IDOK));
+    return openedAt;
+}
+
 // While the dialog waits on its question, the dock destroys the icon the dialog belongs to:
 // the dialog goes on with it until it closes, and only then is the icon gone.
 TEST_F(MenusEditor, AnIconTheDockDestroysWhileItsDialogAsksLivesUntilTheDialogIsDone) {
@@ -283,6 +298,30 @@ TEST_F(MenusEditor, AnIconTheDockDestroysWhileItsDialogAsksLivesUntilTheDialogIs
     EXPECT_EQ(docklet.LeftClick(instance), FALSE) << "the icon is gone once its dialog is done";
     EXPECT_EQ(docklet.RightClick(instance), qxdock::DockletTrue);
     EXPECT_EQ(boxes.Caught().size(), 1u);
+}
+
+// The same while the shell's folder browser runs its loop: clicks on the icon open no menu
+// over the dialog, and the icon the dock destroys meanwhile lives until the dialog is done.
+TEST_F(MenusEditor, AnIconTheDockDestroysWhileItsDialogAsksForAFolderLivesUntilTheDialogIsDone) {
+    const std::wstring chosen = L"C:\\windows\\Fonts";
+    void* instance = IconOver({L"[M]", L"docs = \"F\",,\"C:\\windows\\system32\""});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        dialogs.Then([&](HWND browser) {
+            EXPECT_EQ(docklet.LeftClick(instance), qxdock::DockletTrue);
+            EXPECT_TRUE(qxtest::MenuWindows().empty());
+            EXPECT_EQ(docklet.RightClick(instance), qxdock::DockletTrue);
+            docklet.OnDestroy(instance, icon);
+            ChooseInFolderBrowser(browser, chosen);
+        });
+        Click(editor(IdMenuItemFolderSelect));
+        EXPECT_EQ(dialogs.Waiting(), 0u) << "the browser did not open, or a second dialog did";
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen);
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"docs = \"F\",,\"" + chosen + L"\""}));
+    EXPECT_EQ(docklet.LeftClick(instance), FALSE) << "the icon is gone once its dialog is done";
+    EXPECT_TRUE(boxes.Caught().empty());
 }
 
 // Moving follows the entry with the selection; the first entry up and the last down change
@@ -527,15 +566,7 @@ TEST_F(MenusEditor, FolderEntryBrowsesForItsFolder) {
         editor.Select({0, 0});
         EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), start);
         std::wstring openedAt;
-        dialogs.Then([&](HWND browser) {
-            std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
-            ASSERT_EQ(trees.size(), 1u);
-            // The browser may still be filling its tree when it first lets messages through.
-            PumpUntil([&] { return SelectedTreeItem(trees[0]) != nullptr; });
-            openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
-            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
-            Click(Control(browser, IDOK));
-        });
+        dialogs.Then([&](HWND browser) { openedAt = ChooseInFolderBrowser(browser, chosen); });
         Click(editor(IdMenuItemFolderSelect));
         EXPECT_EQ(dialogs.Waiting(), 0u) << "the browser did not open";
         EXPECT_EQ(openedAt, L"system32");

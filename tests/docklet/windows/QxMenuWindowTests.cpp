@@ -98,6 +98,13 @@ const std::vector<std::wstring> kMainAndTools = {
     L"[Tools]", L"Hammer = \"IS\",,\"hammer.exe\"", L"Saw = \"IS\",,\"saw.exe\"",
 };
 
+// kMainAndTools with "Disk", a folder entry listing `folder`, as its second entry.
+std::vector<std::wstring> MainAndToolsWithFolder(const std::wstring& folder) {
+    std::vector<std::wstring> menus = kMainAndTools;
+    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + folder + L"\"");
+    return menus;
+}
+
 // "Long", a menu of 40 shortcuts that scrolls, its entry `submenuAt` (if any) opening
 // "Tools" instead.
 std::vector<std::wstring> LongMenu(int submenuAt = -1) {
@@ -327,11 +334,9 @@ TEST_F(Cascade, TheMenuWindowIsAClientAreaWithDoubleClicksAndShowsOnlyPainted) {
 
 // A folder menu is listed at each opening: what the folder gained since shows the next time.
 TEST_F(Cascade, AFolderMenuIsListedAfreshAtEachOpening) {
-    std::vector<std::wstring> menus = kMainAndTools;
     qxtest::TempFolder listed;
     qxtest::WriteBytes(listed / L"a.txt", "a");
-    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + listed.Path() + L"\"");
-    Start(menus, 1);
+    Start(MainAndToolsWithFolder(listed.Path()), 1);
     auto listedNames = [&] {
         TQxMenuWindow& menu = Open();
         MoveTo(menu, 1);
@@ -620,11 +625,9 @@ TEST_F(Cascade, ClosingTheCascadeLeavesTheForegroundWhereTheUserPutIt) {
 }
 
 TEST_F(Cascade, LosingActivationClosesTheCascadeThroughThePostedRequest) {
-    std::vector<std::wstring> menus = kMainAndTools;
     qxtest::TempFolder listed;
     qxtest::WriteBytes(listed / L"a.txt", "a");
-    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + listed.Path() + L"\"");
-    Start(menus, 1);
+    Start(MainAndToolsWithFolder(listed.Path()), 1);
     TQxMenuWindow& menu = Open();
     MoveTo(menu, 1);
     ASSERT_TRUE(ChildOpens(menu));
@@ -743,12 +746,10 @@ TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
 // ---- Leaks ----
 
 TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
-    std::vector<std::wstring> menus = kMainAndTools;
     qxtest::TempFolder listed;
     qxtest::WriteBytes(listed / L"a.txt", "a");
     qxtest::MakeFolders(listed / L"sub");
-    menus.insert(menus.begin() + 2, L"Disk = \"F\",,\"" + listed.Path() + L"\"");
-    Start(menus, 1);
+    Start(MainAndToolsWithFolder(listed.Path()), 1);
     auto cycle = [&] {
         TQxMenuWindow& menu = Open();
         MoveTo(menu, 3);
