@@ -1,6 +1,9 @@
 #pragma once
 // The checks on a drop-file list's memory block that come before the system reads it.
 #include "QxPlatformTypes.h"
+#ifdef _WIN32
+#include <shlobj.h>  // DROPFILES
+#endif
 
 namespace qxshell {
 

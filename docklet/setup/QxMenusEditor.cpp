@@ -136,7 +136,9 @@ TQxEditorPanels TQxMenusEditor::ChoosePanels() const {
 TQxEntryFields TQxMenusEditor::FieldsOf(const TQxMenuItem& entry) const {
     TQxEntryFields fields;
     fields.Name = entry.Name;
-    if (entry.Image) fields.ImageFileName = QxFileNamePart(entry.Image->FilePath);
+    // A picture that could not be shown is still the entry's.
+    const std::wstring& imagePath = entry.Image ? entry.Image->FilePath : entry.ImagePath;
+    if (!imagePath.empty()) fields.ImageFileName = QxFileNamePart(imagePath);
     fields.Kind = entry.Kind;
     fields.Target = entry.Target;
     fields.WorkingDirectory = entry.WorkingDirectory;
@@ -401,6 +403,7 @@ void TQxMenusEditor::MoveMenuItemDownClick() {
 void TQxMenusEditor::LoadMenuItemImage(const std::wstring& rootFolder, const std::wstring& chosenPath) {
     TQxMenuItem* entry = SelectedEntry();
     if (!entry) return;
-    entry->Image = menus_.ImageFromFile(QxHostImagePath(rootFolder, chosenPath));
+    entry->ImagePath = QxHostImagePath(rootFolder, chosenPath);
+    entry->Image = menus_.ImageFromFile(entry->ImagePath);
     Changed();
 }
