@@ -216,7 +216,8 @@ std::wstring EncodeValue(const std::wstring& text, bool laterValueHoldsQuote) {
 }
 
 // The values of a key line: everything from `from` (past the equals sign) to the line end.
-// A comma at the line end leaves an empty last value, as a comma anywhere else does.
+// A comma at the line end leaves an empty last value, as a comma anywhere else does: the
+// writer writes an empty last value so, and it must come back.
 void ParseValues(TQxIniKey& key, const std::wstring& line, size_t from) {
     if (from >= line.size()) {
         key.AddValue(L"");

@@ -403,7 +403,8 @@ void TQxMenusEditor::MoveMenuItemDownClick() {
 void TQxMenusEditor::LoadMenuItemImage(const std::wstring& rootFolder, const std::wstring& chosenPath) {
     TQxMenuItem* entry = SelectedEntry();
     if (!entry) return;
-    entry->ImagePath = QxHostImagePath(rootFolder, chosenPath);
-    entry->Image = menus_.ImageFromFile(entry->ImagePath);
+    // A picture chosen now that cannot be shown is not taken.
+    entry->Image = menus_.ImageFromFile(QxHostImagePath(rootFolder, chosenPath));
+    entry->ImagePath = entry->Image ? entry->Image->FilePath : std::wstring();
     Changed();
 }
