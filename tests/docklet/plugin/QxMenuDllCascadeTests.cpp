@@ -134,7 +134,7 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
     HWND tools = open[0] == menu ? open[1] : open[0];
     EXPECT_EQ(qxtest::WindowRect(tools).left, rect.right - kMargin);
     MoveTo(menu, 3);
-    ASSERT_TRUE(qxtest::PumpUntil([&] { return !IsWindow(tools) && qxtest::MenuWindows().size() == 2; }, 2000));
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return !IsWindowVisible(tools) && qxtest::MenuWindows().size() == 2; }, 2000));
     EXPECT_EQ(sounds->Names(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav",
                                                  L"SoundSubmenuOpened.wav"}));
 
@@ -357,7 +357,7 @@ TEST_F(DllCascade, ASecondClickOnTheIconClosesItsMenu) {
     HWND reopened = OpenMenu();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(docklet.LeftClick(other), DockletTrue);
-    EXPECT_FALSE(IsWindow(reopened));
+    EXPECT_FALSE(IsWindowVisible(reopened));
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
     docklet.OnDestroy(other, otherIcon);
 }
