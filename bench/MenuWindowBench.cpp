@@ -127,9 +127,14 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     TQxFolderIcons& icons = menus.FolderIcons();
     auto open = [&] { root.Popup(300, 100, folderMenu); };
     auto close = [&] { root.CloseMenus(); };
+    // As at the folder's first opening: neither its reading nor its icons known.
+    auto forget = [&] {
+        icons.ForgetListings();
+        menus.FolderSnapshots().Forget();
+    };
     auto closeAndForget = [&] {
         root.CloseMenus();
-        icons.ForgetListings();
+        forget();
     };
     auto openUntilEveryIcon = [&] {
         open();
@@ -159,7 +164,7 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     qxbench::ReportRatio("reading alone / 30-entry menu", reading, click);
     TQxMenu& listed = *menus.Menus(folderMenu);
     qxbench::Report("  part: listing it, names only (its icons not known)",
-                    qxbench::MedianMicroseconds([&] { icons.ForgetListings(); }, [&] { listed.ListFolder(); }));
+                    qxbench::MedianMicroseconds(forget, [&] { listed.ListFolder(); }));
     qxbench::Report("  part: listing it again, nothing changed", qxbench::MedianMicroseconds([&] { listed.ListFolder(); }));
     const double again = qxbench::MedianMicroseconds(close, open);
     qxbench::Report("folder: opened again, nothing changed", again);

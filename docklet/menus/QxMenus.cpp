@@ -14,6 +14,8 @@ namespace {
 const wchar_t kFolderMark = L'*';
 const wchar_t* const kMenusFileName = L"QxMenus.ini";
 const wchar_t* const kSettingsFileName = L"QxMenu.ini";
+// Folders whose last reading is kept while they do not change.
+const size_t kRememberedFolders = 16;
 
 const wchar_t* const kLetterSeparator = L"S";
 const wchar_t* const kLetterShortcut = L"IS";
@@ -96,7 +98,8 @@ TQxMenus::TQxMenus(const std::wstring& rootFolder)
       menusFile_(dockletFolder_ + kMenusFileName),
       settingsFile_(dockletFolder_ + kSettingsFileName),
       engine_(std::make_unique<TQxMenuEngine>()),
-      folderIcons_(std::make_unique<TQxFolderIcons>(*this)) {}
+      folderIcons_(std::make_unique<TQxFolderIcons>(*this)),
+      folderSnapshots_(kRememberedFolders) {}
 
 // The icon worker stops before anything it was asked about goes.
 TQxMenus::~TQxMenus() {

@@ -3,6 +3,7 @@
 // the entry images, the general settings and sounds, and the menu engine with the skin.
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
 #include "QxBounds.h"
+#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxMenuLayoutState.h"
 #include "QxOwnedList.h"
@@ -234,6 +235,8 @@ public:
     TQxMenu* FolderMenuFor(const TQxMenuItem& entry);
     // The icons of folder listings, looked up away from this thread.
     TQxFolderIcons& FolderIcons() const { return *folderIcons_; }
+    // The last readings of folders, kept while the system reports them unchanged.
+    TQxFolderSnapshots& FolderSnapshots() { return folderSnapshots_; }
 
     bool SoundAvailable[SoundCount] = {};
     std::wstring SkinFileName;
@@ -256,6 +259,7 @@ private:
     TQxOwnedList<TQxMenu> menus_;
     std::unique_ptr<TQxMenuEngine> engine_;
     std::unique_ptr<TQxFolderIcons> folderIcons_;
+    TQxFolderSnapshots folderSnapshots_;
 };
 
 // The text with every CR and LF made a blank: what one line of the menus file can hold.
