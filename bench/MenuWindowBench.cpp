@@ -1,13 +1,14 @@
 // The menu windows with the default skin: a left click's first pushed frame for a 30-entry
-// menu with images beside its floor (the background frame, the captions and one
-// UpdateLayeredWindow of the same size done directly) and the parts of the click the floor
-// leaves out, a hover repaint beside the painting part of that floor, a menu of 1,000
-// configured entries, and a folder menu of 2,000 files and 50 subfolders beside the 30-entry
-// menu: its first frame, all its icons in place (and the listing that looked every icon up
-// before showing anything), and its opening again.
+// menu with images, with its window made and with the window a closed menu left, beside its
+// floor (the background frame, the captions and one UpdateLayeredWindow of the same size done
+// directly) and the parts of the click the floor leaves out, a hover repaint beside the
+// painting part of that floor, a menu of 1,000 configured entries, and a folder menu of 2,000
+// files and 50 subfolders beside the 30-entry menu: its first frame, all its icons in place
+// (and the listing that looked every icon up before showing anything), and its opening again.
 #include "QxBench.h"
 #include "QxFolderIcons.h"
 #include "QxFolderListing.h"
+#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxGdiScopes.h"
 #include "QxHandle.h"
@@ -127,9 +128,14 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     TQxFolderIcons& icons = menus.FolderIcons();
     auto open = [&] { root.Popup(300, 100, folderMenu); };
     auto close = [&] { root.CloseMenus(); };
+    // As at the folder's first opening: neither its reading nor its icons known.
+    auto forget = [&] {
+        icons.ForgetListings();
+        menus.FolderSnapshots().Forget();
+    };
     auto closeAndForget = [&] {
         root.CloseMenus();
-        icons.ForgetListings();
+        forget();
     };
     auto openUntilEveryIcon = [&] {
         open();
@@ -157,6 +163,10 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     const double reading = qxbench::MedianMicroseconds([&] { QxReadFolder(folder); });
     qxbench::Report("folder: reading and sorting its 2,050 entries alone", reading);
     qxbench::ReportRatio("reading alone / 30-entry menu", reading, click);
+    TQxMenu& listed = *menus.Menus(folderMenu);
+    qxbench::Report("  part: listing it, names only (its icons not known)",
+                    qxbench::MedianMicroseconds(forget, [&] { listed.ListFolder(); }));
+    qxbench::Report("  part: listing it again, nothing changed", qxbench::MedianMicroseconds([&] { listed.ListFolder(); }));
     const double again = qxbench::MedianMicroseconds(close, open);
     qxbench::Report("folder: opened again, nothing changed", again);
     qxbench::ReportRatio("folder opened again / 30-entry menu (goal <= 1.2)", again, click);
@@ -196,7 +206,16 @@ int main() {
         double thousandFirst = qxbench::NowMicroseconds() - start;
         close();
 
+        // A click after the last icon's windows went (the first of a session) makes its window;
+        // the next clicks show the kept one.
+        double firstClick = qxbench::MedianMicroseconds(
+            [&] {
+                close();
+                root.KeptWindows().Clear();
+            },
+            [&] { root.Popup(300, 100, 0); });
         double click = qxbench::MedianMicroseconds(close, [&] { root.Popup(300, 100, 0); });
+        qxbench::Report("click to first pushed frame, no window kept (first click)", firstClick);
         qxbench::Report("click to first pushed frame, 30 entries with images", click);
         TQxMenu& thirty = *menus.Menus(0);
         Floor floor(engine, thirty);
@@ -206,7 +225,8 @@ int main() {
             floor.Push();
         });
         qxbench::Report("background + captions + one UpdateLayeredWindow (floor)", floorFrame);
-        qxbench::ReportRatio("click to first frame / floor", click, floorFrame);
+        qxbench::ReportRatio("first click to first frame / floor", firstClick, floorFrame);
+        qxbench::ReportRatio("click to first frame / floor (goal <= 1.3)", click, floorFrame);
         ReportPartsOfTheClick(engine, thirty);
 
         root.Popup(300, 100, 0);

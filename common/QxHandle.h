@@ -64,6 +64,7 @@ struct TKernelTraits {
 namespace detail {
 inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
 inline void CloseFind(HANDLE search) { FindClose(search); }
+inline void CloseChangeWatch(HANDLE watch) { FindCloseChangeNotification(watch); }
 inline void CloseRegKey(HKEY key) { RegCloseKey(key); }
 inline void DestroyMenuHandle(HMENU menu) { DestroyMenu(menu); }
 inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
@@ -78,6 +79,8 @@ inline void UnloadModule(HMODULE module) { FreeLibrary(module); }
 using TKernelHandle = TUniqueHandle<TKernelTraits<detail::CloseKernelHandle>>;
 // A directory search from FindFirstFile.
 using TFindHandle = TUniqueHandle<TKernelTraits<detail::CloseFind>>;
+// A folder's change notification from FindFirstChangeNotification.
+using TChangeWatchHandle = TUniqueHandle<TKernelTraits<detail::CloseChangeWatch>>;
 using TRegKey = TUniqueHandle<TNullEmptyTraits<HKEY, detail::CloseRegKey>>;
 using TMenuHandle = TUniqueHandle<TNullEmptyTraits<HMENU, detail::DestroyMenuHandle>>;
 using TIconHandle = TUniqueHandle<TNullEmptyTraits<HICON, detail::DestroyIconHandle>>;

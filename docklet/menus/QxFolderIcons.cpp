@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -37,7 +38,7 @@ void TQxFolderIcons::SetNotifyWindow(HWND window, UINT message) {
 void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::vector<TQxListedRow>& rows) {
     Cancel(menu);
     TFolderMemory& memory = MemoryOf(folder);
-    std::unordered_map<std::wstring, TRemembered> kept;
+    const uint64_t listing = memory.LastUse;
     TPending pending;
     pending.Folder = folder;
     TQxIconJob job;
@@ -48,7 +49,7 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
         auto remembered = memory.Entries.find(found.Name);
         if (remembered != memory.Entries.end() && remembered->second.Entry.SameAs(found)) {
             entry->Image = remembered->second.Image;
-            kept.emplace(found.Name, remembered->second);
+            remembered->second.Listing = listing;
             continue;
         }
         entry->Image = Placeholder(found.IsFolder());
@@ -60,7 +61,9 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
         pending.Rows.push_back(TPendingRow{row.Row, lookup.Path, found});
         job.Lookups.push_back(std::move(lookup));
     }
-    memory.Entries = std::move(kept);
+    // What this listing did not show unchanged (gone, or changed and looked up again) is forgotten.
+    for (auto item = memory.Entries.begin(); item != memory.Entries.end();)
+        item = item->second.Listing == listing ? std::next(item) : memory.Entries.erase(item);
     if (job.Lookups.empty() || shutDown_) return;
 
     job.Ticket = pending.Ticket = ++lastTicket_;

@@ -67,6 +67,7 @@ private:
     struct TRemembered {
         TQxFoundEntry Entry;
         TQxMenuImage* Image = nullptr;
+        uint64_t Listing = 0;  // the last listing that showed it unchanged
     };
     struct TFolderMemory {
         std::unordered_map<std::wstring, TRemembered> Entries;  // by name

@@ -1,11 +1,14 @@
-// Folder menus: a folder's subfolders and files listed from the disk whenever the menu opens.
+// Folder menus: a folder's subfolders and files listed whenever the menu opens, from the disk
+// or, while the system reports the folder unchanged, from its last reading.
 #include "QxMenus.h"
 
 #include "QxFolderIcons.h"
 #include "QxFolderListing.h"
+#include "QxFolderSnapshots.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,13 +71,13 @@ void TQxMenu::ListFolder() {
     items_.Clear();
     if (FolderPath.empty() || !owner_) return;
     const std::wstring folder = FullFolderPath(owner_->ResolvePath(WithTrailingBackslash(FolderPath)));
-    const TQxFolderContents contents = QxReadFolder(folder);
+    const std::shared_ptr<const TQxFolderContents> contents = owner_->FolderSnapshots().Read(folder);
     TQxTypeNames typeNames(folder);
     std::vector<TQxListedRow> rows;
-    rows.reserve(contents.Folders.size() + contents.Files.size());
-    for (const TQxFoundEntry& found : contents.Folders) AddListedEntry(*this, folder, found, typeNames, rows);
-    if (!contents.Folders.empty() && !contents.Files.empty()) new TQxMenuItem(this);
-    for (const TQxFoundEntry& found : contents.Files) AddListedEntry(*this, folder, found, typeNames, rows);
+    rows.reserve(contents->Folders.size() + contents->Files.size());
+    for (const TQxFoundEntry& found : contents->Folders) AddListedEntry(*this, folder, found, typeNames, rows);
+    if (!contents->Folders.empty() && !contents->Files.empty()) new TQxMenuItem(this);
+    for (const TQxFoundEntry& found : contents->Files) AddListedEntry(*this, folder, found, typeNames, rows);
     owner_->FolderIcons().Show(*this, folder, rows);
 }
 

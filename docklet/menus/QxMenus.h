@@ -28,6 +28,7 @@ class TQxMenuImage;
 class TQxMenuEngine;
 class TQxIniKey;
 class TQxFolderIcons;
+class TQxFolderSnapshots;
 
 // What a load could not do while it loaded everything else. A skin that would not load is
 // one: the menus then show the default skin, or no look, and its message waits here for the
@@ -257,6 +258,8 @@ public:
     TQxMenu* FolderMenuFor(const TQxMenuItem& entry);
     // The icons of folder listings, looked up away from this thread.
     TQxFolderIcons& FolderIcons() const { return *folderIcons_; }
+    // The last readings of folders, kept while the system reports them unchanged.
+    TQxFolderSnapshots& FolderSnapshots() { return *folderSnapshots_; }
 
     bool SoundAvailable[SoundCount] = {};
     std::wstring SkinFileName;
@@ -279,6 +282,7 @@ private:
     TQxOwnedList<TQxMenu> menus_;
     std::unique_ptr<TQxMenuEngine> engine_;
     std::unique_ptr<TQxFolderIcons> folderIcons_;
+    std::unique_ptr<TQxFolderSnapshots> folderSnapshots_;
 };
 
 // The text with every CR and LF made a blank: what one line of the menus file can hold.

@@ -3,6 +3,7 @@
 #include "QxMenus.h"
 
 #include "QxFolderIcons.h"
+#include "QxFolderSnapshots.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxText.h"
@@ -17,6 +18,8 @@ namespace {
 const wchar_t* const kMenusFileName = L"QxMenus.ini";
 const wchar_t* const kSettingsFileName = L"QxMenu.ini";
 const wchar_t* const kSkinsFolder = L"SKINS\\";
+// Folders whose last reading is kept while they do not change.
+const size_t kRememberedFolders = 16;
 
 }  // namespace
 
@@ -25,7 +28,8 @@ TQxMenus::TQxMenus(const std::wstring& rootFolder)
       menusFile_(dockletFolder_ + kMenusFileName),
       settingsFile_(dockletFolder_ + kSettingsFileName),
       engine_(std::make_unique<TQxMenuEngine>()),
-      folderIcons_(std::make_unique<TQxFolderIcons>(*this)) {}
+      folderIcons_(std::make_unique<TQxFolderIcons>(*this)),
+      folderSnapshots_(std::make_unique<TQxFolderSnapshots>(kRememberedFolders)) {}
 
 // The icon worker stops before anything it was asked about goes.
 TQxMenus::~TQxMenus() {

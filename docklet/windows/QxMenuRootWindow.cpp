@@ -16,11 +16,15 @@ namespace {
 const UINT kCloseRequest = WM_USER;
 const UINT kLaunchRequest = WM_USER + 1;
 const UINT kFolderIconsArrived = WM_USER + 2;
+// Windows kept for the next cascade: as many as menus deep as users open.
+const size_t kKeptMenuWindows = 6;
 
 }  // namespace
 
 TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
-    : TQxWindow(L"QxMenuRootWindowClass", L"QxMenuRootWindow"), configuration_(std::make_unique<TQxMenus>(rootFolder)) {
+    : TQxWindow(L"QxMenuRootWindowClass", L"QxMenuRootWindow"),
+      keptWindows_(kKeptMenuWindows),
+      configuration_(std::make_unique<TQxMenus>(rootFolder)) {
     // With a skin that would not load everything else is loaded: the user can still open the
     // setup and pick a skin. The window comes last, so a failed load leaves none behind.
     loadWarnings_ = configuration_->LoadConfiguration();

@@ -4,6 +4,7 @@
 // entries with posted requests: the close, and the shell's own message loops during a
 // launch, then run where no menu window's handler is on the stack, so whatever those loops
 // destroy, no handler of a destroyed window is left to return into it.
+#include "QxKeptWindows.h"
 #include "QxMenuLaunch.h"
 #include "QxMenus.h"
 #include "QxWindow.h"
@@ -68,6 +69,8 @@ public:
     void RequestLaunch(TQxLaunch launch);
     // Counts the cascades Popup opened: the one open now, or the last one.
     uint32_t Cascade() const { return cascade_; }
+    // The windows of closed cascades, for the menu windows of the next.
+    TQxKeptWindows& KeptWindows() { return keptWindows_; }
 
     // The first window of the open cascade; none while no menu is open.
     std::unique_ptr<TQxMenuWindow> MenuWindow;
@@ -81,6 +84,9 @@ private:
     // Puts the folder icons that arrived in place and paints their rows in the windows showing them.
     void DeliverFolderIcons();
 
+    // Menu windows give their windows back here as they close; the destructor closes the
+    // cascade before these go.
+    TQxKeptWindows keptWindows_;
     std::unique_ptr<TQxMenus> configuration_;
     TQxLoadWarnings loadWarnings_;
     std::deque<TQxLaunch> launches_;

@@ -43,7 +43,7 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
     ColorKey = kTransparentWhite;
     SetUseColorKey(false);
     Repaint();
-    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    ShowOnTop();
     accessibility_.Opened(ParentWindow == nullptr);
     Activate();
 }
@@ -57,7 +57,7 @@ TQxMenuWindow::~TQxMenuWindow() {
     // cascade closes, the foreground stays with whatever the user went to.
     ChildWindow.reset();
     accessibility_.Closed(ParentWindow == nullptr);
-    DestroyHandleQuietly();
+    root_.KeptWindows().Keep(Keep());
 }
 
 TQxMenu& TQxMenuWindow::LaidOut() {
@@ -93,7 +93,7 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     // The surface is the window: as wide as the menu and as high as the monitor lets it be.
     QxCheckMenuSize(Menu->Width, Menu->Height > 0 ? placement.WindowHeight : Menu->Height);
 
-    CreateHandle();
+    CreateOrReuseHandle(root_.KeptWindows().Take(Menu->Width, placement.WindowHeight));
     SetSize(Menu->Width, placement.WindowHeight);
     SetPosition(placement.Left, placement.Top);
 }

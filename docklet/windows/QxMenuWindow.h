@@ -26,7 +26,8 @@ public:
     // leaves no window) when the menu cannot be shown.
     TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                   int backgroundIndex);
-    // Closes this window and every window below it, and gives the activation back to the parent.
+    // Closes this window and every window below it; the hidden window goes back to the root
+    // for the next cascade.
     ~TQxMenuWindow() override;
 
     // Paints the menu into the surface with the current highlight and pushes it.

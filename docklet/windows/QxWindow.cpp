@@ -10,7 +10,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <tuple>
 #include <string>
 #include <utility>
 
@@ -105,6 +104,17 @@ void TQxWindow::CreateHandle() {
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
+void TQxWindow::AdoptHandle(qx::TWindowHandle window) {
+    handle_ = window.Release();
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+qx::TWindowHandle TQxWindow::ReleaseHandle() noexcept {
+    HWND window = std::exchange(handle_, nullptr);
+    if (window) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return qx::TWindowHandle(window);
+}
+
 void TQxWindow::DestroyHandle() {
     bool refused = false;
     DWORD error = ERROR_SUCCESS;
@@ -154,14 +164,71 @@ LRESULT CALLBACK TQxWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
         [window](const char* error) { ShowUncaught(window, error); });
 }
 
+// ---- TQxKeptLayeredWindow ----
+
+TQxKeptLayeredWindow& TQxKeptLayeredWindow::operator=(TQxKeptLayeredWindow&& other) noexcept {
+    if (this == &other) return *this;
+    TQxKeptLayeredWindow old(std::move(*this));
+    Window = std::move(other.Window);
+    Surface = std::move(other.Surface);
+    SurfaceGraphics = std::move(other.SurfaceGraphics);
+    Width = std::exchange(other.Width, 0);
+    Height = std::exchange(other.Height, 0);
+    return *this;
+}
+
+// The class goes with its last window, as with DestroyHandle: the library may be unloaded next.
+TQxKeptLayeredWindow::~TQxKeptLayeredWindow() {
+    if (!Window) return;
+    Window.Reset();
+    UnregisterClassW(kLayeredClassName, QxModuleHandle());
+}
+
 // ---- TQxLayeredWindow ----
 
 TQxLayeredWindow::TQxLayeredWindow(TDeferCreation) : TQxWindow(kLayeredClassName, L"") {
     UpdateLayeredWindowProc = FindUpdateLayeredWindow();
-    std::tie(surface_, surfaceGraphics_) = MakeSurface(10, 10);
 }
 
-TQxLayeredWindow::TQxLayeredWindow() : TQxLayeredWindow(TDeferCreation{}) { CreateHandle(); }
+TQxLayeredWindow::TQxLayeredWindow() : TQxLayeredWindow(TDeferCreation{}) {
+    SetSize(10, 10);
+    CreateHandle();
+}
+
+void TQxLayeredWindow::CreateOrReuseHandle(TQxKeptLayeredWindow kept) {
+    if (!kept) {
+        CreateHandle();
+        return;
+    }
+    surface_ = std::move(kept.Surface);
+    surfaceGraphics_ = std::move(kept.SurfaceGraphics);
+    Width = surface_ ? kept.Width : 0;
+    Height = surface_ ? kept.Height : 0;
+    UpdateBoundsRect();
+    AdoptHandle(std::move(kept.Window));
+}
+
+TQxKeptLayeredWindow TQxLayeredWindow::Keep() noexcept {
+    TQxKeptLayeredWindow kept;
+    // Detached first: what hiding sends goes to the system's handler, not to this object.
+    kept.Window = ReleaseHandle();
+    if (!kept.Window) return kept;
+    if (GetCapture() == kept.Window.Get()) ReleaseCapture();
+    SetWindowPos(kept.Window.Get(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    kept.Surface = std::move(surface_);
+    kept.SurfaceGraphics = std::move(surfaceGraphics_);
+    kept.Width = std::exchange(Width, 0);
+    kept.Height = std::exchange(Height, 0);
+    return kept;
+}
+
+// A window shown again keeps its place in the z-order of when it was hidden; a new one comes
+// first among the topmost windows. Each comes first.
+void TQxLayeredWindow::ShowOnTop() {
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+}
 
 // The window goes before its surface.
 TQxLayeredWindow::~TQxLayeredWindow() { DestroyHandleQuietly(); }

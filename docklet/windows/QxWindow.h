@@ -4,6 +4,7 @@
 // layered window: a topmost popup whose whole content is a premultiplied-alpha surface,
 // pushed to the screen with its position, size and constant opacity in one call.
 #include "QxGdiPlus.h"
+#include "QxHandle.h"
 
 #include <windows.h>
 
@@ -70,6 +71,11 @@ protected:
     // Registers the class (a class registered already is used as it is) and creates the
     // window; raises "Could not register window class: " or "Could not create window: ".
     void CreateHandle();
+    // Attaches the object to a window of its class that another object of the class made
+    // and gave up, in place of CreateHandle.
+    void AdoptHandle(qx::TWindowHandle window);
+    // Detaches the object and hands its window over as it is, for another object to adopt.
+    qx::TWindowHandle ReleaseHandle() noexcept;
 
     // The handler of the message's number in the most derived class that declares one; false
     // when no class does. A class declares its handlers in a switch and passes the other
@@ -84,6 +90,24 @@ private:
     std::wstring windowClassName_;
     std::wstring windowName_;
     HWND handle_ = nullptr;
+};
+
+// A hidden layered window of the class "QX LAYERED WINDOW" with its surface, between two
+// objects that show it. Destroyed unused, it goes as DestroyHandle's windows go.
+class TQxKeptLayeredWindow {
+public:
+    TQxKeptLayeredWindow() = default;
+    TQxKeptLayeredWindow(TQxKeptLayeredWindow&&) noexcept = default;
+    TQxKeptLayeredWindow& operator=(TQxKeptLayeredWindow&& other) noexcept;
+    ~TQxKeptLayeredWindow();
+
+    explicit operator bool() const { return static_cast<bool>(Window); }
+
+    qx::TWindowHandle Window;
+    TQxGpBitmap Surface;
+    TQxGpGraphics SurfaceGraphics;
+    int32_t Width = 0;
+    int32_t Height = 0;
 };
 
 class TQxLayeredWindow : public TQxWindow {
@@ -125,8 +149,16 @@ public:
 
 protected:
     struct TDeferCreation {};
-    // For subclasses that create the window themselves (they declare their own class).
+    // For subclasses that create the window themselves (they declare their own class): no
+    // window and no surface until CreateOrReuseHandle and SetSize.
     explicit TQxLayeredWindow(TDeferCreation);
+
+    // Takes the kept window and its surface when there is one, or creates the window.
+    void CreateOrReuseHandle(TQxKeptLayeredWindow kept);
+    // Hides the window without activating another of ours and gives it up with its surface.
+    TQxKeptLayeredWindow Keep() noexcept;
+    // Shows the window at the top of the topmost windows without activating it.
+    void ShowOnTop();
 
     void FillCreateParams(TQxWindowParams& params) override;
     bool HandleMessage(TQxMessage& message) override;

@@ -7,6 +7,7 @@
 
 // Folder listings never run natively: the configuration holds no icon lookups.
 class TQxFolderIcons {};
+class TQxFolderSnapshots {};
 
 TQxMenus::TQxMenus(const std::wstring& rootFolder)
     : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"),

@@ -1,5 +1,7 @@
 #include "QxWindowDriver.h"
 
+#include <algorithm>
+
 namespace qxtest {
 
 void Pump(DWORD milliseconds) {
@@ -20,7 +22,12 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds) {
     }
 }
 
-std::vector<HWND> MenuWindows() { return WindowsOfClass(L"QX LAYERED WINDOW"); }
+std::vector<HWND> MenuWindows() {
+    std::vector<HWND> windows = WindowsOfClass(L"QX LAYERED WINDOW");
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](HWND window) { return !IsWindowVisible(window); }),
+                  windows.end());
+    return windows;
+}
 
 std::vector<HWND> MessageOnlyWindowsOfClass(const std::wstring& className) {
     std::vector<HWND> windows;

@@ -19,7 +19,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds = 50
 
 // The top-level windows of this process with that class, from the bottom of the z-order up.
 using qx::WindowsOfClass;
-// The docklet's menu windows: the cascade, first menu first.
+// The docklet's menu windows on the screen: the cascade, first menu first (closed
+// cascades' windows are kept hidden for the next).
 std::vector<HWND> MenuWindows();
 // The message-only windows of this process with that class.
 std::vector<HWND> MessageOnlyWindowsOfClass(const std::wstring& className);

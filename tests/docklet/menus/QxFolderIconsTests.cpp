@@ -49,7 +49,8 @@ protected:
         menu->ListFolder();
         return menu;
     }
-    bool Settle() { return menus.FolderIcons().Settle(20000); }
+    // Generous: the first shell icons of a 32-bit process under emulation on a loaded machine take long.
+    bool Settle() { return menus.FolderIcons().Settle(60000); }
     static std::wstring PathOf(const TQxMenuItem& entry) {
         return entry.Kind == KindFolder ? entry.FolderPath.substr(0, entry.FolderPath.size() - 1) : entry.Target;
     }

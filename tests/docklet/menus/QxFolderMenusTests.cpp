@@ -1,6 +1,7 @@
 // Folder menus listed from a real folder: what is shown, in which order, under which
 // caption, and which menu a folder entry opens.
 #include "QxFolderIcons.h"
+#include "QxImportPatch.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
@@ -8,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 using Lines = std::vector<std::wstring>;
 
 namespace {
+
+HANDLE WINAPI FailFind(LPCWSTR, FINDEX_INFO_LEVELS, LPVOID, FINDEX_SEARCH_OPS, LPVOID, DWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
 
 // One line per entry: kind letter and caption.
 Lines Listing(const TQxMenu& menu) {
@@ -133,6 +140,61 @@ TEST_F(FolderMenus, EveryOpeningListsTheFolderAgain) {
     EXPECT_EQ(Listing(*menu), (Lines{L"S a", L"S b"}));
     ASSERT_TRUE(menus.FolderIcons().Settle(10000));
     EXPECT_EQ(menu->Items(0)->Image, menu->Items(1)->Image);  // both files show the same icon
+}
+
+// A folder the system reports unchanged is not read again; every change a user can make
+// shows at an opening after it. Entries added, removed or renamed show at the very next one;
+// the system may report other changes a moment later.
+TEST_F(FolderMenus, AnUnchangedFolderIsNotReadAgainAndEveryChangeShows) {
+    File(L"a.txt");
+    File(L"b.txt");
+    Folder(L"sub");
+    TQxMenu* menu = MenuFor(disk.Path());
+    ASSERT_EQ(Listing(*menu), (Lines{L"F sub", L"- New Menu Item", L"S a", L"S b"}));
+    ASSERT_TRUE(menus.FolderIcons().Settle(60000));
+    {
+        qxtest::ImportPatch noReading("kernel32.dll", "FindFirstFileExW", reinterpret_cast<void*>(&FailFind));
+        ASSERT_TRUE(noReading.Patched());
+        menu->ListFolder();
+        EXPECT_EQ(Listing(*menu), (Lines{L"F sub", L"- New Menu Item", L"S a", L"S b"})) << "from the last reading";
+    }
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        Lines shown;
+        bool atOnce;
+    };
+    const std::wstring c = disk / L"c.txt";
+    const Change changes[] = {
+        {"a file added", [&] { File(L"c.txt"); }, {L"F sub", L"- New Menu Item", L"S a", L"S b", L"S c"}, true},
+        {"a file removed", [&] { DeleteFileW(c.c_str()); }, {L"F sub", L"- New Menu Item", L"S a", L"S b"}, true},
+        {"a file renamed", [&] { MoveFileW((disk / L"b.txt").c_str(), c.c_str()); }, {L"F sub", L"- New Menu Item", L"S a", L"S c"}, true},
+        {"a folder removed", [&] { RemoveDirectoryW((disk / L"sub").c_str()); }, {L"S a", L"S c"}, true},
+        {"a file hidden", [&] { SetFileAttributesW(c.c_str(), FILE_ATTRIBUTE_HIDDEN); }, {L"S a"}, false},
+        {"a file shown again", [&] { SetFileAttributesW(c.c_str(), FILE_ATTRIBUTE_NORMAL); }, {L"S a", L"S c"}, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        menu->ListFolder();
+        if (!change.atOnce) {
+            for (ULONGLONG start = GetTickCount64(); Listing(*menu) != change.shown && GetTickCount64() - start < 10000;) {
+                Sleep(20);
+                menu->ListFolder();
+            }
+        }
+        EXPECT_EQ(Listing(*menu), change.shown);
+    }
+    // A file that grew shows the icon its new contents give (looked up again).
+    menus.FolderIcons().Settle(60000);
+    qxtest::WriteBytes(disk / L"a.txt", "longer");
+    bool lookedUp = false;
+    for (ULONGLONG start = GetTickCount64(); !lookedUp && GetTickCount64() - start < 10000;) {
+        menu->ListFolder();
+        lookedUp = menus.FolderIcons().Pending(*menu);
+        if (!lookedUp) Sleep(20);
+    }
+    EXPECT_TRUE(lookedUp);
 }
 
 TEST_F(FolderMenus, RelativeFoldersStartAtTheDockletFolder) {

@@ -132,9 +132,14 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
     // choose while other programs take the foreground.
     std::vector<HWND> open = qxtest::MenuWindows();
     HWND tools = open[0] == menu ? open[1] : open[0];
-    EXPECT_EQ(qxtest::WindowRect(tools).left, rect.right - kMargin);
+    const RECT toolsRect = qxtest::WindowRect(tools);
+    EXPECT_EQ(toolsRect.left, rect.right - kMargin);
+    // The folder's menu takes the place of the tools, beside its own row.
     MoveTo(menu, 3);
-    ASSERT_TRUE(qxtest::PumpUntil([&] { return !IsWindow(tools) && qxtest::MenuWindows().size() == 2; }, 2000));
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return sounds->Names().size() == 3 && qxtest::MenuWindows().size() == 2; }, 2000));
+    open = qxtest::MenuWindows();
+    HWND folder = open[0] == menu ? open[1] : open[0];
+    EXPECT_EQ(qxtest::WindowRect(folder).top, toolsRect.top + kItemHeight);
     EXPECT_EQ(sounds->Names(), (std::vector<std::wstring>{L"SoundMenuOpened.wav", L"SoundSubmenuOpened.wav",
                                                  L"SoundSubmenuOpened.wav"}));
 
@@ -354,10 +359,9 @@ TEST_F(DllCascade, ASecondClickOnTheIconClosesItsMenu) {
     ASSERT_NE(OpenMenu(), nullptr);
     EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
     EXPECT_TRUE(qxtest::MenuWindows().empty());
-    HWND reopened = OpenMenu();
-    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(OpenMenu(), nullptr);
     EXPECT_EQ(docklet.LeftClick(other), DockletTrue);
-    EXPECT_FALSE(IsWindow(reopened));
+    EXPECT_EQ(sounds->Names(), std::vector<std::wstring>(3, L"SoundMenuOpened.wav")) << "a third menu opened";
     EXPECT_EQ(qxtest::MenuWindows().size(), 1u);
     docklet.OnDestroy(other, otherIcon);
 }

@@ -27,6 +27,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -332,6 +333,36 @@ TEST_F(Cascade, TheMenuWindowIsAClientAreaWithDoubleClicksAndShowsOnlyPainted) {
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
+// The next cascade shows the windows of the last one again: hidden in between, each shown
+// only once its new menu is painted, first among the topmost windows.
+TEST_F(Cascade, TheNextCascadeShowsTheLastOnesWindowsAgainPaintedBeforeShown) {
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& first = Open(300, 200);
+    MoveTo(first, 2);
+    ASSERT_TRUE(ChildOpens(first));
+    const std::vector<HWND> before = {first.Handle(), first.ChildWindow->Handle()};
+    root->CloseMenus();
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    for (HWND window : before) EXPECT_TRUE(IsWindow(window)) << "kept, hidden";
+
+    // Something else topmost came over them meanwhile.
+    qx::TWindowHandle other(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0,
+                                            0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+    ShownRowColour = 0;
+    qx::THookHandle watch(SetWindowsHookExW(WH_CALLWNDPROC, &ReadSurfaceWhenShown, nullptr, GetCurrentThreadId()));
+    TQxMenuWindow& tools = Open(600, 400, 1);
+    EXPECT_EQ(ShownRowColour, Colour(qxtest::SolidNormalItem));
+    EXPECT_NE(std::find(before.begin(), before.end(), tools.Handle()), before.end());
+    EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{tools.Handle()});
+    RECT rect = qxtest::WindowRect(tools.Handle());
+    EXPECT_EQ(rect.left, 600);
+    EXPECT_EQ(rect.bottom - rect.top, 2 * kMargin + 2 * kItemHeight);
+    EXPECT_EQ(RowColour(tools, 0), Colour(qxtest::SolidNormalItem));
+    EXPECT_TRUE(GetWindowLongW(tools.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    for (HWND above = GetWindow(tools.Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        EXPECT_NE(above, other.Get()) << "the other topmost window stays below the menu";
+}
+
 // A folder menu is listed at each opening: what the folder gained since shows the next time.
 TEST_F(Cascade, AFolderMenuIsListedAfreshAtEachOpening) {
     qxtest::TempFolder listed;
@@ -527,7 +558,7 @@ TEST_F(Cascade, TheWheelScrollsTheMenuUnderThePointer) {
     RECT parent = qxtest::WindowRect(menu.Handle());
     qxtest::TurnWheel(child, -120, POINT{parent.left + 5, (parent.top + parent.bottom) / 2});
     EXPECT_EQ(menu.Menu->FirstVisible, 4);
-    EXPECT_FALSE(IsWindow(child));  // its entry scrolled away
+    EXPECT_FALSE(IsWindowVisible(child));  // its entry scrolled away
 }
 
 // While a scroll row is held the window has the mouse: a release anywhere ends the scrolling,
@@ -651,7 +682,7 @@ TEST_F(Cascade, ASecondPopupReplacesTheCascadeAtOnceAndABadIndexLeavesItOpen) {
     ASSERT_TRUE(ChildOpens(first));
     HWND old = first.Handle();
     root->Popup(500, 500, 1);
-    EXPECT_FALSE(IsWindow(old));
+    EXPECT_FALSE(IsWindowVisible(old));
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{root->MenuWindow->Handle()});
     EXPECT_EQ(root->MenuWindow->Menu, root->Menus().Menus(1));
 
@@ -774,6 +805,27 @@ TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
     EXPECT_EQ(qxtest::GdiObjectCount(), gdi);
     EXPECT_EQ(qxtest::UserObjectCount(), user);
     EXPECT_EQ(root->Menus().MenuCount(), 2);
+}
+
+// Two hundred cascades of a menu and its submenu, opened with the keys, use the windows of
+// one cascade.
+TEST_F(Cascade, TwoHundredCascadesLeaveNoObjectBehind) {
+    Start(kMainAndTools, 1);
+    auto cycle = [&] {
+        TQxMenuWindow& menu = Open();
+        for (UINT key : {VK_DOWN, VK_DOWN, VK_RIGHT}) qxtest::PressKey(menu.Handle(), key);
+        ASSERT_NE(menu.ChildWindow, nullptr);
+        ASSERT_EQ(qxtest::MenuWindows().size(), 2u);
+        root->CloseMenus();
+    };
+    cycle();
+    ASSERT_TRUE(qxtest::GdiObjectCountIsLive());
+    size_t gdi = qxtest::GdiObjectCount();
+    size_t user = qxtest::UserObjectCount();
+    for (int i = 0; i < 200; ++i) cycle();
+    EXPECT_EQ(qxtest::GdiObjectCount(), gdi);
+    EXPECT_EQ(qxtest::UserObjectCount(), user);
+    EXPECT_EQ(qxtest::WindowsOfClass(L"QX LAYERED WINDOW").size(), 2u);
 }
 
 // ---- Folder icons ----

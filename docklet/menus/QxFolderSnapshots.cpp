@@ -1,0 +1,73 @@
+#include "QxFolderSnapshots.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const DWORD kChangesThatShow = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                               FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
+                               FILE_NOTIFY_CHANGE_LAST_WRITE;
+
+bool OnFixedDrive(const std::wstring& folder) {
+    std::vector<wchar_t> volume(folder.size() + 2, L'\0');
+    if (!GetVolumePathNameW(folder.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+    return GetDriveTypeW(volume.data()) == DRIVE_FIXED;
+}
+
+// Armed before the folder is read: a change while it is read shows at the next opening.
+qx::TChangeWatchHandle Watch(const std::wstring& folder) {
+    if (!OnFixedDrive(folder)) return {};
+    return qx::TChangeWatchHandle(FindFirstChangeNotificationW(folder.c_str(), FALSE, kChangesThatShow));
+}
+
+bool NothingReported(const qx::TChangeWatchHandle& watch) {
+    return watch && WaitForSingleObject(watch.Get(), 0) == WAIT_TIMEOUT;
+}
+
+bool FolderWritten(const std::wstring& folder, FILETIME& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data)) return false;
+    written = data.ftLastWriteTime;
+    return true;
+}
+
+bool WrittenAt(const std::wstring& folder, const FILETIME& time) {
+    FILETIME written{};
+    return FolderWritten(folder, written) && CompareFileTime(&written, &time) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Read(const std::wstring& folder) {
+    auto known = snapshots_.find(folder);
+    if (known != snapshots_.end()) {
+        if (NothingReported(known->second.Watch) && WrittenAt(folder, known->second.FolderWritten)) {
+            known->second.LastUse = ++uses_;
+            return known->second.Contents;
+        }
+        snapshots_.erase(known);
+    }
+    TSnapshot snapshot;
+    snapshot.Watch = Watch(folder);
+    if (snapshot.Watch && !FolderWritten(folder, snapshot.FolderWritten)) snapshot.Watch.Reset();
+    snapshot.Contents = std::make_shared<const TQxFolderContents>(QxReadFolder(folder));
+    std::shared_ptr<const TQxFolderContents> contents = snapshot.Contents;
+    if (snapshot.Watch) Remember(folder, std::move(snapshot));
+    return contents;
+}
+
+void TQxFolderSnapshots::Remember(const std::wstring& folder, TSnapshot snapshot) {
+    if (capacity_ == 0) return;
+    if (snapshots_.size() >= capacity_) {
+        auto oldest = std::min_element(snapshots_.begin(), snapshots_.end(), [](const auto& a, const auto& b) {
+            return a.second.LastUse < b.second.LastUse;
+        });
+        snapshots_.erase(oldest);
+    }
+    snapshot.LastUse = ++uses_;
+    snapshots_.emplace(folder, std::move(snapshot));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The last reading of the folders whose menus opened lately, each with the system's change
+// notification on its folder: opened again while the system has reported no change in it
+// (no entry added, removed or renamed, no attribute, size or write time changed) and the
+// folder's own write time is the same, a folder is not read again, and its menu still shows
+// what the folder holds. The write time changes with the entries added, removed or renamed at
+// once, where a notification may come a moment after the change. Only folders on fixed
+// local drives are watched: a watch holds the folder open, which must not keep a removable
+// drive from being ejected; network folders report changes unreliably.
+#include "QxFolderListing.h"
+#include "QxHandle.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class TQxFolderSnapshots {
+public:
+    explicit TQxFolderSnapshots(size_t capacity) : capacity_(capacity) {}
+
+    // The entries of `folder` (a full path ending with a backslash) as QxReadFolder gives
+    // them: the last reading while nothing changed since, else a new one.
+    std::shared_ptr<const TQxFolderContents> Read(const std::wstring& folder);
+    // Every folder is read again at its next opening; the watches are closed.
+    void Forget() { snapshots_.clear(); }
+    size_t Count() const { return snapshots_.size(); }
+
+private:
+    struct TSnapshot {
+        qx::TChangeWatchHandle Watch;
+        FILETIME FolderWritten{};
+        std::shared_ptr<const TQxFolderContents> Contents;
+        uint64_t LastUse = 0;
+    };
+
+    void Remember(const std::wstring& folder, TSnapshot snapshot);
+
+    size_t capacity_;
+    uint64_t uses_ = 0;
+    std::unordered_map<std::wstring, TSnapshot> snapshots_;
+};
