@@ -53,8 +53,16 @@ def main():
     write("settings_file", "delay", utf16("[Settings]\r\nSkin File Name = \"QxSkinMenuDark.ini\"\r\n"
                                          "Auto Open Delay (in 10ms) = 4294967295\r\n[Sounds]\r\nMenu Opened = \"\"\r\n"))
 
+    # The layout's seeds: each shipped skin as UTF-8 with the menu's own sections first, so
+    # that what max_len keeps is a skin that loads; the tail of an input is where the target
+    # takes the menu's entries and points from.
     for path in skins:
-        write("menu_layout", os.path.basename(path), read(path))
+        text = read(path).decode("utf-16")
+        sections = ["[" + part for part in text.split("\r\n[")]
+        sections[0] = sections[0][1:]
+        sections.sort(key=lambda part: (not part.startswith("[Menu"), not part.startswith(("[Skin", "[Areas", "[Frames"))))
+        body = "\r\n".join(sections).encode("utf-8")
+        write("menu_layout", os.path.basename(path), body[:1900] + b"\r\n" + bytes(range(120)))
 
     write("menu_navigation", "keys", bytes([0x28, 0x28, 0x26, 0x0D, 0x22, 0x21, 0x24, 0x23, 0x41, 0x42]) * 4)
 

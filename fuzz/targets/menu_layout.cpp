@@ -89,5 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int32_t x = 0, y = 0;
     engine.MenuHotSpot(background, menu, x, y);
+
+    // The frames in the menu's rectangle: each element's place, and the painting's own
+    // arithmetic (the stand-in draws nothing but answers as a surface would).
+    for (int f = 0; f < std::min(engine.FrameCount(), 24); ++f) {
+        for (int e = 0; e < engine.ElementCount(f); ++e) {
+            int32_t ex = 0, ey = 0, width = menu.Width, height = menu.Height;
+            engine.ElementRect(f, e, ex, ey, width, height);
+        }
+        int32_t width = menu.Width, height = menu.Height;
+        engine.FitFrameSize(f, width, height);
+        engine.PaintFrame(f, 0, 0, width, height, &graphics);
+    }
     return 0;
 }
