@@ -56,6 +56,32 @@ void CheckRoundTrip(const TQxIni& ini) {
     QX_FUZZ_CHECK(reread.SaveToBytes() == saved, "a second save changes nothing");
 }
 
+// Lookups find what the document holds, and the readings of a value repair it at most once:
+// what an integer reading leaves reads the same again, and a number written reads back.
+void CheckReadings(const TQxIni& ini) {
+    for (int s = 0; s < ini.SectionCount(); ++s) {
+        TQxIniSection* section = ini.Sections(s);
+        QX_FUZZ_CHECK(ini.IndexOfSection(section->Name()) == s, "a section is found by its name");
+        for (int k = 0; k < section->KeyCount() && k < 8; ++k) {
+            TQxIniKey* key = section->Keys(k);
+            QX_FUZZ_CHECK(section->IndexOfKey(key->Name()) == k, "a key is found by its name");
+            for (int v = 0; v < key->ValueCount() && v < 8; ++v) {
+                TQxIniValue value(nullptr, key->Values(v)->Text);
+                value.Unquoted();
+                value.AsBoolean();
+                const int32_t number = value.AsInteger();
+                QX_FUZZ_CHECK(value.AsInteger() == number, "an integer reading repairs once");
+                TQxIniValue wide(nullptr, key->Values(v)->Text);
+                const int32_t wrapped = wide.AsInt64();
+                wide.SetInt64(wrapped);
+                QX_FUZZ_CHECK(wide.AsInt64() == wrapped, "a number written reads back");
+                value.SetInteger(number);
+                QX_FUZZ_CHECK(value.AsInteger() == number, "an integer written reads back");
+            }
+        }
+    }
+}
+
 // Characters that matter to the format, and a few that matter to the encodings.
 const wchar_t kAlphabet[] = {L'a', L'b', L' ', L',', L'"', L'%', L'2', L'5', L'[', L']', L'=',
                              L'\t', 0xE9, 0x4E2D, 0xD83D, 0xDE00, 0, L'\\'};
@@ -116,10 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TQxIni ini;
         BuildDocument(input, ini);
         CheckRoundTrip(ini);
+        CheckReadings(ini);
         return 0;
     }
     TQxIni ini;
     ini.LoadFromBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     CheckRoundTrip(ini);
+    CheckReadings(ini);
     return 0;
 }
