@@ -19,7 +19,8 @@ struct TQxFoundEntry {
     // Nothing the system keeps of it changed: its kind, attributes, size and last write.
     bool SameAs(const TQxFoundEntry& other) const {
         return Attributes == other.Attributes && Size == other.Size &&
-               CompareFileTime(&LastWrite, &other.LastWrite) == 0;
+               LastWrite.dwLowDateTime == other.LastWrite.dwLowDateTime &&
+               LastWrite.dwHighDateTime == other.LastWrite.dwHighDateTime;
     }
 };
 
