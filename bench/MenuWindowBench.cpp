@@ -8,6 +8,7 @@
 #include "QxBench.h"
 #include "QxFolderIcons.h"
 #include "QxFolderListing.h"
+#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxGdiScopes.h"
 #include "QxHandle.h"

@@ -1,23 +1,13 @@
 #include "KExtFinder.h"
 
-#include "QxModule.h"
-#include "QxShellHandles.h"
-
 #include <climits>
 
 namespace qxshell {
 
 namespace {
 
-// The catalogue's values are read into a buffer of this many characters, one less stated:
-// at most 258 characters of a value are seen.
-constexpr DWORD kValueBuffer = 260;
-constexpr DWORD kValueBufferStated = 259;
-
 const wchar_t kExtensionSection[] = L"extinfo";
 const wchar_t kAppSection[] = L"appinfo";
-const wchar_t kUpdateKey[] = L"SOFTWARE\\dova\\record";
-const wchar_t kUpdateValue[] = L"qxfileupdate";
 
 std::wstring LowerAscii(std::wstring text) {
     for (wchar_t& c : text)
@@ -54,21 +44,9 @@ std::vector<int32_t> ParseCatalogueNumbers(const std::wstring& value) {
     return numbers;
 }
 
-// Without the DLL's folder there is no catalogue: a bare file name would be looked for in
-// the Windows folder.
-KExtFinder::KExtFinder() {
-    const std::wstring folder = module::Folder();
-    if (!folder.empty()) iniPath = folder + L"qxfile.ini";
-}
+KExtFinder::KExtFinder(std::unique_ptr<CatalogueSource> source) : source(std::move(source)) {}
 
 KExtFinder::~KExtFinder() = default;
-
-std::wstring KExtFinder::ReadCatalogue(const wchar_t* section, const std::wstring& key) const {
-    if (iniPath.empty()) return {};
-    wchar_t buffer[kValueBuffer];
-    DWORD length = GetPrivateProfileStringW(section, key.c_str(), L"", buffer, kValueBufferStated, iniPath.c_str());
-    return std::wstring(buffer, length);
-}
 
 bool KExtFinder::FindApps(std::wstring extension, std::vector<const AppRecord*>& apps) {
     std::vector<int32_t>* list = GetExtensionIds(LowerAscii(std::move(extension)));
@@ -95,7 +73,7 @@ bool KExtFinder::FindApps(std::wstring extension, std::vector<const AppRecord*>&
 std::vector<int32_t>* KExtFinder::GetExtensionIds(const std::wstring& extension) {
     auto cached = extensionCache.find(extension);
     if (cached != extensionCache.end()) return &cached->second;
-    std::wstring value = ReadCatalogue(kExtensionSection, extension);
+    std::wstring value = source->Read(kExtensionSection, extension);
     if (value.empty()) return nullptr;
     return &extensionCache.emplace(extension, ParseCatalogueNumbers(value)).first->second;
 }
@@ -103,11 +81,11 @@ std::vector<int32_t>* KExtFinder::GetExtensionIds(const std::wstring& extension)
 std::unique_ptr<AppRecord> KExtFinder::GetAppRecord(int32_t id) const {
     const std::wstring number = std::to_wstring(id);
     auto record = std::make_unique<AppRecord>();
-    record->app = ReadCatalogue(kAppSection, L"app" + number);
+    record->app = source->Read(kAppSection, L"app" + number);
     if (record->app.empty()) return nullptr;
-    record->appname = ReadCatalogue(kAppSection, L"appname" + number);
+    record->appname = source->Read(kAppSection, L"appname" + number);
     if (record->appname.empty()) return nullptr;
-    record->appcmd = ReadCatalogue(kAppSection, L"appcmd" + number);
+    record->appcmd = source->Read(kAppSection, L"appcmd" + number);
     return record;
 }
 
@@ -117,17 +95,7 @@ void KExtFinder::Reset() {
 }
 
 void KExtFinder::CheckForUpdate() {
-    qx::TRegKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUpdateKey, 0, KEY_READ | KEY_WRITE, key.Put()) != ERROR_SUCCESS) return;
-    DWORD type = 0;
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegQueryValueExW(key.Get(), kUpdateValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
-        return;
-    if (type != REG_DWORD || size != sizeof value || value != 1) return;
-    Reset();
-    const DWORD cleared = 0;
-    RegSetValueExW(key.Get(), kUpdateValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&cleared), sizeof cleared);
+    if (source->TakeUpdateSignal()) Reset();
 }
 
 }  // namespace qxshell

@@ -2,7 +2,7 @@
 // Reader of the companion opener's application catalogue: "qxfile.ini" beside this DLL
 // maps file extensions to numbered applications. What has been read is cached for the
 // life of the handler object, until the companion signals a change.
-#include <windows.h>
+#include "QxPlatformTypes.h"
 
 #include <cstdint>
 #include <map>
@@ -19,9 +19,24 @@ struct AppRecord {
     std::wstring appcmd;   // base name of its icon file, may be empty
 };
 
+// Where the catalogue's values come from: the file beside this DLL through the system's
+// profile functions (KExtFinderProfile.cpp), or another reader given to the finder.
+class CatalogueSource {
+public:
+    virtual ~CatalogueSource() = default;
+    // The value of the key in the section, as the profile functions give it (at most 258
+    // characters); empty when there is none.
+    virtual std::wstring Read(const wchar_t* section, const std::wstring& key) const = 0;
+    // Whether the companion has signalled a changed catalogue since the last call; the
+    // signal is cleared.
+    virtual bool TakeUpdateSignal() { return false; }
+};
+
 class KExtFinder {
 public:
+    // Reads "qxfile.ini" beside this DLL.
     KExtFinder();
+    explicit KExtFinder(std::unique_ptr<CatalogueSource> source);
     virtual ~KExtFinder();
     KExtFinder(const KExtFinder&) = delete;
     KExtFinder& operator=(const KExtFinder&) = delete;
@@ -39,12 +54,8 @@ public:
     // Drops the caches when the companion has set its update signal, and clears the signal.
     void CheckForUpdate();
 
-    const std::wstring& IniPath() const { return iniPath; }
-
 private:
-    std::wstring ReadCatalogue(const wchar_t* section, const std::wstring& key) const;
-
-    std::wstring iniPath;
+    std::unique_ptr<CatalogueSource> source;
     std::map<std::wstring, std::vector<int32_t>> extensionCache;
     std::map<int32_t, std::unique_ptr<AppRecord>> appCache;
 };

@@ -56,9 +56,8 @@ HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idC
     FetchCommonAppDataPath();
     std::vector<MenuCommand> commands =
         MenuCommandsFor(commonAppDataPath.empty() ? std::vector<MenuEntry>() : BuildEntries(extension));
-    // Ids past the host's range belong to other handlers: their commands would run instead.
     const UINT used = CommandIdsUsed(commands);
-    if (idCmdLast < idCmdFirst || used - 1 > idCmdLast - idCmdFirst) return CommandsUsed(0);
+    if (!CommandIdsFit(used, idCmdFirst, idCmdLast)) return CommandsUsed(0);
 
     qx::TMenuHandle submenu(CreatePopupMenu());
     if (!submenu) return CommandsUsed(0);

@@ -8,43 +8,6 @@
 
 namespace qxshell {
 
-namespace {
-
-template <typename Char>
-bool ListStartsWithTerminator(const BYTE* begin) {
-    return *reinterpret_cast<const Char*>(begin) == 0;
-}
-
-template <typename Char>
-bool ListTerminatedWithin(const BYTE* begin, const BYTE* end) {
-    // A list is names each ended by a NUL, and one more NUL after the last.
-    const size_t count = static_cast<size_t>(end - begin) / sizeof(Char);
-    const Char* chars = reinterpret_cast<const Char*>(begin);
-    bool previousWasNul = true;  // an empty list is a single NUL
-    for (size_t i = 0; i < count; ++i) {
-        if (chars[i] == 0 && previousWasNul) return true;
-        previousWasNul = chars[i] == 0;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool DropListIsEmpty(const void* block) {
-    const auto* header = static_cast<const DROPFILES*>(block);
-    const BYTE* begin = static_cast<const BYTE*>(block) + header->pFiles;
-    return header->fWide ? ListStartsWithTerminator<wchar_t>(begin) : ListStartsWithTerminator<char>(begin);
-}
-
-bool DropListFitsBlock(const void* block, SIZE_T size) {
-    if (!block || size < sizeof(DROPFILES)) return false;
-    const auto* header = static_cast<const DROPFILES*>(block);
-    if (header->pFiles >= size) return false;
-    const BYTE* begin = static_cast<const BYTE*>(block) + header->pFiles;
-    const BYTE* end = static_cast<const BYTE*>(block) + size;
-    return header->fWide ? ListTerminatedWithin<wchar_t>(begin, end) : ListTerminatedWithin<char>(begin, end);
-}
-
 std::wstring LastDroppedFile(IDataObject* data) {
     if (!data) return {};
     FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};

@@ -1,5 +1,7 @@
 #pragma once
 // The selection Explorer hands to the handler: a data object holding a drop-file list.
+#include "QxDropListBlock.h"
+
 #include <windows.h>
 #include <objidl.h>
 
@@ -11,10 +13,5 @@ namespace qxshell {
 // no data object, no list, an empty list, a list that does not fit its memory block or a
 // last name too long for the system's file functions.
 std::wstring LastDroppedFile(IDataObject* data);
-
-// Whether a DROPFILES block of `size` bytes holds its whole list, terminator included.
-bool DropListFitsBlock(const void* block, SIZE_T size);
-// Whether a block that fits holds no names at all.
-bool DropListIsEmpty(const void* block);
 
 }  // namespace qxshell

@@ -30,6 +30,10 @@ unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands) {
     return used;
 }
 
+bool CommandIdsFit(unsigned used, unsigned idCmdFirst, unsigned idCmdLast) {
+    return idCmdLast >= idCmdFirst && (used == 0 || used - 1 <= idCmdLast - idCmdFirst);
+}
+
 bool IsReservedDeviceName(const std::wstring& name) {
     // The system looks only at what comes before the first dot, less trailing blanks.
     std::wstring base = name.substr(0, name.find(L'.'));

@@ -29,6 +29,9 @@ std::vector<MenuCommand> MenuCommandsFor(const std::vector<MenuEntry>& entries);
 
 // How many command ids the submenu's items take from the host.
 unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands);
+// Whether that many ids from idCmdFirst on stay within the host's range, which ends at
+// idCmdLast inclusive: ids past it belong to other handlers, whose commands would run instead.
+bool CommandIdsFit(unsigned used, unsigned idCmdFirst, unsigned idCmdLast);
 
 // Whether a key from the catalogue can stand as a folder name and a quoted argument: not
 // empty, not "." or "..", none of \ / : * ? " < > | nor a control character, not ending

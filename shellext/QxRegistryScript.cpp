@@ -1,5 +1,8 @@
 #include "QxRegistryScript.h"
 
+#include "QxText.h"
+
+#include <cwchar>
 #include <cwctype>
 
 namespace qxshell {
@@ -9,7 +12,7 @@ namespace {
 struct Token {
     std::wstring text;
     bool quoted = false;
-    bool Is(const wchar_t* word) const { return !quoted && _wcsicmp(text.c_str(), word) == 0; }
+    bool Is(const wchar_t* word) const { return !quoted && qx::EqualIgnoringCase(text, word); }
 };
 
 std::wstring Upper(std::wstring text) {

@@ -1,6 +1,6 @@
 #pragma once
 // The parsed form of a registry script (see QxRegistrar.h for the format).
-#include <windows.h>
+#include "QxPlatformTypes.h"
 
 #include <map>
 #include <string>

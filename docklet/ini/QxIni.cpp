@@ -1,10 +1,9 @@
+// The INI format itself: decoding, lines, values and the canonical layout. Reading and
+// writing files is QxIniFiles.cpp's; nothing here touches the system.
 #include "QxIni.h"
 #include "QxText.h"
 
-#include "QxWin32.h"
-
-#include <windows.h>
-
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <istream>
@@ -178,8 +177,29 @@ bool ReadQuotedValueWithComma(const std::wstring& line, size_t from, std::wstrin
     return true;
 }
 
-// The counterpart of ReadQuotedValueWithComma: how a value's text goes into the file.
-std::wstring EncodeValue(const std::wstring& text) {
+// A value the reader took as it stands (no run of a quoted value with commas) may begin
+// with an escaped character: "%22" reads as a quote and "%25" as a percent sign. Only a
+// value that would otherwise read as part of another is written so (see EncodeValue), and
+// a value of our own that begins with either escape has its '%' escaped in turn.
+std::wstring DecodeLeadingEscape(std::wstring piece) {
+    if (piece.compare(0, 3, L"%22") == 0) return L"\"" + piece.substr(3);
+    if (piece.compare(0, 3, L"%25") == 0) return L"%" + piece.substr(3);
+    return piece;
+}
+
+// A value that begins with a quote and holds no other is read on to the next quote of the
+// line when that quote ends a later value: `"abc` before `def"` would come back as the one
+// value `"abc,def"`. Such a value is written with its first quote escaped.
+bool RunsOnToLaterQuote(const std::wstring& text, bool laterValueHoldsQuote) {
+    return laterValueHoldsQuote && !text.empty() && text.front() == L'"' && !IsCompleteQuotedValue(text) &&
+           text.find(L'"', 1) == std::wstring::npos;
+}
+
+// The counterpart of ReadQuotedValueWithComma and DecodeLeadingEscape: how a value's text
+// goes into the file, so that it reads back as it is.
+std::wstring EncodeValue(const std::wstring& text, bool laterValueHoldsQuote) {
+    if (text.compare(0, 3, L"%22") == 0 || text.compare(0, 3, L"%25") == 0) return L"%25" + text.substr(1);
+    if (RunsOnToLaterQuote(text, laterValueHoldsQuote)) return L"%22" + text.substr(1);
     if (!IsCompleteQuotedValue(text)) return text;
     std::wstring content = text.substr(1, text.size() - 2);
     if (content.find(L',') == std::wstring::npos) return text;
@@ -196,23 +216,46 @@ std::wstring EncodeValue(const std::wstring& text) {
 }
 
 // The values of a key line: everything from `from` (past the equals sign) to the line end.
+// A comma at the line end leaves an empty last value, as a comma anywhere else does: the
+// writer writes an empty last value so, and it must come back.
 void ParseValues(TQxIniKey& key, const std::wstring& line, size_t from) {
     if (from >= line.size()) {
         key.AddValue(L"");
         return;
     }
-    while (from < line.size()) {
+    for (;;) {
         std::wstring value;
         size_t next = 0;
-        if (ReadQuotedValueWithComma(line, from, value, next)) {
-            key.AddValue(value);
-            from = next;
-            continue;
+        if (!ReadQuotedValueWithComma(line, from, value, next)) {
+            size_t pieceEnd = PieceEnd(line, from);
+            value = DecodeLeadingEscape(TrimmedRange(line, from, pieceEnd));
+            next = pieceEnd < line.size() ? pieceEnd + 1 : line.size();
         }
-        size_t pieceEnd = PieceEnd(line, from);
-        key.AddValue(TrimmedRange(line, from, pieceEnd));
-        from = pieceEnd < line.size() ? pieceEnd + 1 : line.size();
+        key.AddValue(value);
+        const bool endedAtComma = line[next - 1] == L',';
+        from = next;
+        if (from >= line.size()) {
+            if (endedAtComma) key.AddValue(L"");
+            return;
+        }
     }
+}
+
+// What the writer puts on a key's line: the name and every value.
+std::wstring KeyLine(TQxIniKey& key) {
+    std::wstring line = key.Name() + L" = ";
+    bool laterValueHoldsQuote = false;
+    std::vector<std::wstring> encoded(static_cast<size_t>(key.ValueCount()));
+    for (int v = key.ValueCount() - 1; v >= 0; --v) {
+        const std::wstring& text = key.Values(v)->Text;
+        encoded[static_cast<size_t>(v)] = EncodeValue(text, laterValueHoldsQuote);
+        laterValueHoldsQuote = laterValueHoldsQuote || text.find(L'"') != std::wstring::npos;
+    }
+    for (size_t v = 0; v < encoded.size(); ++v) {
+        if (v > 0) line += L",";
+        line += encoded[v];
+    }
+    return line;
 }
 
 bool IsSectionHeader(const std::wstring& line) {
@@ -265,10 +308,6 @@ void TQxWideStringList::LoadFromBytes(const std::string& bytes) {
     SplitLines(decoded.Text, [this](const std::wstring& line) { Add(line); });
 }
 
-void TQxWideStringList::LoadFromFile(const std::wstring& path) {
-    if (auto bytes = ReadWholeFile(path)) LoadFromBytes(*bytes);
-}
-
 void TQxWideStringList::SaveToStream(std::ostream& stream) const {
     std::string bytes = SaveToBytes();
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -289,7 +328,6 @@ std::string TQxWideStringList::SaveToBytes() const {
     return bytes;
 }
 
-bool TQxWideStringList::SaveToFile(const std::wstring& path) const { return WriteWholeFile(path, SaveToBytes()); }
 
 // ---------------------------------------------------------------------------------------
 // TQxIniValue
@@ -313,7 +351,7 @@ void TQxIniValue::SetQuoted(const std::wstring& s) { Text = L"\"" + s + L"\""; }
 
 bool TQxIniValue::AsBoolean() const {
     std::wstring upper = Text;
-    if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    qx::MakeUpper(upper);
     return upper == L"YES" || upper == L"TRUE" || upper == L"T" || upper == L"Y" || upper == L"1";
 }
 
@@ -421,12 +459,6 @@ TQxIniSection* TQxIni::Section(const std::wstring& name) {
     return new TQxIniSection(this, name);
 }
 
-void TQxIni::LoadFromFile(const std::wstring& path) {
-    TQxWideStringList lines;
-    lines.LoadFromFile(path);
-    LoadFromStrings(lines);
-}
-
 bool TQxIni::LoadFromBytes(const std::string& bytes) {
     TQxWideStringList lines;
     lines.LoadFromBytes(bytes);
@@ -456,12 +488,10 @@ void TQxIni::SaveToStrings(TQxWideStringList& lines) const {
         if (s > 0) lines.Add(L"");
         lines.Add(L"[" + section->Name() + L"]");
         for (int k = 0; k < section->KeyCount(); ++k) {
-            TQxIniKey* key = section->Keys(k);
-            std::wstring line = key->Name() + L" = ";
-            for (int v = 0; v < key->ValueCount(); ++v) {
-                if (v > 0) line += L",";
-                line += EncodeValue(key->Values(v)->Text);
-            }
+            std::wstring line = KeyLine(*section->Keys(k));
+            // A key line that looks like a section header ("[x = y]") is one to the reader:
+            // a leading blank, which the reader drops from the name, keeps it a key.
+            if (IsSectionHeader(line)) line.insert(0, 1, L' ');
             lines.Add(line);
         }
     }
@@ -472,5 +502,3 @@ std::string TQxIni::SaveToBytes() const {
     SaveToStrings(lines);
     return lines.SaveToBytes();
 }
-
-bool TQxIni::SaveToFile(const std::wstring& path) const { return WriteWholeFile(path, SaveToBytes()); }

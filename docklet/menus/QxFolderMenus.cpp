@@ -4,6 +4,7 @@
 
 #include "QxFolderIcons.h"
 #include "QxFolderListing.h"
+#include "QxFolderSnapshots.h"
 
 #include <windows.h>
 

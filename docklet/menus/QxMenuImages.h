@@ -3,8 +3,6 @@
 // every entry that names the same image file or shows the same shell icon.
 #include "QxGdiPlus.h"
 
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 

@@ -1,21 +1,13 @@
+// The menus model and its file's format. The files, the skin, the sounds and the shell's
+// icons are QxMenusSystem.cpp's: nothing here calls the system.
 #include "QxMenus.h"
 
-#include "QxFolderIcons.h"
 #include "QxIni.h"
-#include "QxMenuEngine.h"
 #include "QxMenuImages.h"
-#include "QxText.h"
-#include "QxWin32.h"
-
-#include <shlwapi.h>
 
 namespace {
 
 const wchar_t kFolderMark = L'*';
-const wchar_t* const kMenusFileName = L"QxMenus.ini";
-const wchar_t* const kSettingsFileName = L"QxMenu.ini";
-// Folders whose last reading is kept while they do not change.
-const size_t kRememberedFolders = 16;
 
 const wchar_t* const kLetterSeparator = L"S";
 const wchar_t* const kLetterShortcut = L"IS";
@@ -79,7 +71,7 @@ TQxMenu::~TQxMenu() {
     if (LayoutOwner) LayoutOwner->Forget();
     // No entry may go on naming a menu that no longer exists, and no icon lookup on its rows.
     if (owner_) {
-        owner_->FolderIcons().Cancel(*this);
+        owner_->CancelIconLookups(*this);
         for (int m = 0; m < owner_->MenuCount(); ++m) {
             TQxMenu* menu = owner_->Menus(m);
             for (int i = 0; i < menu->ItemCount(); ++i)
@@ -93,68 +85,20 @@ TQxMenu::~TQxMenu() {
 // ---------------------------------------------------------------------------------------
 // TQxMenus: the model
 
-TQxMenus::TQxMenus(const std::wstring& rootFolder)
-    : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"),
-      menusFile_(dockletFolder_ + kMenusFileName),
-      settingsFile_(dockletFolder_ + kSettingsFileName),
-      engine_(std::make_unique<TQxMenuEngine>()),
-      folderIcons_(std::make_unique<TQxFolderIcons>(*this)),
-      folderSnapshots_(kRememberedFolders) {}
-
-// The icon worker stops before anything it was asked about goes.
-TQxMenus::~TQxMenus() {
-    folderIcons_->Shutdown();
-    ClearMenus();
-}
-
-std::wstring TQxMenus::ResolvePath(const std::wstring& path) const {
-    if (path.empty() || !PathIsRelativeW(path.c_str())) return path;
-    return dockletFolder_ + path;
-}
-
 TQxMenu* TQxMenus::FindMenu(const std::wstring& name) const {
     for (int i = 0; i < MenuCount(); ++i)
         if (Menus(i)->Name == name) return Menus(i);
     return nullptr;
 }
 
-void TQxMenus::ClearMenus() {
-    menus_.Clear();
-    folderIcons_->Forget();
-    images_.Clear();
-}
-
 void TQxMenus::DropTransientMenus() {
     menus_.DestroyWhere([](TQxMenu* menu) { return menu->Persistent == 0; });
-}
-
-TQxLoadWarnings TQxMenus::LoadConfiguration() {
-    TQxLoadWarnings warnings = LoadSettings();
-    warnings.MenusWriteError = LoadMenus();
-    return warnings;
-}
-
-TQxSaveReport TQxMenus::SaveConfiguration() {
-    TQxSaveReport report;
-    try {
-        SaveSettings();
-    } catch (const EQxFileError& error) {
-        report.Errors.push_back(error.what());
-    }
-    try {
-        if (std::optional<std::string> notice = SaveMenus()) report.Notices.push_back(*notice);
-    } catch (const EQxFileError& error) {
-        report.Errors.push_back(error.what());
-    }
-    UnsavedChanges = !report.Saved();
-    return report;
 }
 
 // ---------------------------------------------------------------------------------------
 // TQxMenus: "QxMenus.ini"
 
-std::optional<std::string> TQxMenus::LoadMenus() {
-    std::optional<std::string> bytes = menusFile_.Read();
+std::optional<std::string> TQxMenus::ReadMenusFile(const std::optional<std::string>& bytes) {
     TQxIni ini;
     const bool readExactly = !bytes || ini.LoadFromBytes(*bytes);
     ClearMenus();
@@ -176,12 +120,7 @@ std::optional<std::string> TQxMenus::LoadMenus() {
     if (!readExactly || (ini.SectionCount() == 0 && bytes && !bytes->empty())) return std::nullopt;
     // Written back as read: values the reading asked for are now present and broken numbers
     // are "0", so the file is in the canonical layout after a load.
-    try {
-        menusFile_.Write(ini.SaveToBytes());
-    } catch (const EQxFileError& error) {
-        return std::string(error.what());
-    }
-    return std::nullopt;
+    return ini.SaveToBytes();
 }
 
 namespace {
@@ -210,8 +149,8 @@ void TQxMenus::ReadEntry(TQxMenuItem& entry, TQxIniKey& key) {
         entry.UnknownKindValues = ValueTexts(key, 0);
         return;
     }
-    const std::wstring imagePath = key.Values(1)->Unquoted();
-    entry.Image = imagePath.empty() ? nullptr : ImageFromFile(imagePath);
+    entry.ImagePath = key.Values(1)->Unquoted();
+    entry.Image = entry.ImagePath.empty() ? nullptr : ImageFromFile(entry.ImagePath);
     switch (entry.Kind) {
         case KindShortcut:
             entry.Target = key.Values(2)->Unquoted();
@@ -277,7 +216,12 @@ void WriteEntry(TQxIniSection& section, const TQxMenuItem& entry) {
     // saved file is then the same after a reload, which writes back only what differs (and
     // each write makes the backup, which must hold the save before, not this one).
     key->Values(1);
-    if (entry.Image && entry.Image->Source == ImageSourceFile) SetText(*key, 1, entry.Image->FilePath);
+    // The picture shown is the one saved (a shell icon never is); one that could not be
+    // shown stays named.
+    if (entry.Image && entry.Image->Source == ImageSourceFile)
+        SetText(*key, 1, entry.Image->FilePath);
+    else if (!entry.Image && !entry.ImagePath.empty())
+        SetText(*key, 1, entry.ImagePath);
     switch (entry.Kind) {
         case KindShortcut:
             SetText(*key, 2, entry.Target);
@@ -299,7 +243,7 @@ void WriteEntry(TQxIniSection& section, const TQxMenuItem& entry) {
 
 }  // namespace
 
-std::optional<std::string> TQxMenus::SaveMenus() {
+std::string TQxMenus::MenusFileBytes() {
     DropTransientMenus();
     MakeNamesHoldable();
     TQxIni ini;
@@ -312,7 +256,5 @@ std::optional<std::string> TQxMenus::SaveMenus() {
         TQxIniSection* section = ini.Section(menu->Name);
         for (int i = 0; i < menu->ItemCount(); ++i) WriteEntry(*section, *menu->Items(i));
     }
-    if (!menusFile_.Write(ini.SaveToBytes()).KeptOtherVersion) return std::nullopt;
-    return "\"" + qx::Narrow(menusFile_.Path()) + "\" had been changed by another program since Qx Menu read it. " +
-           "Your menus are saved in it; the other version is kept as \"" + qx::Narrow(menusFile_.BackupPath()) + "\".";
+    return ini.SaveToBytes();
 }

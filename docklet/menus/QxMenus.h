@@ -3,14 +3,15 @@
 // the entry images, the general settings and sounds, and the menu engine with the skin.
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
 #include "QxBounds.h"
-#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxMenuLayoutState.h"
 #include "QxOwnedList.h"
 #include "QxUserFile.h"
 
-#include <windows.h>
+#include "QxPlatformTypes.h"
+#ifdef _WIN32
 #include <mmsystem.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ class TQxMenuImage;
 class TQxMenuEngine;
 class TQxIniKey;
 class TQxFolderIcons;
+class TQxFolderSnapshots;
 
 // What a load could not do while it loaded everything else. A skin that would not load is
 // one: the menus then show the default skin, or no look, and its message waits here for the
@@ -60,6 +62,9 @@ enum TQxSound : int {
     SoundCount
 };
 
+// The skin the settings name until the user chooses another.
+inline constexpr const wchar_t* QxDefaultSkinFileName = L"QxSkinMenuAqua.ini";
+
 // What an entry is called until the user names it.
 inline constexpr const wchar_t* QxNewMenuItemName = L"New Menu Item";
 
@@ -84,6 +89,9 @@ public:
     TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
     std::wstring Name = QxNewMenuItemName;
+    // The picture file the entry names, as its line holds it: kept also when the picture
+    // cannot be shown (a file gone for now, a removable drive), so that a save keeps it.
+    std::wstring ImagePath;
     // A listed entry's caption before it was shortened into Name; empty when Name is whole.
     std::wstring WholeName;
     std::wstring Target;
@@ -199,6 +207,21 @@ public:
     // files written. The next setup dialog starts modified and its close saves again.
     bool UnsavedChanges = false;
 
+    // The two files' formats without the files (QxMenus.cpp, QxMenuSettings.cpp); the loads
+    // and saves above and below read and write the files (QxMenusSystem.cpp).
+    // Reads the menus from the bytes of "QxMenus.ini" (nothing: there is no file) and gives
+    // the canonical bytes to write back, or nothing where writing them could lose something.
+    std::optional<std::string> ReadMenusFile(const std::optional<std::string>& bytes);
+    // Makes every name holdable (see SaveMenus) and gives the bytes of the menus file.
+    std::string MenusFileBytes();
+    // Reads the skin's name, the hover delay and the sounds' names from the bytes of
+    // "QxMenu.ini" (nothing: there is no file); what is missing takes its default.
+    void ReadSettingsFile(const std::optional<std::string>& bytes);
+    std::string SettingsFileBytes() const;
+
+    // A menu goes: the icon lookups of its rows stop.
+    void CancelIconLookups(const TQxMenu& menu);
+
     // "QxMenu.ini": the skin, the hover delay and the sounds. LoadSettings falls back to the
     // default skin, or to no look at all, when the named skin cannot be loaded, reads the
     // rest, and gives the skin's message in the warnings.
@@ -236,7 +259,7 @@ public:
     // The icons of folder listings, looked up away from this thread.
     TQxFolderIcons& FolderIcons() const { return *folderIcons_; }
     // The last readings of folders, kept while the system reports them unchanged.
-    TQxFolderSnapshots& FolderSnapshots() { return folderSnapshots_; }
+    TQxFolderSnapshots& FolderSnapshots() { return *folderSnapshots_; }
 
     bool SoundAvailable[SoundCount] = {};
     std::wstring SkinFileName;
@@ -259,7 +282,7 @@ private:
     TQxOwnedList<TQxMenu> menus_;
     std::unique_ptr<TQxMenuEngine> engine_;
     std::unique_ptr<TQxFolderIcons> folderIcons_;
-    TQxFolderSnapshots folderSnapshots_;
+    std::unique_ptr<TQxFolderSnapshots> folderSnapshots_;
 };
 
 // The text with every CR and LF made a blank: what one line of the menus file can hold.

@@ -136,7 +136,9 @@ TQxEditorPanels TQxMenusEditor::ChoosePanels() const {
 TQxEntryFields TQxMenusEditor::FieldsOf(const TQxMenuItem& entry) const {
     TQxEntryFields fields;
     fields.Name = entry.Name;
-    if (entry.Image) fields.ImageFileName = QxFileNamePart(entry.Image->FilePath);
+    // A picture that could not be shown is still the entry's.
+    const std::wstring& imagePath = entry.Image ? entry.Image->FilePath : entry.ImagePath;
+    if (!imagePath.empty()) fields.ImageFileName = QxFileNamePart(imagePath);
     fields.Kind = entry.Kind;
     fields.Target = entry.Target;
     fields.WorkingDirectory = entry.WorkingDirectory;
@@ -401,6 +403,8 @@ void TQxMenusEditor::MoveMenuItemDownClick() {
 void TQxMenusEditor::LoadMenuItemImage(const std::wstring& rootFolder, const std::wstring& chosenPath) {
     TQxMenuItem* entry = SelectedEntry();
     if (!entry) return;
+    // A picture chosen now that cannot be shown is not taken.
     entry->Image = menus_.ImageFromFile(QxHostImagePath(rootFolder, chosenPath));
+    entry->ImagePath = entry->Image ? entry->Image->FilePath : std::wstring();
     Changed();
 }

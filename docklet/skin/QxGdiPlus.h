@@ -18,10 +18,15 @@
 //   leaked object) forgets its object instead of handing it to a GDI+ that has gone.
 // - QxGdiPlusEnsureStarted() may be called any number of times; after a shutdown the next
 //   call starts a new session. Test programs call both the way the library does.
+#ifdef _WIN32
 #include <windows.h>
 // WIN32_LEAN_AND_MEAN leaves out the COM declarations that gdiplus.h needs.
 #include <objidl.h>
 #include <gdiplus.h>
+#else
+// The native build of the layout and the skin numbers measures with a stand-in of its own.
+#include "QxGdiPlusStandIn.h"
+#endif
 
 #include <cstdint>
 #include <optional>

@@ -1,40 +1,22 @@
 #include "QxImageProbe.h"
 
-#include "QxHandle.h"
-
-#include <windows.h>
-
 #include <cstring>
 
 namespace {
 
-// The bytes of a picture: a file read where the header says, or a file's bytes in memory.
-class TQxFileBytes {
+// The bytes of a picture in memory.
+class TQxMemoryBytes : public TQxPictureBytes {
 public:
-    explicit TQxFileBytes(const std::wstring& path)
-        : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    explicit TQxFileBytes(const std::string& bytes) : bytes_(&bytes) {}
-
-    bool Valid() const { return bytes_ || static_cast<bool>(file_); }
-
-    // Exactly `count` bytes at `offset`, or false.
-    bool Read(int64_t offset, void* buffer, DWORD count) const {
-        if (bytes_) {
-            if (offset < 0 || static_cast<uint64_t>(offset) + count > bytes_->size()) return false;
-            std::memcpy(buffer, bytes_->data() + offset, count);
-            return true;
-        }
-        LARGE_INTEGER position;
-        position.QuadPart = offset;
-        DWORD read = 0;
-        return SetFilePointerEx(file_.Get(), position, nullptr, FILE_BEGIN) &&
-               ReadFile(file_.Get(), buffer, count, &read, nullptr) && read == count;
+    explicit TQxMemoryBytes(const std::string& bytes) : bytes_(bytes) {}
+    bool Valid() const override { return true; }
+    bool Read(int64_t offset, void* buffer, uint32_t count) const override {
+        if (offset < 0 || static_cast<uint64_t>(offset) + count > bytes_.size()) return false;
+        std::memcpy(buffer, bytes_.data() + offset, count);
+        return true;
     }
 
 private:
-    qx::TKernelHandle file_;
-    const std::string* bytes_ = nullptr;
+    const std::string& bytes_;
 };
 
 uint32_t BigEndian(const unsigned char* p, int bytes) {
@@ -63,7 +45,7 @@ TQxImageProbe Broken() {
     return probe;
 }
 
-TQxImageProbe ProbeJpeg(const TQxFileBytes& file) {
+TQxImageProbe ProbeJpeg(const TQxPictureBytes& file) {
     // Segments follow the start marker; the first start-of-frame segment holds the size.
     // Bounded, so a file of endless tiny segments cannot keep the reader going.
     int64_t offset = 2;
@@ -93,7 +75,7 @@ TQxImageProbe ProbeJpeg(const TQxFileBytes& file) {
     return Broken();
 }
 
-TQxImageProbe ProbeTiff(const TQxFileBytes& file, bool little) {
+TQxImageProbe ProbeTiff(const TQxPictureBytes& file, bool little) {
     auto number = [little](const unsigned char* p, int bytes) {
         return little ? LittleEndian(p, bytes) : BigEndian(p, bytes);
     };
@@ -118,7 +100,7 @@ TQxImageProbe ProbeTiff(const TQxFileBytes& file, bool little) {
     return Declared(width, height);
 }
 
-TQxImageProbe Probe(const TQxFileBytes& file) {
+TQxImageProbe Probe(const TQxPictureBytes& file) {
     if (!file.Valid()) return {};
     unsigned char h[32] = {};
     if (!file.Read(0, h, 4)) return {};
@@ -143,9 +125,9 @@ TQxImageProbe Probe(const TQxFileBytes& file) {
 
 }  // namespace
 
-TQxImageProbe QxProbeImage(const std::wstring& path) { return Probe(TQxFileBytes(path)); }
+TQxImageProbe QxProbeImageBytes(const TQxPictureBytes& bytes) { return Probe(bytes); }
 
-TQxImageProbe QxProbeImageBytes(const std::string& bytes) { return Probe(TQxFileBytes(bytes)); }
+TQxImageProbe QxProbeImageBytes(const std::string& bytes) { return Probe(TQxMemoryBytes(bytes)); }
 
 bool QxImageWithinPixels(const TQxImageProbe& probe, int64_t maxPixels) {
     switch (probe.Kind) {
@@ -155,8 +137,4 @@ bool QxImageWithinPixels(const TQxImageProbe& probe, int64_t maxPixels) {
     }
     return probe.Size.Width <= maxPixels && probe.Size.Height <= maxPixels &&
            probe.Size.Width * probe.Size.Height <= maxPixels;
-}
-
-bool QxImageWithinPixels(const std::wstring& path, int64_t maxPixels) {
-    return QxImageWithinPixels(QxProbeImage(path), maxPixels);
 }

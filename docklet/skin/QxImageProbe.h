@@ -19,9 +19,19 @@ struct TQxImageProbe {
     TQxImageSize Size;
 };
 
+// Where the probe reads a picture's bytes: a file (QxImageProbeFile.cpp) or memory.
+class TQxPictureBytes {
+public:
+    virtual ~TQxPictureBytes() = default;
+    virtual bool Valid() const = 0;
+    // Exactly `count` bytes at `offset`, or false.
+    virtual bool Read(int64_t offset, void* buffer, uint32_t count) const = 0;
+};
+
 TQxImageProbe QxProbeImage(const std::wstring& path);
-// The same for a file's bytes already in memory.
+// The same for a file's bytes already in memory, or read by another reader.
 TQxImageProbe QxProbeImageBytes(const std::string& bytes);
+TQxImageProbe QxProbeImageBytes(const TQxPictureBytes& bytes);
 
 // False when the picture is one of the formats above and its header is broken or declares
 // more than maxPixels; true otherwise (formats not read here are left to the decoder).

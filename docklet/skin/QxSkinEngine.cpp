@@ -5,7 +5,6 @@
 #include "QxIni.h"
 #include "QxSkinIniValues.h"
 #include "QxText.h"
-#include "QxWin32.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -17,13 +16,10 @@ const wchar_t kSkinImage[] = L"Skin Image";
 const wchar_t kAreas[] = L"Areas";
 const wchar_t kFrames[] = L"Frames";
 
-size_t AfterLastSeparator(const std::wstring& path) {
+std::wstring FileNameOf(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? 0 : slash + 1;
+    return path.substr(slash == std::wstring::npos ? 0 : slash + 1);
 }
-
-std::wstring FolderOf(const std::wstring& path) { return path.substr(0, AfterLastSeparator(path)); }
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(AfterLastSeparator(path)); }
 
 std::wstring Numbered(const wchar_t* prefix, int number) { return prefix + std::to_wstring(number); }
 
@@ -41,12 +37,6 @@ void AddColorAlphaFirst(TQxIniKey* key, ARGB color) {
     for (int shift : {24, 16, 8, 0}) key->AddValue(std::to_wstring((color >> shift) & 0xFF));
 }
 
-int64_t FileSize(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
 }  // namespace
 
 TQxSkinEngine::TQxSkinEngine() = default;
@@ -55,26 +45,6 @@ TQxSkinEngine::~TQxSkinEngine() = default;
 
 // ---------------------------------------------------------------------------------------
 // Loading
-
-void TQxSkinEngine::LoadSkin(const std::wstring& fileName) {
-    SkinFolder = FolderOf(fileName);
-    Clear();
-    try {
-        if (!FileExists(fileName)) throw EQxError("No such skin: " + qx::Narrow(fileName));
-        if (FileSize(fileName) > TQxSkinLimits::MaxFileBytes)
-            throw EQxError("Skin file too large: " + qx::Narrow(fileName));
-        TQxIni ini;
-        ini.LoadFromFile(fileName);
-        try {
-            LoadFromIni(ini);
-        } catch (const EQxError& e) {
-            throw EQxError("Invalid skin " + qx::Narrow(fileName) + ": " + e.Message());
-        }
-    } catch (...) {
-        Clear();
-        throw;
-    }
-}
 
 void TQxSkinEngine::LoadFromIni(TQxIni& ini) {
     LoadSkinStrings(ini);

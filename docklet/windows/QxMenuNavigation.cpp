@@ -2,20 +2,15 @@
 
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
+#include "QxText.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
 const int kWheelStep = 30;              // a notch of 120 scrolls four entries
 const uint64_t kTypingPause = 1000;      // letters further apart start a new search
-
-TQxMenuClock& MenuClock() {
-    static TQxMenuClock clock;
-    return clock;
-}
 
 bool Selectable(const TQxMenu& menu, int index) {
     return index >= 0 && index < menu.ItemCount() && menu.Items(index)->Kind != KindSeparator;
@@ -32,8 +27,8 @@ int NextSelectable(const TQxMenu& menu, int from, int direction) {
 }
 
 wchar_t Folded(wchar_t c) {
-    wchar_t text[2] = {c, 0};
-    CharUpperBuffW(text, 1);
+    std::wstring text(1, c);
+    qx::MakeUpper(text);
     return text[0];
 }
 
@@ -54,13 +49,6 @@ void ScrollIntoView(TQxMenu& menu, int index) {
 }
 
 }  // namespace
-
-uint64_t QxMenuClockNow() {
-    const TQxMenuClock& clock = MenuClock();
-    return clock ? clock() : GetTickCount64();
-}
-
-void QxSetMenuClock(TQxMenuClock clock) { MenuClock() = std::move(clock); }
 
 bool TQxMenuNavigation::PointAt(int hit, int32_t autoOpenDelay, uint64_t now) {
     if (hit == QxHitNothing || hit == HighlightIndex) return false;
@@ -190,7 +178,7 @@ TQxKeyResult TQxMenuNavigation::PageTo(int direction, TQxMenu& menu) {
 }
 
 TQxKeyResult TQxMenuNavigation::Char(wchar_t character, bool shift, TQxMenu& menu, uint64_t now) {
-    if (!IsCharAlphaNumericW(character) || menu.ItemCount() == 0) return {};
+    if (!qx::IsAlphaNumeric(character) || menu.ItemCount() == 0) return {};
     const bool goingOn = !typed_.empty() && now - lastTypedAt_ <= kTypingPause;
     lastTypedAt_ = now;
     if (!goingOn) typed_.clear();

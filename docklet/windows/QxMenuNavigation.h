@@ -3,7 +3,7 @@
 // the highlighted entry, the pending hover countdown, the entry whose submenu is open and the
 // scroll position of its menu. No window here: the menu window asks, then paints, plays
 // sounds and opens or closes windows as the answers say.
-#include <windows.h>
+#include "QxPlatformTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 class TQxMenu;
 
 // Milliseconds since the system started, as the menus count hover delays and typing; a
-// replaced clock serves tests (an empty function restores the system's).
+// replaced clock serves tests (an empty function restores the system's). QxMenuClock.cpp.
 using TQxMenuClock = std::function<uint64_t()>;
 uint64_t QxMenuClockNow();
 void QxSetMenuClock(TQxMenuClock clock);

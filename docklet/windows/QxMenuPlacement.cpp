@@ -1,22 +1,8 @@
 #include "QxMenuPlacement.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
-
-TQxMonitorLookup& MonitorLookup() {
-    static TQxMonitorLookup lookup;
-    return lookup;
-}
-
-RECT SystemMonitorRectAt(POINT point, bool workArea) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
-    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return workArea ? info.rcWork : info.rcMonitor;
-    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
 
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -38,25 +24,13 @@ int64_t FitVertically(int64_t top, int32_t height, int32_t monitorBottom) {
     return top + height >= monitorBottom ? static_cast<int64_t>(monitorBottom) - height - 1 : top;
 }
 
-int32_t ReducedHeight(int32_t height, int32_t monitorHeight) {
+int32_t ReducedHeight(int32_t height, int64_t monitorHeight) {
     if (height <= monitorHeight) return height;
     int64_t excess = static_cast<int64_t>(height) - monitorHeight;
     return Clamp32(height - (excess + 9) / 10 * 10);
 }
 
 }  // namespace
-
-void QxSetMonitorLookup(TQxMonitorLookup lookup) { MonitorLookup() = std::move(lookup); }
-
-RECT QxMonitorRectAt(POINT point) {
-    const TQxMonitorLookup& lookup = MonitorLookup();
-    return lookup ? lookup(point) : SystemMonitorRectAt(point, false);
-}
-
-RECT QxWorkAreaAt(POINT point) {
-    const TQxMonitorLookup& lookup = MonitorLookup();
-    return lookup ? lookup(point) : SystemMonitorRectAt(point, true);
-}
 
 int QxChooseBackground(POINT point, const RECT& monitor) {
     int64_t x = static_cast<int64_t>(point.x) - monitor.left;
@@ -77,7 +51,7 @@ int QxChooseBackground(POINT point, const RECT& monitor) {
 TQxMenuPlacement QxPlaceMenu(const TQxMenuPlacementInput& in) {
     const RECT& m = in.Monitor;
     TQxMenuPlacement placement;
-    placement.WindowHeight = ReducedHeight(in.Height, m.bottom - m.top);
+    placement.WindowHeight = ReducedHeight(in.Height, int64_t{m.bottom} - m.top);
     int64_t left = static_cast<int64_t>(in.Point.x) - in.HotSpot.x;
     int64_t top = static_cast<int64_t>(in.Point.y) - in.HotSpot.y;
     left = FitHorizontally(left, in.Width, in.ParentWidth, m.right);

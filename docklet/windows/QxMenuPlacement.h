@@ -2,11 +2,12 @@
 // Where a menu window goes: which of the skin's placement backgrounds the first menu takes,
 // and the window's rectangle once the menu is laid out. Pure arithmetic over the rectangle of
 // the monitor that holds the popup point, so every rule can be checked with numbers alone.
-#include <windows.h>
+#include "QxPlatformTypes.h"
 
 #include <cstdint>
 #include <functional>
 
+// The monitor lookup is QxMonitorLookup.cpp's; the rest is arithmetic.
 // The rectangle of the monitor that holds the point, or of the nearest monitor when the point
 // lies on none. With one monitor at the origin it is (0, 0) to the screen's size.
 RECT QxMonitorRectAt(POINT point);

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "QxDataObjects.h"
+#include "QxFuzzSeed.h"
 #include "QxPictures.h"
 #include "QxShellextSandbox.h"
 #include "QxTestRegistry.h"
@@ -16,7 +17,6 @@ using namespace qxtest;
 
 namespace {
 
-constexpr unsigned kSeed = 20240607;
 
 class QxMenuFuzz : public ::testing::Test {
 protected:
@@ -112,7 +112,8 @@ protected:
 
     ShellextSandbox sandbox;
     TempFolder files;
-    std::mt19937 random{kSeed};
+    const unsigned seed = qxtest::FuzzSeed(4);
+    std::mt19937 random{seed};
 };
 
 }  // namespace
@@ -125,7 +126,7 @@ TEST_F(QxMenuFuzz, RandomAndMutatedCatalogues) {
     qx::TComPtr<IContextMenu> reused = sandbox.NewHandler();
     UINT reusedValid = 2;
     for (int round = 0; round < 300; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(kSeed));
+        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
         std::string catalogue = Utf16Le(RandomCatalogue(), Pick(4) != 0);
         if (Pick(3) == 0) catalogue = Mutate(catalogue);
         if (Pick(8) == 0) catalogue = Utf8(RandomCatalogue());

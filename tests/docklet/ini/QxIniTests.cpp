@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"name_alone", {L"[S]", L"k"}, {L"[S]", L"k="}},
         ParseCase{"equals_and_blanks", {L"[S]", L"k =   "}, {L"[S]", L"k="}},
         ParseCase{"leading_comma", {L"[S]", L"k=,b"}, {L"[S]", L"k=|b"}},
-        ParseCase{"final_comma_adds_nothing", {L"[S]", L"k=a,"}, {L"[S]", L"k=a"}},
+        ParseCase{"final_comma_gives_empty_last_value", {L"[S]", L"k=a,"}, {L"[S]", L"k=a|"}},
         ParseCase{"repeated_header_continues", {L"[S]", L"a=1", L"[T]", L"[S]", L"b=2"}, {L"[S]", L"a=1", L"b=2", L"[T]"}},
         ParseCase{"repeated_key_appends", {L"[S]", L"k=1", L"k=2,3"}, {L"[S]", L"k=1|2|3"}},
         ParseCase{"case_sensitive", {L"[Settings]", L"[settings]"}, {L"[Settings]", L"[settings]"}},
@@ -181,7 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {L"[S]", L"k=\"IS\"|\"C:\\Tools\\a,b.exe\"|\"x\""}},
         ParseCase{"escaped_quotes_inside_comma_value", {L"[S]", L"k=\"%22a b%22, 100%25\",d"},
                   {L"[S]", L"k=\"\"a b\", 100%\"|d"}},
-        ParseCase{"percent_kept_without_comma", {L"[S]", L"k=\"%22\""}, {L"[S]", L"k=\"%22\""}}),
+        ParseCase{"percent_kept_without_comma", {L"[S]", L"k=\"%22\""}, {L"[S]", L"k=\"%22\""}},
+        ParseCase{"escaped_first_quote_ends_at_comma", {L"[S]", L"k=%22abc,def\""}, {L"[S]", L"k=\"abc|def\""}},
+        ParseCase{"escaped_first_percent", {L"[S]", L"k=%2522x, %2525"}, {L"[S]", L"k=%22x|%25"}},
+        ParseCase{"escape_only_at_the_start", {L"[S]", L"k=a%22b"}, {L"[S]", L"k=a%22b"}},
+        ParseCase{"blank_after_final_comma_is_empty_value", {L"[S]", L"k=a, "}, {L"[S]", L"k=a|"}},
+        ParseCase{"leading_blank_keeps_a_key", {L"[S]", L" [x = y]"}, {L"[S]", L"[x=y]"}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(Parsing, FileWithoutMarkLosesNothing) {
@@ -221,6 +226,32 @@ TEST(Rendering, EveryQuotedTextRoundTrips) {
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(back->Values(static_cast<int>(i))->Unquoted(), texts[i]) << "value " << i;
     EXPECT_EQ(RenderBytes(*reread), RenderBytes(ini)) << "a second save changes nothing";
+}
+
+// Values and names as the model holds them that the plain layout would read as something
+// else: a value that would run on into the next one, an empty last value, a key line that
+// looks like a section header, values that begin like an escape.
+TEST(Rendering, TextsThatWouldReadAsOthersRoundTrip) {
+    const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> keys = {
+        {L"runs_on", {L"\"abc", L"def\""}},
+        {L"runs_on_late", {L"\"abc", L"x", L"\""}},
+        {L"empty_last", {L"a", L""}},
+        {L"all_empty", {L"", L"", L""}},
+        {L"quoted_then_empty", {L"\"x,y\"", L""}},
+        {L"[x", {L"y]"}},
+        {L"[", {L"]"}},
+        {L"escapes", {L"%22q", L"%25", L"%2", L"\"%22,\""}},
+    };
+    TQxIni ini;
+    TQxIniSection* section = ini.Section(L"M");
+    for (const auto& [name, values] : keys) {
+        TQxIniKey* key = section->Key(name);
+        for (const std::wstring& value : values) key->AddValue(value);
+    }
+    const std::string bytes = RenderBytes(ini);
+    auto reread = ParseBytes(bytes);
+    EXPECT_EQ(Describe(*reread), Describe(ini));
+    EXPECT_EQ(RenderBytes(*reread), bytes) << "a second save changes nothing";
 }
 
 // Every short text over the characters that matter, with every neighbour, survives a save.

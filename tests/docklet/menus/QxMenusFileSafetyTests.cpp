@@ -182,6 +182,19 @@ TEST_F(MenusFileSafety, KindsAndValuesThisVersionDoesNotKnowSurviveASave) {
                      L"Renamed line = \"S\",,\"v2\"", L"", L"[Renamed]", L"k = \"S\","}));
 }
 
+// A picture that cannot be shown now (a removable drive, a file being replaced) is still the
+// entry's: the save keeps naming it, and it shows again once it is there.
+TEST_F(MenusFileSafety, APictureThatCannotBeShownStaysNamedThroughASave) {
+    Load({L"[Main]", L"Editor = \"IS\",\"Images\\gone.png\",\"notepad.exe\",\"\",3,\"\"",
+          L"Unreadable = \"S\",\"Q:\\nowhere\\x.png\""});
+    ASSERT_EQ(menus.Menus(0)->Items(0)->Image, nullptr);
+    menus.Menus(0)->Name = L"Renamed";
+    menus.SaveMenus();
+    EXPECT_EQ(ReadUtf16Lines(FilePath()),
+              (Lines{L"[Renamed]", L"Editor = \"IS\",\"Images\\gone.png\",\"notepad.exe\",\"\",3,\"\"",
+                     L"Unreadable = \"S\",\"Q:\\nowhere\\x.png\""}));
+}
+
 // ---- Someone else's version ----
 
 TEST_F(MenusFileSafety, ASaveOverSomeoneElsesVersionKeepsItAsTheBackupAndSaysSo) {

@@ -3,6 +3,7 @@
 // painted and asked for their hits, hot spots and anchors. Nothing may crash or raise
 // anything but the docklet's own error; the slowest case is printed for the curious.
 #include "QxError.h"
+#include "QxFuzzSeed.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
@@ -235,7 +236,7 @@ TEST_F(SkinFuzzTest, MutatedShippedSkinsLoadOrFailCleanly) {
                 qxtest::WriteBytes(folder / name, image);
             }
         ASSERT_FALSE(image.empty());
-        Fuzzer fuzzer(20240611u);
+        Fuzzer fuzzer(qxtest::FuzzSeed(1));
         for (int i = 0; i < 120; ++i) {
             SCOPED_TRACE(i);
             std::vector<std::wstring> lines = original;
@@ -254,7 +255,7 @@ TEST_F(SkinFuzzTest, DamagedSkinImagesLoadOrFailCleanly) {
         if (line.rfind(L"File Name", 0) == 0) line = L"File Name = \"damaged.png\"";
     std::wstring path = folder / L"damaged.ini";
     qxtest::WriteUtf16Lines(path, lines);
-    Fuzzer fuzzer(77u);
+    Fuzzer fuzzer(qxtest::FuzzSeed(2));
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         std::string bytes = image;
@@ -265,7 +266,7 @@ TEST_F(SkinFuzzTest, DamagedSkinImagesLoadOrFailCleanly) {
 }
 
 TEST_F(SkinFuzzTest, RandomSkinsAndRandomBytes) {
-    Fuzzer fuzzer(4242u);
+    Fuzzer fuzzer(qxtest::FuzzSeed(3));
     std::wstring path = folder / L"random.ini";
     // Each names a picture that loads, so that the loads go on to the sections after it.
     const std::vector<std::wstring> picture = qxtest::WriteSkinPicture(folder.Path() + L"\\", L"random.bmp");

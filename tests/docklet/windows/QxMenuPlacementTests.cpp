@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 const RECT kScreen{0, 0, 1280, 1024};
@@ -44,6 +46,7 @@ TEST(MenuBackground, ComesFromTheNearestEdgeOfTheMonitorThatHoldsThePoint) {
 }
 
 TEST(MenuPlacement, PutsTheHotSpotOnThePointAndFitsTheMenuIntoTheMonitor) {
+    const RECT kWholePlane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     struct Case {
         const char* name;
         TQxMenuPlacementInput in;  // point, hot spot, width, height, parent width, monitor
@@ -69,6 +72,7 @@ TEST(MenuPlacement, PutsTheHotSpotOnThePointAndFitsTheMenuIntoTheMonitor) {
         {"a monitor above: its bottom edge", {{100, -20}, {0, 0}, 80, 100, 0, kUpperMonitor}, {100, -101, 100}},
         {"a monitor above: taller than it", {{100, -20}, {0, 0}, 80, 900, 0, kUpperMonitor}, {100, -800, 800}},
         {"a monitor to the left", {{-5, 100}, {0, 0}, 100, 50, 0, kLeftMonitor}, {-105, 100, 50}},
+        {"a replaced lookup's monitor as tall as coordinates go", {{0, 0}, {0, 0}, 80, 100, 0, kWholePlane}, {0, 0, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,105 @@
+// A skin's numbers through layout, hit testing, hot spots and anchors: the menu's size within
+// the largest surface, every row shown inside the menu, a hit only on a shown entry that is
+// no separator and holds the point, and no sum that overflows (UndefinedBehaviorSanitizer).
+// The skin file is the input's head; the menu's entries and the points come from its tail.
+#include "QxFuzzCheck.h"
+#include "QxIni.h"
+#include "QxMenuEngine.h"
+#include "QxMenus.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+namespace {
+
+const wchar_t* const kNames[] = {L"Notepad", L"", L"A much longer caption than the others", L"\u4E2D\u6587", L"x"};
+
+bool Inside(const TQxBounds& row, int64_t shift, const TQxMenu& menu) {
+    return row.X >= 0 && row.Width >= 0 && int64_t{row.X} + row.Width <= menu.Width && row.Y - shift >= 0 &&
+           row.Height >= 0 && int64_t{row.Y} - shift + row.Height <= menu.Height;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TQxMenuEngine& engine = *new TQxMenuEngine;
+    static Gdiplus::GpGraphics graphics;
+    FuzzedDataProvider input(data, size);
+    // FuzzedDataProvider takes numbers from the end: the menu first, the skin is what is left.
+    const int count = input.ConsumeIntegralInRange(0, 40);
+    const int background = input.ConsumeIntegralInRange(-1, 9);
+    const int32_t maxVisible = input.ConsumeBool() ? engine.MaxVisibleItems : input.ConsumeIntegralInRange(0, 60);
+    const int32_t maxWidth = input.ConsumeBool() ? TQxMenuLimits::MaxMenuSize : input.ConsumeIntegralInRange(0, 2000);
+    const int firstVisible = input.ConsumeIntegralInRange(0, 40);
+    uint8_t kinds[40];
+    for (uint8_t& kind : kinds) kind = input.ConsumeIntegralInRange<uint8_t>(0, 3);
+    int32_t points[16];
+    for (int32_t& point : points) point = input.ConsumeIntegralInRange(-100, 2100);
+    const std::string skin = input.ConsumeRemainingBytesAsString();
+
+    TQxIni ini;
+    ini.LoadFromBytes(skin);
+    engine.Clear();
+    try {
+        engine.LoadFromIni(ini);
+    } catch (const EQxError&) {
+        return 0;  // refused skins leave no look to lay out
+    }
+
+    TQxMenu menu(nullptr);
+    for (int i = 0; i < count; ++i) {
+        auto* item = new TQxMenuItem(&menu);
+        item->Kind = static_cast<TQxItemKind>(kinds[i]);
+        item->Name = kNames[(i + kinds[i]) % std::size(kNames)];
+    }
+    engine.LayoutMenu(&graphics, background, menu, maxVisible, maxWidth);
+    QX_FUZZ_CHECK(menu.Width >= 0 && menu.Width <= TQxMenuLimits::MaxMenuSize && menu.Height >= 0 &&
+                      menu.Height <= TQxMenuLimits::MaxMenuSize,
+                  "the menu fits the largest surface");
+    QX_FUZZ_CHECK(menu.VisibleCount >= 0 && menu.VisibleCount <= menu.ItemCount(), "rows shown are rows of the menu");
+    if (menu.HasScrollRows) {
+        // As the window scrolls the menu.
+        menu.FirstVisible = std::min(firstVisible, menu.ItemCount() - menu.VisibleCount);
+    }
+
+    const int64_t shift = engine.ScrollShift(menu);
+    const int first = menu.HasScrollRows ? menu.FirstVisible : 0;
+    const int end = menu.HasScrollRows ? first + menu.VisibleCount : menu.ItemCount();
+    const bool roomy = background >= 0 && background < QxBackgroundCount && maxWidth == TQxMenuLimits::MaxMenuSize;
+    for (int i = first; i < end; ++i) {
+        const TQxBounds& row = menu.Items(i)->Bounds;
+        if (roomy && menu.Width < TQxMenuLimits::MaxMenuSize && menu.Height < TQxMenuLimits::MaxMenuSize)
+            QX_FUZZ_CHECK(Inside(row, shift, menu), "every row shown lies inside the menu");
+        if (menu.Items(i)->OpensMenu()) engine.SubmenuAnchor(menu, i);
+    }
+
+    for (int p = 0; p + 1 < 16; p += 2) {
+        const int hit = engine.HitTest(points[p], points[p + 1], menu);
+        QX_FUZZ_CHECK(hit >= QxHitScrollDown && hit < menu.ItemCount(), "a hit code of the menu");
+        if (hit == QxHitScrollUp || hit == QxHitScrollDown) {
+            QX_FUZZ_CHECK(menu.HasScrollRows, "scroll rows are hit only where the menu has them");
+        } else if (hit >= 0) {
+            QX_FUZZ_CHECK(menu.Items(hit)->Kind != KindSeparator, "a separator is never hit");
+            QX_FUZZ_CHECK(hit >= first && hit < end, "only an entry shown is hit");
+            const TQxBounds& row = menu.Items(hit)->Bounds;
+            const int64_t y = int64_t{points[p + 1]} + shift;
+            QX_FUZZ_CHECK(points[p] >= row.X && points[p] < int64_t{row.X} + row.Width && y >= row.Y &&
+                              y < int64_t{row.Y} + row.Height,
+                          "the entry hit holds the point");
+        }
+    }
+    int32_t x = 0, y = 0;
+    engine.MenuHotSpot(background, menu, x, y);
+
+    // The frames in the menu's rectangle: each element's place, and the painting's own
+    // arithmetic (the stand-in draws nothing but answers as a surface would).
+    for (int f = 0; f < std::min(engine.FrameCount(), 24); ++f) {
+        for (int e = 0; e < engine.ElementCount(f); ++e) {
+            int32_t ex = 0, ey = 0, width = menu.Width, height = menu.Height;
+            engine.ElementRect(f, e, ex, ey, width, height);
+        }
+        int32_t width = menu.Width, height = menu.Height;
+        engine.FitFrameSize(f, width, height);
+        engine.PaintFrame(f, 0, 0, width, height, &graphics);
+    }
+    return 0;
+}
