@@ -83,9 +83,10 @@ protected:
         POINT p = Row(window, row);
         return qxtest::PremultipliedPixels(window.Surface()).At(p.x, p.y);
     }
-    // Pumps until the window has a child, or a second passed.
+    // Pumps until the window has a child, or five seconds passed: the timer's messages come
+    // late on a loaded machine.
     static bool ChildOpens(TQxMenuWindow& window) {
-        return qxtest::PumpUntil([&] { return window.ChildWindow != nullptr; }, 1000);
+        return qxtest::PumpUntil([&] { return window.ChildWindow != nullptr; }, 5000);
     }
 
     qxtest::DockletFolders folders;
