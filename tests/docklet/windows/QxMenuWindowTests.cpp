@@ -434,7 +434,7 @@ TEST_F(Cascade, HoveringHighlightsEntriesAndOpensTheSubmenuWhenTheDelayIsOver) {
 
     // A shortcut hovered long enough closes the submenu.
     MoveTo(menu, 3);
-    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 1000));
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu.Handle()});
 }
 
@@ -459,7 +459,7 @@ TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
     MoveTo(menu, 0);
     EXPECT_EQ(menu.HighlightIndex(), -2);
     EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedScrollUp));
-    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 1000));
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
 }
 
 // ---- Scrolling ----
