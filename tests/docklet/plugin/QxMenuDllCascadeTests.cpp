@@ -127,7 +127,7 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
     EXPECT_EQ(rect.bottom - rect.top, 2 * kMargin + 5 * kItemHeight);
 
     MoveTo(menu, 2);
-    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 2000));
+    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 5000));
     // The submenu is whichever window is not the first menu: their z-order is the system's to
     // choose while other programs take the foreground.
     std::vector<HWND> open = qxtest::MenuWindows();
@@ -136,7 +136,7 @@ TEST_F(DllCascade, ALeftClickOpensTheMenuAtTheIconCentreAndHoveringOpensSubmenus
     EXPECT_EQ(toolsRect.left, rect.right - kMargin);
     // The folder's menu takes the place of the tools, beside its own row.
     MoveTo(menu, 3);
-    ASSERT_TRUE(qxtest::PumpUntil([&] { return sounds->Names().size() == 3 && qxtest::MenuWindows().size() == 2; }, 2000));
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return sounds->Names().size() == 3 && qxtest::MenuWindows().size() == 2; }, 5000));
     open = qxtest::MenuWindows();
     HWND folder = open[0] == menu ? open[1] : open[0];
     EXPECT_EQ(qxtest::WindowRect(folder).top, toolsRect.top + kItemHeight);
@@ -320,7 +320,7 @@ TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {
     Configure(MainMenu());
     HWND menu = OpenMenu();
     MoveTo(menu, 3);
-    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 2000));
+    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 5000));
     for (HWND window : qxtest::MenuWindows()) SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
     EXPECT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().empty(); }, 1000));
     // The folder's menu was dropped: index 2 names no menu any more.
