@@ -35,6 +35,16 @@ bool FolderWritten(const std::wstring& folder, FILETIME& written) {
     return true;
 }
 
+// File systems keep write times coarsely (FAT to two seconds, others to a clock tick): a folder
+// written this recently before its reading may change again with the same time, so its
+// reading is not kept.
+bool WrittenJustBefore(const FILETIME& written, const FILETIME& readAt) {
+    const ULONGLONG kTwoSeconds = 2ULL * 10000000ULL;  // in 100 ns units
+    const ULONGLONG writtenUnits = (ULONGLONG{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+    const ULONGLONG readUnits = (ULONGLONG{readAt.dwHighDateTime} << 32) | readAt.dwLowDateTime;
+    return writtenUnits + kTwoSeconds > readUnits;
+}
+
 bool WrittenAt(const std::wstring& folder, const FILETIME& time) {
     FILETIME written{};
     return FolderWritten(folder, written) && CompareFileTime(&written, &time) == 0;
@@ -53,7 +63,11 @@ std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Read(const std::wst
     }
     TSnapshot snapshot;
     snapshot.Watch = Watch(folder);
-    if (snapshot.Watch && !FolderWritten(folder, snapshot.FolderWritten)) snapshot.Watch.Reset();
+    FILETIME readAt{};
+    GetSystemTimeAsFileTime(&readAt);
+    if (snapshot.Watch &&
+        (!FolderWritten(folder, snapshot.FolderWritten) || WrittenJustBefore(snapshot.FolderWritten, readAt)))
+        snapshot.Watch.Reset();
     snapshot.Contents = std::make_shared<const TQxFolderContents>(QxReadFolder(folder));
     std::shared_ptr<const TQxFolderContents> contents = snapshot.Contents;
     if (snapshot.Watch) Remember(folder, std::move(snapshot));

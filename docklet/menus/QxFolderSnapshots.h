@@ -4,7 +4,9 @@
 // (no entry added, removed or renamed, no attribute, size or write time changed) and the
 // folder's own write time is the same, a folder is not read again, and its menu still shows
 // what the folder holds. The write time changes with the entries added, removed or renamed at
-// once, where a notification may come a moment after the change. Only folders on fixed
+// once, where a notification may come a moment after the change. A folder written within two
+// seconds before its reading is read again at its next opening: write times are kept too
+// coarsely to tell a change made right after the reading. Only folders on fixed
 // local drives are watched: a watch holds the folder open, which must not keep a removable
 // drive from being ejected; network folders report changes unreliably.
 #include "QxFolderListing.h"

@@ -149,7 +149,16 @@ TEST_F(FolderMenus, AnUnchangedFolderIsNotReadAgainAndEveryChangeShows) {
     File(L"a.txt");
     File(L"b.txt");
     Folder(L"sub");
+    // Just written, the folder is read again at the next opening: a change within the same
+    // tick of its write time would not show.
     TQxMenu* menu = MenuFor(disk.Path());
+    {
+        qxtest::ImportPatch noReading("kernel32.dll", "FindFirstFileExW", reinterpret_cast<void*>(&FailFind));
+        menu->ListFolder();
+        EXPECT_EQ(menu->ItemCount(), 0) << "read again";
+    }
+    Sleep(2100);
+    menu->ListFolder();
     ASSERT_EQ(Listing(*menu), (Lines{L"F sub", L"- New Menu Item", L"S a", L"S b"}));
     ASSERT_TRUE(menus.FolderIcons().Settle(60000));
     {
