@@ -127,11 +127,13 @@ void TQxMenuWindow::Activate() {
     SetActiveWindow(Handle());
 }
 
-// The submenu had the activation; this menu stays, so it takes it back to hear the keys.
+// The submenu had the activation; this menu stays, so it takes it back to hear the keys. It
+// takes it before the submenu hides: a hidden active window hands the activation to whatever
+// window lies below it, perhaps another program's, and the menus close when the dock loses it.
 void TQxMenuWindow::CloseChild() {
     if (!ChildWindow) return;
-    ChildWindow.reset();
     Activate();
+    ChildWindow.reset();
 }
 
 void TQxMenuWindow::OpenHighlighted() {
