@@ -529,10 +529,10 @@ TEST_F(Cascade, AClickActsOnTheEntryUnderThePointerNotOnTheHighlight) {
 // submenu goes, whether the wheel or a scroll row moved them.
 TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
     Start(LongMenu(0), 1);
-    TQxMenuWindow& menu = Open(300, 10);
-    ASSERT_TRUE(menu.Menu->HasScrollRows);
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way == 0 ? "the wheel" : "the scroll-down row");
+        TQxMenuWindow& menu = Open(300, 10);
+        ASSERT_TRUE(menu.Menu->HasScrollRows);
         qxtest::TurnWheel(menu.Handle(), 120 * 10);
         MoveTo(menu, 2);
         MoveTo(menu, 1);
