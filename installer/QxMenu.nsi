@@ -122,7 +122,6 @@ Section "$(QxDockletSection)" SecDocklet
   StrCpy $DockletDir "$INSTDIR\Docklets\QxMenu"
   DetailPrint "$(QxInstallingDocklet)"
   CreateDirectory "$DockletDir"
-  Call LetUsersSaveMenus
   ; The dock keeps the docklet loaded while it runs.
   !insertmacro QxPutLibrary "${QX_DOCKLET_SOURCE}\QxMenu.dll" "$DockletDir" "QxMenu.dll"
   !include "${QX_LISTS}\docklet-install.nsh"

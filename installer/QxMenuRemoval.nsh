@@ -51,34 +51,12 @@ Function ${PREFIX}SameBytes
   Exch $0
 FunctionEnd
 
-; A program without a manifest that saved into a folder it may not write had its file
-; redirected to the user's VirtualStore: that copy is the one the user sees, so it takes
-; the place of the one in the folder before anything is compared. Stack: the file's path
-; relative to the docklet's folder.
-Function ${PREFIX}AdoptVirtualStoreCopy
-  Exch $0
-  Push $1
-  StrCpy $1 $DockletDir 2 1
-  ${If} $1 == ":\"
-    StrCpy $1 $DockletDir "" 3
-    StrCpy $1 "$LOCALAPPDATA\VirtualStore\$1\$0"
-    ${If} ${FileExists} "$1"
-      Delete "$DockletDir\$0"
-      Rename "$1" "$DockletDir\$0"
-    ${EndIf}
-  ${EndIf}
-  Pop $1
-  Pop $0
-FunctionEnd
-
 ; Removes a file of the docklet's folder when its bytes are those shipped, which lie in
 ; $PLUGINSDIR\shipped; a file the user changed stays (the uninstaller asks first, unless
 ; silent). Stack: the file's path relative to the docklet's folder.
 Function ${PREFIX}RemoveUnlessChanged
   Exch $0
   Push $1
-  Push $0
-  Call ${PREFIX}AdoptVirtualStoreCopy
   ${If} ${FileExists} "$DockletDir\$0"
     Push "$DockletDir\$0"
     Push "$PLUGINSDIR\shipped"
@@ -169,6 +147,9 @@ Function ${PREFIX}RemoveDocklet
   !insertmacro QxRemoveUserFile "QxMenus.ini.bak" "${QX_DOCKLET_SOURCE}\QxMenus.ini"
   !insertmacro QxRemoveUserFile "QxMenu.ini" "${QX_DOCKLET_SOURCE}\QxMenu.ini"
   !insertmacro QxRemoveUserFile "QxMenu.ini.bak" "${QX_DOCKLET_SOURCE}\QxMenu.ini"
+  ; What a save left behind when its process ended before it was done: a partial copy of
+  ; the user's file, never the file itself.
+  Delete "$DockletDir\*.new"
 FunctionEnd
 
 !macroend
@@ -232,8 +213,6 @@ FunctionEnd
 ; has its own. Stack: the file's name.
 Function MoveUserFile
   Exch $0
-  Push $0
-  Call AdoptVirtualStoreCopy
   ${If} ${FileExists} "$DockletDir\$0"
   ${AndIfNot} ${FileExists} "$1\$0"
     Delete "$1\$0.bak"

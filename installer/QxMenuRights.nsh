@@ -1,79 +1,8 @@
-; Rights and names that Windows checks: who may change the docklet's and the opener's
-; folders, and whether the dock can hand the docklet its folder's name.
-
-; Under Program Files or the Windows folder only administrators may write, yet the docklet
-; saves its menus in its own folder: the built-in Users group may change that folder (and
-; nothing above it). Elsewhere the folder keeps the rights it inherits.
-Function LetUsersSaveMenus
-  Push $0
-  Push $1
-  Push "$DockletDir"
-  Push "$PROGRAMFILES32"
-  Call IsInsideFolder
-  Pop $1
-  Push "$DockletDir"
-  Push "$PROGRAMFILES64"
-  Call IsInsideFolder
-  Pop $0
-  IntOp $1 $1 | $0
-  Push "$DockletDir"
-  Push "$WINDIR"
-  Call IsInsideFolder
-  Pop $0
-  IntOp $1 $1 | $0
-  ${If} $1 == 1
-    DetailPrint "$(QxGrantingUsers)"
-    ; The group by its SID, whatever the language of Windows; inherited by what it holds.
-    nsExec::ExecToStack '"$SYSDIR\icacls.exe" "$DockletDir" /grant *S-1-5-32-545:(OI)(CI)M'
-    Pop $0  ; exit code
-    Pop $1  ; what it wrote
-    ; Whether the folder now lets users write is what counts, whatever icacls answered.
-    Push $0
-    Push $1
-    StrCpy $0 $DockletDir
-    Call FolderWriters
-    StrCpy $0 $1
-    Pop $1
-    ClearErrors
-    ${WordFind} ", $0," ", Users," "E*" $0
-    ${If} ${Errors}
-      Pop $0
-      !insertmacro QxReport "$(QxErrorGranting)" MB_ICONEXCLAMATION
-    ${Else}
-      Pop $0
-    ${EndIf}
-  ${EndIf}
-  Pop $1
-  Pop $0
-FunctionEnd
-
-; 1 when the first folder lies inside the second (or is it), else 0. Stack: first, second.
-Function IsInsideFolder
-  Exch $1  ; second
-  Exch
-  Exch $0  ; first
-  Push $2
-  Push $3
-  StrLen $2 $1
-  StrCpy $3 $0 $2
-  ${If} $1 != ""
-  ${AndIf} $3 == $1
-    StrCpy $3 $0 1 $2
-    ${If} $3 == "\"
-    ${OrIf} $3 == ""
-      StrCpy $0 1
-    ${Else}
-      StrCpy $0 0
-    ${EndIf}
-  ${Else}
-    StrCpy $0 0
-  ${EndIf}
-  Pop $3
-  Pop $2
-  Exch
-  Pop $1
-  Exch $0
-FunctionEnd
+; Rights and names that Windows checks: who may change the opener's folder, and whether the
+; dock can hand the docklet its folder's name. Setup grants no rights anywhere: a folder
+; that holds a library, a program or the uninstaller keeps the rights it inherits, and the
+; docklet keeps the user's menus in the user's own folder where the user may not write its
+; folder.
 
 ; 1 when the folder's path has no character outside the system code page (the dock hands
 ; the docklet its folder in 8-bit text), else 0.

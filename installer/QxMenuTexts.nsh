@@ -79,10 +79,6 @@
 !insertmacro QxText QxErrorWriting \
   "Could not write $0. The installation is incomplete: close the programs that may hold the file and run the setup program again, or remove Qx Menu in Programs and Features." \
   "无法写入 $0。安装不完整：请关闭可能占用该文件的程序后重新运行安装程序，或在“程序和功能”中卸载 Qx Menu。"
-!insertmacro QxText QxGrantingUsers "Letting users save their menus in $DockletDir" "允许用户在 $DockletDir 中保存菜单"
-!insertmacro QxText QxErrorGranting \
-  "Could not let users change $DockletDir: only administrators can save menus there. $\"icacls $\"$DockletDir$\" /grant *S-1-5-32-545:(OI)(CI)M$\" ended with $0.$\r$\n$1" \
-  "无法允许用户修改 $DockletDir：只有管理员才能在那里保存菜单。$\"icacls $\"$DockletDir$\" /grant *S-1-5-32-545:(OI)(CI)M$\" 返回 $0。$\r$\n$1"
 !insertmacro QxText QxErrorOutsideCodePage \
   "The folder $\"$0$\" has characters that Windows' code page for programs that are not Unicode cannot show; the dock hands the docklet its folder in that code page, so the docklet cannot work there." \
   "文件夹 $\"$0$\" 含有非 Unicode 程序所用代码页无法表示的字符；停靠栏以该代码页把文件夹告诉插件，所以插件在那里无法工作。"

@@ -16,6 +16,13 @@ public:
     using EQxError::EQxError;
 };
 
+// The system refused this user a file in a folder (access denied): the folder is not the
+// user's to write, which the user's own read-only mark on a file is not.
+class EQxAccessDeniedError : public EQxFileError {
+public:
+    using EQxFileError::EQxFileError;
+};
+
 // An index out of range on one of the docklet's lists.
 class EQxListIndexError : public EQxError {
 public:

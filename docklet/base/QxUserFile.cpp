@@ -1,5 +1,7 @@
 #include "QxUserFile.h"
 
+#include "QxError.h"
+#include "QxUserDataFolder.h"
 #include "QxWin32.h"
 
 namespace {
@@ -14,6 +16,9 @@ uint64_t HashOf(const std::string& bytes) {
     return hash;
 }
 
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
 }  // namespace
 
 std::wstring TQxUserFile::BackupPath() const { return BackupPathOf(path_); }
@@ -23,20 +28,77 @@ std::optional<TQxUserFile::TContentStamp> TQxUserFile::StampOf(const std::option
     return TContentStamp{bytes->size(), HashOf(*bytes)};
 }
 
+std::wstring TQxUserFile::UserPath() const {
+    std::wstring folder = QxPerUserFolder();
+    return folder.empty() ? folder : folder + NameOf(folderPath_);
+}
+
 std::optional<std::string> TQxUserFile::Read() {
-    std::optional<std::string> bytes = ReadWholeFile(path_);
+    const std::wstring userPath = UserPath();
+    std::optional<std::string> bytes;
+    if (!userPath.empty() && ExamineFile(userPath)) {
+        path_ = userPath;
+        bytes = ReadWholeFile(path_);
+    } else {
+        path_ = folderPath_;
+        folderRefused_ = !userPath.empty() && !QxUserMayAddFiles(FolderOf(folderPath_));
+        // A dock without a manifest had its saves redirected there by Windows before: that
+        // copy is the user's latest, read this once as the user folder's first version.
+        const std::wstring virtualStore = folderRefused_ ? QxVirtualStorePathOf(folderPath_) : std::wstring();
+        if (!virtualStore.empty() && ExamineFile(virtualStore)) {
+            bytes = ReadWholeFile(virtualStore);
+            MoveToUserFolder(bytes);
+        } else {
+            bytes = ReadWholeFile(path_);
+        }
+    }
     stamp_ = StampOf(bytes);
     known_ = true;
     return bytes;
 }
 
 TQxUserFile::TWriteResult TQxUserFile::Write(const std::string& bytes) {
-    std::optional<std::string> previous;
+    if (folderRefused_ && path_ == folderPath_) MoveToUserFolder(ReadWholeFile(folderPath_));
+    TQxWriteDetails details;
     TWriteResult result;
-    result.Written = WriteWholeFile(path_, bytes, &previous);
-    result.KeptOtherVersion = result.Written && known_ && previous && !(StampOf(previous) == stamp_) &&
+    try {
+        result.Written = WriteWholeFile(path_, bytes, &details);
+    } catch (const EQxAccessDeniedError&) {
+        if (path_ != folderPath_ || UserPath().empty()) throw;
+        MoveToUserFolder(ReadWholeFile(folderPath_));
+        result.Written = WriteWholeFile(path_, bytes, &details);
+    }
+    result.KeptOtherVersion = result.Written && known_ && details.Previous && !(StampOf(details.Previous) == stamp_) &&
                               FileExists(BackupPath());
+    result.BackupProblem = details.BackupProblem;
     stamp_ = StampOf(bytes);
     known_ = true;
     return result;
+}
+
+bool TQxUserFile::WriteInPlace(const std::string& bytes) {
+    if (folderRefused_ && path_ == folderPath_) return false;
+    WriteWholeFile(path_, bytes);
+    stamp_ = StampOf(bytes);
+    known_ = true;
+    return true;
+}
+
+void TQxUserFile::MoveToUserFolder(const std::optional<std::string>& firstContents) {
+    const std::wstring userPath = UserPath();
+    const std::wstring folder = FolderOf(userPath);
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) throw EQxFileError(FileErrorMessage("Cannot create folder", folder, error));
+    }
+    if (firstContents && !ExamineFile(userPath)) WriteWholeFile(userPath, *firstContents);
+    path_ = userPath;
+    folderRefused_ = false;
+    moved_ = folder;
+}
+
+std::optional<std::wstring> TQxUserFile::TakeMove() {
+    std::optional<std::wstring> moved;
+    moved.swap(moved_);
+    return moved;
 }

@@ -38,7 +38,14 @@ public:
     void Write(const std::string& bytes) {
         file_.Reset(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
-        if (!file_) throw EQxFileError(FileErrorMessage("Cannot create file", target_, GetLastError()));
+        if (!file_) {
+            DWORD error = GetLastError();
+            // The folder does not let this user add a file: not a passing failure but whose
+            // folder it is.
+            if (error == ERROR_ACCESS_DENIED)
+                throw EQxAccessDeniedError(FileErrorMessage("Cannot create file", target_, error));
+            throw EQxFileError(FileErrorMessage("Cannot create file", target_, error));
+        }
         size_t done = 0;
         while (done < bytes.size()) {
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
@@ -62,13 +69,19 @@ public:
 
     // An existing file: the written one takes its place in one step and the old one becomes
     // the backup. `oldBytes` is what the target held, when it could be read.
-    void PlaceOver(DWORD targetAttributes, const std::optional<std::string>& oldBytes) {
+    // A backup that cannot be replaced (read-only, held open by a scanner or an editor)
+    // does not keep the new version from its place: it then goes in without a backup, and
+    // `backupProblem` says why the backup is the older one.
+    void PlaceOver(DWORD targetAttributes, const std::optional<std::string>& oldBytes,
+                   std::optional<std::string>& backupProblem) {
         const std::wstring backup = BackupPathOf(target_);
-        if (!ReplaceFileW(target_.c_str(), path_.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                          nullptr)) {
+        if (!Replace(backup.c_str())) {
             DWORD error = GetLastError();
             RecoverTarget(backup, oldBytes);
-            if (!placed_) throw EQxFileError(FileErrorMessage("Cannot write file", target_, error));
+            if (!placed_ && PathPresent(backup) && PathPresent(target_) && Replace(nullptr))
+                backupProblem = FileErrorMessage(L"\u65B0\u7684\u7248\u672C\u5DF2\u4FDD\u5B58\uFF0C\u4F46\u6CA1\u6709\u5907\u4EFD\uFF1A\u65E0\u6CD5\u66F4\u65B0", backup, error);
+            else if (!placed_)
+                ThrowWriteError(error);
         }
         placed_ = true;
         // A hidden or system file stays one.
@@ -76,6 +89,16 @@ public:
     }
 
 private:
+    bool Replace(const wchar_t* backup) {
+        return ReplaceFileW(target_.c_str(), path_.c_str(), backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                            nullptr) != FALSE;
+    }
+
+    [[noreturn]] void ThrowWriteError(DWORD error) const {
+        if (error == ERROR_ACCESS_DENIED) throw EQxAccessDeniedError(FileErrorMessage("Cannot write file", target_, error));
+        throw EQxFileError(FileErrorMessage("Cannot write file", target_, error));
+    }
+
     // The replace can fail after the old file has left its place (without a backup name, or
     // when the new file could not be moved in); whatever it left, the target gets a whole
     // version back: the old one when the backup is exactly that, else the new one, which
@@ -94,28 +117,54 @@ private:
     bool placed_ = false;
 };
 
+// A crash between writing the new file and putting it in place leaves `<file>.<pid>.new`
+// behind: once that process has ended, nothing will ever take it up.
+bool ProcessHasEnded(DWORD pid) {
+    qx::TKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+    DWORD code = 0;
+    return GetExitCodeProcess(process.Get(), &code) && code != STILL_ACTIVE;
+}
+
+void RemoveLeftoverReplacements(const std::wstring& target) {
+    const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
+    const std::wstring prefix = target.substr(folder.size()) + L".";
+    WIN32_FIND_DATAW found{};
+    qx::TFindHandle search(FindFirstFileW((target + L".*.new").c_str(), &found));
+    if (!search) return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::wstring pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (pid.empty() || pid.size() > 10 || pid.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+        DWORD id = static_cast<DWORD>(std::stoull(pid));
+        if (id != GetCurrentProcessId() && ProcessHasEnded(id)) DeleteFileW((folder + name).c_str());
+    } while (FindNextFileW(search.Get(), &found));
+}
+
 }  // namespace
 
 std::wstring BackupPathOf(const std::wstring& path) { return path + L".bak"; }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes, std::optional<std::string>* previous) {
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, TQxWriteDetails* details) {
     std::optional<DWORD> attributes = ExamineFile(path);
     if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw EQxFileError(FileErrorMessage("Cannot create file", path, ERROR_ACCESS_DENIED));
-    std::optional<std::string> ignored;
-    std::optional<std::string>& oldBytes = previous ? *previous : ignored;
-    oldBytes.reset();
+    TQxWriteDetails ignored;
+    TQxWriteDetails& out = details ? *details : ignored;
+    out = TQxWriteDetails();
     if (attributes) {
-        oldBytes = BytesIfReadable(path);  // what cannot be read is written
-        if (oldBytes == bytes) return false;
+        out.Previous = BytesIfReadable(path);  // what cannot be read is written
+        if (out.Previous == bytes) return false;
         // The user's way of saying the file is not to be changed.
         if (*attributes & FILE_ATTRIBUTE_READONLY)
             throw EQxFileError(FileErrorMessage("Cannot write file", path, ERROR_ACCESS_DENIED));
     }
+    RemoveLeftoverReplacements(path);
     TQxReplacementFile replacement(path);
     replacement.Write(bytes);
     if (attributes)
-        replacement.PlaceOver(*attributes, oldBytes);
+        replacement.PlaceOver(*attributes, out.Previous, out.BackupProblem);
     else
         replacement.PlaceAsNew();
     return true;

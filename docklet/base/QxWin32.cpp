@@ -11,6 +11,10 @@ std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD c
     return std::string(what) + " \"" + qx::Narrow(path) + "\". " + SystemErrorText(code);
 }
 
+std::string FileErrorMessage(std::wstring_view what, const std::wstring& path, DWORD code) {
+    return qx::Narrow(std::wstring(what) + L" \u201C" + path + L"\u201D\u3002") + SystemErrorText(code);
+}
+
 bool FileExists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

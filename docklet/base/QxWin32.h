@@ -4,12 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The system's text for an error code, without the trailing line end.
 std::string SystemErrorText(DWORD code);
 // The message of a file error: what failed, the path in quotes, and the system's reason.
 std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD code);
+std::string FileErrorMessage(std::wstring_view what, const std::wstring& path, DWORD code);
 
 // Lenient tests, for what is only looked for (a sound, a skin to offer): a path that cannot
 // be examined counts as absent.
@@ -26,14 +28,23 @@ std::optional<DWORD> ExamineFile(const std::wstring& path);
 // it exists but cannot be examined or read.
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
 
+// What a write found and could not do besides writing.
+struct TQxWriteDetails {
+    std::optional<std::string> Previous;  // what the file held, if it existed and could be read
+    // The new version is in place, but the backup could not be replaced (read-only, held
+    // open): the message names the backup and the reason. The backup is the older version.
+    std::optional<std::string> BackupProblem;
+};
+
 // Makes the file hold exactly the bytes, safely: a file that holds them already is left
 // untouched (false). Otherwise the bytes go to a new file beside it, which then takes its
 // place in one step, keeping its attributes; the previous version stays beside it as
 // path + ".bak" (one generation, replaced at every write). Whatever fails on the way, the
 // path is left holding the old bytes or the new ones, never neither. EQxFileError when the
-// file cannot be written (also when it is read-only); the path then holds the old bytes.
-// `previous`, when given, receives what the file held before, if it existed and could be read.
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes, std::optional<std::string>* previous = nullptr);
+// file cannot be written (also when it is read-only; EQxAccessDeniedError when the system
+// refuses this user the folder or the file); the path then holds the old bytes. New files
+// that processes no longer running left beside the path are removed first.
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, TQxWriteDetails* details = nullptr);
 // The backup WriteWholeFile keeps of a file.
 std::wstring BackupPathOf(const std::wstring& path);
 

@@ -46,6 +46,7 @@ struct TQxLoadWarnings {
 struct TQxSaveReport {
     std::vector<std::string> Errors;   // per file that was not written: its name and the system's reason
     std::vector<std::string> Notices;  // a version someone else wrote, kept beside the file
+    bool MenusWritten = false;         // "QxMenus.ini" holds the menus in memory now
     bool Saved() const { return Errors.empty(); }
 };
 
@@ -226,7 +227,17 @@ public:
     // default skin, or to no look at all, when the named skin cannot be loaded, reads the
     // rest, and gives the skin's message in the warnings.
     [[nodiscard]] TQxLoadWarnings LoadSettings();
-    void SaveSettings();
+    // Puts the settings in memory to use: the skin (with LoadSettings' fallback) and which
+    // sounds can be played. Nothing is read or written.
+    [[nodiscard]] TQxLoadWarnings ApplySettings();
+    // Writes the settings; what the user should know (as SaveMenus), EQxFileError when the
+    // file cannot be written.
+    std::optional<std::string> SaveSettings();
+
+    // Where the user may not write the docklet folder, the two files live in the user's own
+    // folder (TQxUserFile). Once, after the first of them went there: the message that says
+    // where they are kept now.
+    std::optional<std::string> TakeMoveNotice();
 
     // Each plays its sound when its file existed at the last load; synchronous.
     void PlayMenuOpened() { PlayIfAvailable(SoundMenuOpened); }
@@ -267,6 +278,7 @@ public:
     std::wstring SoundFileNames[SoundCount];
 
 private:
+    std::optional<std::string> WriteNotice(TQxUserFile& file, const std::string& bytes);
     void PlayIfAvailable(TQxSound sound) const {
         if (SoundAvailable[sound]) PlaySound(SoundFileNames[sound]);
     }
@@ -283,6 +295,7 @@ private:
     std::unique_ptr<TQxMenuEngine> engine_;
     std::unique_ptr<TQxFolderIcons> folderIcons_;
     std::unique_ptr<TQxFolderSnapshots> folderSnapshots_;
+    bool moveTold_ = false;
 };
 
 // The text with every CR and LF made a blank: what one line of the menus file can hold.

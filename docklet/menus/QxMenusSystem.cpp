@@ -58,18 +58,41 @@ TQxLoadWarnings TQxMenus::LoadConfiguration() {
 
 TQxSaveReport TQxMenus::SaveConfiguration() {
     TQxSaveReport report;
-    try {
-        SaveSettings();
-    } catch (const EQxFileError& error) {
-        report.Errors.push_back(error.what());
-    }
-    try {
-        if (std::optional<std::string> notice = SaveMenus()) report.Notices.push_back(*notice);
-    } catch (const EQxFileError& error) {
-        report.Errors.push_back(error.what());
+    for (auto save : {&TQxMenus::SaveSettings, &TQxMenus::SaveMenus}) {
+        try {
+            if (std::optional<std::string> notice = (this->*save)()) report.Notices.push_back(*notice);
+            report.MenusWritten = save == &TQxMenus::SaveMenus;
+        } catch (const EQxFileError& error) {
+            report.Errors.push_back(error.what());
+        }
     }
     UnsavedChanges = !report.Saved();
     return report;
+}
+
+std::optional<std::string> TQxMenus::TakeMoveNotice() {
+    std::optional<std::wstring> menus = menusFile_.TakeMove();
+    std::optional<std::wstring> settings = settingsFile_.TakeMove();
+    // The message names both files: the second to move needs no message of its own.
+    if ((!menus && !settings) || moveTold_) return std::nullopt;
+    moveTold_ = true;
+    return qx::Narrow(L"\u60A8\u4E0D\u80FD\u5199\u5165 Qx Menu \u7684\u6587\u4EF6\u5939 \u201C" + dockletFolder_ +
+                      L"\u201D\u3002\u60A8\u7684\u83DC\u5355\u548C\u8BBE\u7F6E\u73B0\u5728\u4FDD\u5B58\u5728 \u201C" +
+                      (menus ? *menus : *settings) + L"\u201D\u3002");
+}
+
+// What the user should know of a write besides its success.
+std::optional<std::string> TQxMenus::WriteNotice(TQxUserFile& file, const std::string& bytes) {
+    TQxUserFile::TWriteResult written = file.Write(bytes);
+    std::string notice;
+    auto add = [&notice](const std::string& part) { notice += (notice.empty() ? "" : "\n\n") + part; };
+    if (written.KeptOtherVersion)
+        add(qx::Narrow(L"\u201C" + file.Path() + L"\u201D\u5728 Qx Menu \u8BFB\u53D6\u4E4B\u540E\u5DF2\u88AB\u5176\u4ED6\u7A0B\u5E8F\u4FEE\u6539\u3002\u60A8\u7684\u66F4\u6539\u5DF2\u4FDD\u5B58\u5728\u5176\u4E2D\uFF1B\u53E6\u4E00\u4E2A\u7248\u672C\u4FDD\u7559\u4E3A\u201C" +
+                       file.BackupPath() + L"\u201D\u3002"));
+    if (written.BackupProblem) add(*written.BackupProblem);
+    if (std::optional<std::string> moved = TakeMoveNotice()) add(*moved);
+    if (notice.empty()) return std::nullopt;
+    return notice;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -79,24 +102,26 @@ std::optional<std::string> TQxMenus::LoadMenus() {
     std::optional<std::string> canonical = ReadMenusFile(menusFile_.Read());
     if (!canonical) return std::nullopt;
     try {
-        menusFile_.Write(*canonical);
+        menusFile_.WriteInPlace(*canonical);
+    } catch (const EQxAccessDeniedError&) {
+        // Not the user's folder to write: the file stays as it is until the user saves.
     } catch (const EQxFileError& error) {
         return std::string(error.what());
     }
     return std::nullopt;
 }
 
-std::optional<std::string> TQxMenus::SaveMenus() {
-    if (!menusFile_.Write(MenusFileBytes()).KeptOtherVersion) return std::nullopt;
-    return "\"" + qx::Narrow(menusFile_.Path()) + "\" had been changed by another program since Qx Menu read it. " +
-           "Your menus are saved in it; the other version is kept as \"" + qx::Narrow(menusFile_.BackupPath()) + "\".";
-}
+std::optional<std::string> TQxMenus::SaveMenus() { return WriteNotice(menusFile_, MenusFileBytes()); }
 
 // ---------------------------------------------------------------------------------------
 // "QxMenu.ini"
 
 TQxLoadWarnings TQxMenus::LoadSettings() {
     ReadSettingsFile(settingsFile_.Read());
+    return ApplySettings();
+}
+
+TQxLoadWarnings TQxMenus::ApplySettings() {
     TQxLoadWarnings warnings;
     warnings.SkinError = LoadSkinOrFallback();
     for (int s = 0; s < SoundCount; ++s) {
@@ -126,7 +151,7 @@ std::optional<std::string> TQxMenus::LoadSkinOrFallback() {
     return failure;
 }
 
-void TQxMenus::SaveSettings() { settingsFile_.Write(SettingsFileBytes()); }
+std::optional<std::string> TQxMenus::SaveSettings() { return WriteNotice(settingsFile_, SettingsFileBytes()); }
 
 // Synchronous, as the menus expect; a file that exists but cannot be played stays silent
 // rather than sounding the system's default beep at every hover.

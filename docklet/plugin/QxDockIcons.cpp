@@ -49,20 +49,34 @@ std::vector<std::wstring> TQxDockIcons::LabelsOpening(int menuIndex) const {
     return labels;
 }
 
-// Only the index in memory moves: the host asks each icon to save it when it saves itself.
+// Only the menus the icons open in memory move; what the host stores for each follows when
+// the menus file holding the deletion is written (MenusWritten), so that a save that fails
+// leaves the stored places matching the file.
 std::vector<std::wstring> TQxDockIcons::MenuDeleted(int menuIndex) {
     std::vector<std::wstring> reset;
     for (const TEntry& entry : icons_) {
         if (entry.Destroyed) continue;
         int index = entry.Icon->MenuIndex();
         if (index == menuIndex) {
-            entry.Icon->SetMenuIndex(0);
+            entry.Icon->FollowMenu(0);
             reset.push_back(qx::Widen(entry.Icon->GetLabel()));
         } else if (index > menuIndex) {
-            entry.Icon->SetMenuIndex(index - 1);
+            entry.Icon->FollowMenu(index - 1);
         }
     }
+    unwrittenDeletions_.push_back(menuIndex);
     return reset;
+}
+
+void TQxDockIcons::MenusWritten() {
+    unwrittenDeletions_.clear();
+    for (const TEntry& entry : icons_) entry.Icon->MenusWritten();
+}
+
+int TQxDockIcons::FileIndexOf(int menuIndex) const {
+    for (auto deleted = unwrittenDeletions_.rbegin(); deleted != unwrittenDeletions_.rend(); ++deleted)
+        if (menuIndex >= *deleted) ++menuIndex;
+    return menuIndex;
 }
 
 TQxDockIcons& QxLiveIcons() {

@@ -35,6 +35,10 @@ public:
 
     std::vector<std::wstring> LabelsOpening(int menuIndex) const override;
     std::vector<std::wstring> MenuDeleted(int menuIndex) override;
+    void MenusWritten() override;
+    // The place in the menus file of the menu at this place in memory: memory has lost the
+    // menus deleted since the file was last written, the file has not.
+    int FileIndexOf(int menuIndex) const;
 
 private:
     struct TEntry {
@@ -46,6 +50,7 @@ private:
     void Release(const TQxMenuSodPlugin* icon);
 
     std::vector<TEntry> icons_;
+    std::vector<int> unwrittenDeletions_;  // places in memory at the time, in order
 };
 
 // The library's one list of icons.

@@ -44,8 +44,13 @@ TQxMenuSodPlugin::TQxMenuSodPlugin(HWND dockletWindow, HINSTANCE moduleInstance,
       hostIniFile_(std::move(hostIniFile)),
       hostIniGroup_(std::move(hostIniGroup)) {}
 
+void TQxMenuSodPlugin::SetMenuIndex(int menuIndex) {
+    menuIndex_ = menuIndex;
+    storedIndex_ = QxLiveIcons().FileIndexOf(menuIndex);
+}
+
 void TQxMenuSodPlugin::InitializeNewIcon() {
-    menuIndex_ = 0;
+    SetMenuIndex(0);
     SetLabel(QxNewIconLabel);
     SetImageFile(GetRootFolder() + QxNewIconImage);
     RunSetup();
@@ -54,13 +59,13 @@ void TQxMenuSodPlugin::InitializeNewIcon() {
 void TQxMenuSodPlugin::LoadFromHostIni() {
     char value[1024] = "";
     GetPrivateProfileStringA(hostIniGroup_.c_str(), QxMenuIndexKey, "", value, sizeof value, hostIniFile_.c_str());
-    menuIndex_ = QxParseMenuIndex(value);
+    menuIndex_ = storedIndex_ = QxParseMenuIndex(value);
 }
 
 void TQxMenuSodPlugin::SaveToHostIni(const std::string& hostIniFile, const std::string& hostIniGroup) {
     hostIniFile_ = hostIniFile;
     hostIniGroup_ = hostIniGroup;
-    WritePrivateProfileStringA(hostIniGroup_.c_str(), QxMenuIndexKey, std::to_string(menuIndex_).c_str(),
+    WritePrivateProfileStringA(hostIniGroup_.c_str(), QxMenuIndexKey, std::to_string(storedIndex_).c_str(),
                                hostIniFile_.c_str());
 }
 

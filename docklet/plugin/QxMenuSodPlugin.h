@@ -33,7 +33,13 @@ public:
     const std::string& HostIniFile() const { return hostIniFile_; }
     const std::string& HostIniGroup() const { return hostIniGroup_; }
     int MenuIndex() const override { return menuIndex_; }
-    void SetMenuIndex(int menuIndex) override { menuIndex_ = menuIndex; }
+    // The user chose the menu: it is stored by its place in the menus file.
+    void SetMenuIndex(int menuIndex) override;
+    // The menu it opens moved in memory (a menu before it was deleted, or its own): the
+    // stored place stays the one the menus file gives until the file is written.
+    void FollowMenu(int menuIndex) { menuIndex_ = menuIndex; }
+    // The menus file now holds the menus as memory does: the stored place follows.
+    void MenusWritten() { storedIndex_ = menuIndex_; }
 
     // A freshly added icon: menu 0, the new-icon label and image, then the setup dialog.
     void InitializeNewIcon();
@@ -68,5 +74,6 @@ private:
     HINSTANCE moduleInstance_;
     std::string hostIniFile_;
     std::string hostIniGroup_;
-    int menuIndex_ = 0;
+    int menuIndex_ = 0;    // the menu it opens, by its place in the menus in memory
+    int storedIndex_ = 0;  // the same by its place in the menus file, as the host keeps it
 };

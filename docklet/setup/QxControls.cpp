@@ -78,6 +78,8 @@ void TQxControl::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE
 
 void TQxControl::Focus() { SetFocus(handle_); }
 
+void TQxEdit::SetReadOnly(bool readOnly) { SendMessageW(handle_, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0); }
+
 bool TQxControl::Focused() const { return GetFocus() == handle_; }
 
 void TQxControl::SetParent(HWND parent, const RECT& bounds) {

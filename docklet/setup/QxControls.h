@@ -59,6 +59,8 @@ public:
 class TQxEdit : public TQxControl {
 public:
     void Create(HWND parent, int id, const RECT& bounds, HFONT font, bool readOnly = false);
+    // The text can be read and selected but not changed.
+    void SetReadOnly(bool readOnly);
 };
 
 class TQxButton : public TQxControl {

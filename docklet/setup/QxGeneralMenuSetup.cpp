@@ -14,6 +14,10 @@ const wchar_t* const kSoundCaptions[SoundCount] = {
     L"声音:打开菜单:", L"声音:打开子菜单:", L"声音:执行命令 :", L"声音:命令失败:", L"声音:选择项目:",
 };
 const wchar_t kSkinFilter[] = L"Skin ini files\0*.ini\0All files\0*.*\0";
+// After the reason a settings file could not be written.
+const wchar_t* const kNotSavedSuffix =
+    L"\n\n\u8BBE\u7F6E\u5DF2\u5728\u4F7F\u7528\uFF0C\u4F46\u5C1A\u672A\u4FDD\u5B58\uFF1B"
+    L"\u5173\u95ED Qx Menu \u8BBE\u7F6E\u5BF9\u8BDD\u6846\u65F6\u5C06\u518D\u6B21\u5C1D\u8BD5\u4FDD\u5B58\u3002";
 const wchar_t kSoundFilter[] = L"WAV Files\0*.wav\0All files\0*.*\0";
 
 // "0 ms" to "990 ms", "1 s", and an empty line.
@@ -35,7 +39,7 @@ void TGeneralSetupForm::Execute(TQxSetupIcon& plugin, HWND owner) {
     plugin_ = &plugin;
     updating_ = false;
     writeError_.clear();
-    writeErrorShown_ = false;
+    changed_ = false;
     ShowModal(owner);
 }
 
@@ -102,27 +106,36 @@ void TGeneralSetupForm::AnyDataChange() {
     std::wstring typed = skin_.Text();
     std::wstring problem = SkinProblem(typed);
     if (problem.empty()) menus_.SkinFileName = typed;
-    if (!WriteSettings()) return;
-    TQxLoadWarnings warnings = menus_.LoadSettings();
+    changed_ = true;
+    TQxLoadWarnings warnings = menus_.ApplySettings();
     if (problem.empty() && warnings.SkinError) problem = qx::Widen(*warnings.SkinError);
     ShowStatus(problem);
 }
 
-bool TGeneralSetupForm::WriteSettings() {
+// The file is written once, as the dialog closes: what the user sees in between is the
+// settings in memory, which the menus show at once.
+bool TGeneralSetupForm::QueryClose() {
+    if (!changed_) return true;
+    std::optional<std::string> notice;
+    if (WriteSettings(notice)) {
+        if (notice) QxDialogMessage(Handle(), qx::Widen(*notice), MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    QxDialogMessage(Handle(), writeError_ + kNotSavedSuffix, MB_OK | MB_ICONERROR);
+    return true;
+}
+
+bool TGeneralSetupForm::WriteSettings(std::optional<std::string>& notice) {
     try {
-        menus_.SaveSettings();
+        notice = menus_.SaveSettings();
         writeError_.clear();
+        changed_ = false;
         return true;
     } catch (const EQxFileError& error) {
         menus_.UnsavedChanges = true;
         writeError_ = qx::Widen(error.what());
     }
     ShowStatus(std::wstring());
-    // At every keystroke the same failure again: the box once, the line until it mends.
-    if (!writeErrorShown_) {
-        writeErrorShown_ = true;
-        QxDialogMessage(Handle(), writeError_, MB_OK | MB_ICONERROR);
-    }
     return false;
 }
 
@@ -130,8 +143,10 @@ void TGeneralSetupForm::ShowStatus(const std::wstring& skinProblem) {
     skinStatus_.SetText(writeError_.empty() ? skinProblem : writeError_);
 }
 
+// No box may hold up the end of the session: what cannot be written stays marked unsaved.
 void TGeneralSetupForm::SessionEnding() {
-    if (!writeError_.empty() && WriteSettings()) ShowStatus(SkinProblem(menus_.SkinFileName));
+    std::optional<std::string> ignored;
+    if (changed_) (void)WriteSettings(ignored);
 }
 
 std::wstring TGeneralSetupForm::SkinsFolder() const { return menus_.DockletFolder() + L"SKINS\\"; }

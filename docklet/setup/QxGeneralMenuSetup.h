@@ -1,10 +1,11 @@
 #pragma once
 // The general settings dialog: the skin, the hover delay and the five event sounds of the one
-// live configuration. Every change is written to "QxMenu.ini" and read back at once; there is
-// nothing to confirm. A skin name that names no skin file is not used: the line beside the
+// live configuration. Every change is put to use at once in memory, and "QxMenu.ini" is
+// written once, when the dialog closes (or the session ends); there is nothing to confirm. A skin name that names no skin file is not used: the line beside the
 // field says so, and the skin in use (and in the file) stays the last one that was found.
-// A file that cannot be written is said once per dialog in a box, and on that line until a
-// write succeeds; the settings stay in memory, marked unsaved.
+// A file that cannot be written is said in a box as the dialog closes; the settings stay in
+// memory, marked unsaved, and the next save of the configuration tries again. A version
+// another program wrote meanwhile is kept as the backup, and the box says so.
 #include "QxControls.h"
 #include "QxDialog.h"
 #include "QxMenus.h"
@@ -28,19 +29,21 @@ public:
 
     // Fills the controls from the configuration, with Updating set.
     void LoadControls();
-    // Takes every field into the configuration, then saves and reloads the settings. The delay
-    // is taken only once the user has picked a line: a value the list does not hold stays.
+    // Takes every field into the configuration and puts it to use. The delay is taken only
+    // once the user has picked a line: a value the list does not hold stays.
     void AnyDataChange();
 
 protected:
     void CreateControls() override;
     void Shown() override;
     HBRUSH ControlColors(HWND control, HDC dc) override;
+    bool QueryClose() override;
     void SessionEnding() override;
 
 private:
-    // SaveSettings; false, with the reason on the status line, when the file was not written.
-    bool WriteSettings();
+    // SaveSettings (what the user should know in `notice`); false, with the reason on the
+    // status line, when the file was not written.
+    bool WriteSettings(std::optional<std::string>& notice);
     void ShowStatus(const std::wstring& skinProblem);
     void CreateSoundRow(int sound, int top);
     void SelectSkinClick();
@@ -55,8 +58,8 @@ private:
     TQxMenus& menus_;
     TQxSetupIcon* plugin_ = nullptr;
     bool updating_ = false;
+    bool changed_ = false;     // settings in memory that the file does not hold yet
     std::wstring writeError_;  // why the last write failed; empty once one succeeds
-    bool writeErrorShown_ = false;
 
     TQxLabel labelSkin_;
     TQxEdit skin_;

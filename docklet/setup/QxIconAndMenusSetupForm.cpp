@@ -2,6 +2,7 @@
 
 #include "QxErrorBox.h"
 #include "QxGeneralMenuSetup.h"
+#include "QxMenuIcons.h"
 #include "QxMenus.h"
 #include "QxMenusEditorPane.h"
 #include "QxSetupControlIds.h"
@@ -49,6 +50,7 @@ void TFormQxMenuSetup::MarkModified() {
 
 TQxSaveReport TFormQxMenuSetup::Save() {
     TQxSaveReport report = menus_.SaveConfiguration();
+    if (report.MenusWritten) icons_->MenusWritten();
     if (report.Saved()) {
         modified_ = false;
         saved_ = true;

@@ -12,5 +12,8 @@ public:
     virtual std::vector<std::wstring> LabelsOpening(int menuIndex) const = 0;
     // The menu at this place is gone: icons that opened a later one follow it one place up,
     // and those that opened it open the first menu. Gives the labels of the latter.
+    // The places that the host stores for the icons change only with the menus file: when
+    // it is written (MenusWritten), so that a failed save keeps them matching the file.
     virtual std::vector<std::wstring> MenuDeleted(int menuIndex) = 0;
+    virtual void MenusWritten() = 0;
 };

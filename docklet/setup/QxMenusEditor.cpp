@@ -27,6 +27,9 @@ TQxEditorPanels KindPanel(TQxItemKind kind) {
 
 bool IsFolderMenu(const TQxMenu& menu) { return !menu.FolderPath.empty(); }
 
+// A kind this version does not know: the line is written back as the file held it.
+bool KeptAsItIs(const TQxMenuItem& entry) { return !entry.UnknownKindValues.empty(); }
+
 std::wstring Quoted(const std::wstring& text) { return L"\u201C" + text + L"\u201D"; }
 
 // The labels as the user reads them, quoted and listed; an icon without a label still counts.
@@ -93,7 +96,13 @@ TQxEditorView TQxMenusEditor::Refresh() {
                                L" \u4E2A\u83DC\u5355\u9879\u4E0D\u4F1A\u4FDD\u5B58\u3002";
         }
     }
-    if (TQxMenuItem* entry = SelectedEntry()) view.Entry = FieldsOf(*entry);
+    if (TQxMenuItem* entry = SelectedEntry()) {
+        view.Entry = FieldsOf(*entry);
+        if (KeptAsItIs(*entry))
+            view.Status = L"\u6B64\u83DC\u5355\u9879\u6765\u81EA\u66F4\u65B0\u7248\u672C\u7684 Qx Menu\uFF0C"
+                          L"\u8FD9\u91CC\u6309\u539F\u6837\u4FDD\u7559\uFF0C\u4E0D\u80FD\u7F16\u8F91\uFF1B"
+                          L"\u53EF\u4EE5\u79FB\u52A8\u6216\u5220\u9664\u5B83\u3002";
+    }
     return view;
 }
 
@@ -146,6 +155,7 @@ TQxEntryFields TQxMenusEditor::FieldsOf(const TQxMenuItem& entry) const {
     fields.ShowMode = entry.ShowMode;
     fields.SubmenuIndex = entry.Submenu ? menus_.IndexOfMenu(entry.Submenu) : -1;
     fields.FolderPath = entry.FolderPath;
+    fields.KeptAsItIs = KeptAsItIs(entry);
     return fields;
 }
 
@@ -202,7 +212,7 @@ template <typename TChange>
 void TQxMenusEditor::EditEntry(TChange change) {
     if (owner_.Updating()) return;
     TQxMenuItem* entry = SelectedEntry();
-    if (!entry) return;
+    if (!entry || KeptAsItIs(*entry)) return;
     if (!change(*entry)) return;
     Changed();
 }
@@ -402,7 +412,7 @@ void TQxMenusEditor::MoveMenuItemDownClick() {
 
 void TQxMenusEditor::LoadMenuItemImage(const std::wstring& rootFolder, const std::wstring& chosenPath) {
     TQxMenuItem* entry = SelectedEntry();
-    if (!entry) return;
+    if (!entry || KeptAsItIs(*entry)) return;
     // A picture chosen now that cannot be shown is not taken.
     entry->Image = menus_.ImageFromFile(QxHostImagePath(rootFolder, chosenPath));
     entry->ImagePath = entry->Image ? entry->Image->FilePath : std::wstring();

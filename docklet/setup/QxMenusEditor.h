@@ -84,6 +84,9 @@ struct TQxEntryFields {
     int ShowMode = 0;
     int SubmenuIndex = -1;  // the submenu's line in the submenu list, -1 for none
     std::wstring FolderPath;
+    // An entry of a kind a newer version wrote: kept as the file holds it, nothing of it can
+    // be changed here (it can still be moved or deleted as a whole).
+    bool KeptAsItIs = false;
 };
 
 // What the editor's controls show after a refresh.

@@ -223,6 +223,9 @@ void TQxMenusEditorPane::ShowPanels(TQxEditorPanels panels) {
 }
 
 void TQxMenusEditorPane::ShowEntry(const TQxEntryFields& fields) {
+    menuItemName_.SetReadOnly(fields.KeptAsItIs);
+    loadMenuItemImage_.SetEnabled(!fields.KeptAsItIs);
+    menuItemKind_.SetEnabled(!fields.KeptAsItIs);
     Show(menuItemName_, fields.Name);
     Show(menuItemImage_, fields.ImageFileName);
     menuItemKind_.SetItemIndex(fields.Kind);

@@ -446,6 +446,11 @@ TQxMenuAccessibility::~TQxMenuAccessibility() { Disconnect(); }
 bool TQxMenuAccessibility::Answer(TQxMessage& m) {
     // The id arrives in the low 32 bits, sign-extended on some systems and not on others.
     if (closed_ || static_cast<LONG>(static_cast<DWORD>(m.LParam)) != OBJID_CLIENT) return false;
+    if (!apartment_) apartment_.emplace();
+    if (apartment_->Refused()) {
+        apartment_.reset();
+        return false;
+    }
     if (!object_) object_ = qx::TComPtr<TQxMenuAccessibleObject>(new TQxMenuAccessibleObject(window_));
     m.Result = LresultFromObject(__uuidof(IAccessible), m.WParam, static_cast<IAccessible*>(object_.Get()));
     return true;
@@ -469,6 +474,11 @@ void TQxMenuAccessibility::Highlighted(int hit) const {
 }
 
 void TQxMenuAccessibility::Disconnect() noexcept {
+    DisconnectObject();
+    apartment_.reset();
+}
+
+void TQxMenuAccessibility::DisconnectObject() noexcept {
     if (!object_) return;
     object_->Disconnect();
     // Other processes' references go now; their calls fail in COM from here on.

@@ -7,11 +7,14 @@
 // The object is a COM object handed to other processes; it can outlive its window. The
 // window cuts it off as it goes: from then on every call answers RPC_E_DISCONNECTED and the
 // object holds nothing of the window.
+#include "QxComApartment.h"
 #include "QxComPtr.h"
 #include "QxWindow.h"
 
 #include <windows.h>
 #include <oleacc.h>
+
+#include <optional>
 
 class TQxMenuWindow;
 class TQxMenuAccessibleObject;
@@ -26,6 +29,9 @@ public:
 
     // WM_GETOBJECT: the client object (made at the first request) for OBJID_CLIENT; false
     // for any other object, which the system answers, and for every object once Closed.
+    // The object is handed out from an apartment-threaded COM on the window's thread, which
+    // it keeps until the object is disconnected, so that readers' calls arrive on that
+    // thread; on a thread in the multi-threaded apartment it is not handed out (false).
     bool Answer(TQxMessage& message);
     // The window shows its first frame: the cascade begins with the first window.
     void Opened(bool firstOfCascade) const;
@@ -38,8 +44,10 @@ public:
 
 private:
     void Disconnect() noexcept;
+    void DisconnectObject() noexcept;
 
     TQxMenuWindow& window_;
+    std::optional<qx::TComApartment> apartment_;  // while the object is handed out
     qx::TComPtr<TQxMenuAccessibleObject> object_;
     bool closed_ = false;
 };

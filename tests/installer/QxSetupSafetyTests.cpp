@@ -11,6 +11,7 @@
 
 #include "QxHandle.h"
 #include "QxSetupFixture.h"
+#include "QxSystemObjects.h"
 #include "QxText.h"
 
 using namespace qxtest;
@@ -57,11 +58,27 @@ bool UsersMayChange(const std::wstring& folder) {
     return granted;
 }
 
-// Under Program Files only administrators may write, yet every user saves menus into the
-// docklet's folder: setup gives the Users group modify rights there, and only there. Wine
-// keeps no access lists and its icacls changes nothing: there setup reads the folder's
-// rights back, finds no change and says so with the command it ran.
-TEST_F(SetupSafety, UnderProgramFilesUsersMayChangeTheDockletsFolder) {
+// Whether every entry of the folder's access list came down from the folders above it.
+bool KeepsOnlyInheritedRights(const std::wstring& folder) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool inherited = true;
+    for (DWORD i = 0; acl && i < acl->AceCount && inherited; ++i) {
+        ACE_HEADER* ace = nullptr;
+        inherited = GetAce(acl, i, reinterpret_cast<void**>(&ace)) && (ace->AceFlags & INHERITED_ACE);
+    }
+    LocalFree(descriptor);
+    return inherited;
+}
+
+// The docklet's folder holds the library every user's dock loads and the uninstaller an
+// administrator runs: under Program Files as anywhere else, setup grants no one any right
+// on it, and runs no icacls. (Wine keeps no access lists, so there only the first holds; on
+// Windows the folder keeps only the rights it inherits.)
+TEST_F(SetupSafety, UnderProgramFilesTheDockletsFolderKeepsTheRightsItInherits) {
     const std::wstring programDock =
         KnownFolder(CSIDL_PROGRAM_FILESX86) + L"\\Qx Test Dock " + std::to_wstring(GetCurrentProcessId());
     struct RemovedAfter {
@@ -72,20 +89,14 @@ TEST_F(SetupSafety, UnderProgramFilesUsersMayChangeTheDockletsFolder) {
     const std::wstring setup = L"\"" + DistFolder() + L"\\QxMenu-setup.exe\" /S /D=";
     const std::vector<std::pair<std::wstring, std::wstring>> environment = {{L"TEMP", temp}, {L"TMP", temp}};
 
-    ProcessRun elsewhere = RunAndWait(setup + dock, work, 240000, environment);
-    EXPECT_EQ(elsewhere.exitCode, 0u) << elsewhere.output;
-    EXPECT_FALSE(Contains(elsewhere.output, L"icacls")) << "a folder elsewhere keeps its rights";
-    EXPECT_FALSE(UsersMayChange(DockletFolder()));
-
     ProcessRun underPrograms = RunAndWait(setup + programDock, work, 240000, environment);
     EXPECT_EQ(underPrograms.exitCode, 0u) << underPrograms.output;
     const std::wstring docklet = programDock + L"\\Docklets\\QxMenu";
-    if (!UsersMayChange(docklet)) {
-        EXPECT_TRUE(Contains(underPrograms.output, L"Could not let users change " + docklet)) << underPrograms.output;
-        EXPECT_TRUE(Contains(underPrograms.output, L"\"icacls \"" + docklet + L"\" /grant *S-1-5-32-545:(OI)(CI)M\""))
-            << underPrograms.output;
-    }
-    EXPECT_FALSE(UsersMayChange(programDock)) << "nothing above the docklet's folder";
+    EXPECT_TRUE(Exists(docklet + L"\\QxMenu.dll"));
+    EXPECT_FALSE(Contains(underPrograms.output, L"icacls")) << underPrograms.output;
+    EXPECT_FALSE(UsersMayChange(docklet));
+    if (!RunningUnderWine()) EXPECT_TRUE(KeepsOnlyInheritedRights(docklet));
+    EXPECT_FALSE(UsersMayChange(programDock)) << "nor anything above it";
     ASSERT_TRUE(UninstallSilently().finished);
     EXPECT_FALSE(Exists(docklet));
 }
@@ -219,22 +230,23 @@ TEST_F(SetupSafety, UninstallKeepsTheSkinsAndBackupsTheUserChanged) {
     EXPECT_EQ(ReadBytes(DockletFolder() + L"\\SKINS\\QxSkinMenuDark.ini"), "tuned");
 }
 
-// A dock that is no Unicode program saved the user's menus into the VirtualStore: the
-// uninstaller compares that copy, keeps it in the docklet's folder, where the user finds it,
-// and removes the untouched one.
-TEST_F(SetupSafety, UninstallKeepsAChangedVirtualStoreCopyInTheDockletsFolder) {
+// The user's menus in the user's own folders are the user's data, which an uninstall leaves
+// alone: here the VirtualStore copy an older version's saves made. What a save left behind
+// when its process ended half way goes with the docklet's folder.
+TEST_F(SetupSafety, UninstallLeavesTheUsersOwnCopiesAndRemovesLeftoverNewFiles) {
     ASSERT_EQ(Setup(SilentBoth()).exitCode, 0u);
     const std::wstring virtualStore =
         KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\VirtualStore\\" + DockletFolder().substr(3);
     MakeFolders(virtualStore);
     const std::string menus = Utf16Le(L"[Saved by a legacy dock]\r\n");
     WriteBytes(virtualStore + L"\\QxMenus.ini", menus);
+    WriteBytes(DockletFolder() + L"\\QxMenus.ini.4242.new", "half a save");
     ProcessRun removal = UninstallSilently();
+    const std::string kept = ReadBytes(virtualStore + L"\\QxMenus.ini");
     DeleteTree(KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\VirtualStore\\" + root.Path().substr(3));
     ASSERT_TRUE(removal.finished);
-    EXPECT_EQ(ListTree(DockletFolder()), std::vector<std::wstring>{L"QxMenus.ini"});
-    EXPECT_EQ(ReadBytes(DockletFolder() + L"\\QxMenus.ini"), menus);
-    EXPECT_FALSE(Exists(virtualStore + L"\\QxMenus.ini"));
+    EXPECT_FALSE(Exists(DockletFolder())) << "nothing of ours is left in the docklet's folder";
+    EXPECT_EQ(kept, menus);
 }
 
 // The dock hands the docklet its folder in the system code page: a folder whose name it

@@ -42,10 +42,12 @@ enum class ReplaceEffect {
     TargetMovedToBackup  // the old file became the backup, the new one not moved in (1177)
 };
 
-// Every ReplaceFileW fails with `error` after doing `effect`.
+// Every ReplaceFileW fails with `error` after doing `effect`; with `onlyWithBackup`, only
+// those that name a backup (as Windows refuses a backup it cannot replace) and the others
+// go to the system.
 class ReplaceFails {
 public:
-    ReplaceFails(HMODULE module, DWORD error, ReplaceEffect effect);
+    ReplaceFails(HMODULE module, DWORD error, ReplaceEffect effect, bool onlyWithBackup = false);
     ~ReplaceFails();
     ReplaceFails(const ReplaceFails&) = delete;
     ReplaceFails& operator=(const ReplaceFails&) = delete;
@@ -59,8 +61,53 @@ private:
 
     DWORD error_;
     ReplaceEffect effect_;
+    bool onlyWithBackup_;
     int calls_ = 0;
     ImportPatch patch_;
+};
+
+// The user's folders as the shell names them (SHGetFolderPathW): the roaming and the local
+// application data go to folders of the test's own, so that nothing of the test's user
+// changes and the files a test leaves there are its own.
+class UserFoldersAt {
+public:
+    UserFoldersAt(HMODULE module, std::wstring roaming, std::wstring local);
+    ~UserFoldersAt();
+    UserFoldersAt(const UserFoldersAt&) = delete;
+    UserFoldersAt& operator=(const UserFoldersAt&) = delete;
+    bool Patched() const { return patch_.Patched(); }
+
+private:
+    static HRESULT WINAPI FolderPath(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR path) noexcept;
+    std::wstring roaming_;
+    std::wstring local_;
+    ImportPatch patch_;
+};
+
+// How a folder shows that this user may read it but not add files (Program Files for a
+// standard user): its access list says so to AccessCheck, or the system refuses the files
+// created for writing in it (not below it) with access denied, as a save learns it.
+enum class ReadOnlyBy { Rights, Writes };
+
+class FolderReadOnly {
+public:
+    FolderReadOnly(HMODULE module, std::wstring folder, ReadOnlyBy by);
+    ~FolderReadOnly();
+    FolderReadOnly(const FolderReadOnly&) = delete;
+    FolderReadOnly& operator=(const FolderReadOnly&) = delete;
+    bool Patched() const { return rights_.Patched() && create_.Patched(); }
+    int RefusedWrites() const { return refused_; }
+
+private:
+    static BOOL WINAPI Check(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired, PGENERIC_MAPPING mapping,
+                             PPRIVILEGE_SET privileges, LPDWORD privilegesSize, LPDWORD granted, LPBOOL status) noexcept;
+    static HANDLE WINAPI Create(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                DWORD flags, HANDLE templateFile) noexcept;
+    std::wstring folder_;  // ending with a backslash
+    ReadOnlyBy by_;
+    int refused_ = 0;
+    ImportPatch rights_;
+    ImportPatch create_;
 };
 
 }  // namespace qxtest

@@ -19,6 +19,9 @@ size_t UserObjectCount();
 // The threads the process runs now.
 size_t ThreadCount();
 
+// Whether the program runs under Wine, whose system lacks what a check names (access lists).
+bool RunningUnderWine();
+
 // A single-threaded COM apartment for the calling thread, for the test's scope.
 class ComApartment {
 public:

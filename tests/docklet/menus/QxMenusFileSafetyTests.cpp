@@ -4,6 +4,7 @@
 // happens, the path holds a whole version and nothing the user made is lost.
 #include "QxError.h"
 #include "QxFileFailures.h"
+#include "QxHandle.h"
 #include "QxMenusFixture.h"
 #include "QxTempFiles.h"
 #include "QxText.h"
@@ -96,7 +97,8 @@ TEST_F(MenusFileSafety, AReplaceThatFailsHalfWayLeavesAWholeVersionAtThePath) {
                 EXPECT_NO_THROW(menus.SaveMenus());
             else
                 EXPECT_THROW(menus.SaveMenus(), EQxFileError);
-            EXPECT_EQ(replace.Calls(), 1);
+            // A second try, without the backup, where the backup may be what failed.
+            EXPECT_GE(replace.Calls(), 1);
         }
         if (!c.saved) {
             EXPECT_EQ(ReadBytes(FilePath()), old);
@@ -104,6 +106,70 @@ TEST_F(MenusFileSafety, AReplaceThatFailsHalfWayLeavesAWholeVersionAtThePath) {
         EXPECT_TRUE(StrayFiles().empty()) << qxtest::Utf8(StrayFiles().front());
         EXPECT_EQ(Reloaded(), (Lines{c.saved ? L"[New]" : L"[Old]", L"  separator 'k'"}));
     }
+}
+
+// A backup that cannot be replaced (held open by a scanner, marked read-only) keeps the
+// older version, but never the new one from its place: the save is done, and says which
+// backup it could not renew and why. (Wine replaces a read-only backup anyway; Windows
+// refuses it with access denied, which a seam answers for it.)
+TEST_F(MenusFileSafety, ABackupThatCannotBeReplacedDoesNotBlockTheSave) {
+    struct Case {
+        const char* what;
+        bool readOnly;  // else held open without sharing
+    };
+    const Case cases[] = {{"a backup held open", false}, {"a read-only backup", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({L"[Old]", L"k = \"S\""});
+        menus.Menus(0)->Name = L"Older";
+        menus.SaveMenus();
+        const std::string backup = ReadBytes(BackupPath());
+        menus.Menus(0)->Name = L"New";
+        std::optional<std::string> notice;
+        {
+            qx::TKernelHandle held;
+            std::optional<qxtest::ReplaceFails> refused;
+            if (c.readOnly) {
+                SetFileAttributesW(BackupPath().c_str(), FILE_ATTRIBUTE_READONLY);
+                refused.emplace(GetModuleHandleW(nullptr), ERROR_ACCESS_DENIED, qxtest::ReplaceEffect::Nothing, true);
+            } else {
+                held.Reset(CreateFileW(BackupPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            }
+            ASSERT_NO_THROW(notice = menus.SaveMenus());
+        }
+        SetFileAttributesW(BackupPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(Reloaded().front(), L"[New]");
+        EXPECT_EQ(ReadBytes(BackupPath()), backup) << "the older backup stays";
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_NE(notice->find(qx::Narrow(BackupPath())), std::string::npos) << *notice;
+        EXPECT_TRUE(StrayFiles().empty()) << qxtest::Utf8(StrayFiles().front());
+        DeleteFileW(BackupPath().c_str());
+    }
+}
+
+// A save cut short by the end of its process leaves its new file beside the menus; the next
+// save removes those of processes that have ended, and leaves a running one's alone.
+TEST_F(MenusFileSafety, NewFilesLeftByProcessesThatEndedGoAtTheNextSave) {
+    Load({L"[Main]", L"k = \"S\""});
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION ended{}, running{};
+    std::wstring command = L"\"" + qxtest::ExeFolder() + L"\\qxmenus_tests.exe\" --gtest_filter=-*";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ended));
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &running));
+    qx::TKernelHandle endedProcess(ended.hProcess), endedThread(ended.hThread);
+    qx::TKernelHandle runningProcess(running.hProcess), runningThread(running.hThread);
+    WaitForSingleObject(endedProcess.Get(), 120000);
+    const std::wstring leftover = FilePath() + L"." + std::to_wstring(ended.dwProcessId) + L".new";
+    const std::wstring gone = FilePath() + L".4294967290.new";  // no such process
+    const std::wstring busy = FilePath() + L"." + std::to_wstring(running.dwProcessId) + L".new";
+    for (const std::wstring& path : {leftover, gone, busy}) qxtest::WriteBytes(path, "half a save");
+    menus.Menus(0)->Name = L"Renamed";
+    menus.SaveMenus();
+    TerminateProcess(runningProcess.Get(), 0);
+    EXPECT_EQ(GetFileAttributesW(leftover.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(gone.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(busy.c_str()), INVALID_FILE_ATTRIBUTES) << "its save may still finish";
 }
 
 // ---- Reading: only "not found" is missing ----
@@ -208,7 +274,7 @@ TEST_F(MenusFileSafety, ASaveOverSomeoneElsesVersionKeepsItAsTheBackupAndSaysSo)
     menus.Menus(0)->Name = L"Mine";
     std::optional<std::string> notice = menus.SaveMenus();
     ASSERT_TRUE(notice.has_value());
-    EXPECT_NE(notice->find(qx::Narrow(FilePath()) + "\""), std::string::npos) << *notice;
+    EXPECT_NE(notice->find(qx::Narrow(FilePath())), std::string::npos) << *notice;
     EXPECT_NE(notice->find(qx::Narrow(BackupPath())), std::string::npos) << *notice;
     EXPECT_EQ(ReadBytes(BackupPath()), theirs);
     EXPECT_EQ(Reloaded().front(), L"[Mine]");

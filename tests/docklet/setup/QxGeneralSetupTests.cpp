@@ -1,6 +1,6 @@
-// The general settings dialog, opened from the icon-and-menus dialog: every change saved and
-// read back at once, the delay list, pickers that keep file names only, and a skin name that
-// is typed without a box at every letter.
+// The general settings dialog, opened from the icon-and-menus dialog: every change used at
+// once and written once as the dialog closes, the delay list, pickers that keep file names
+// only, and a skin name that is typed without a box at every letter.
 #include "QxMenuSkinFiles.h"
 #include "QxSetupHarness.h"
 #include "QxTempFiles.h"
@@ -74,6 +74,7 @@ TEST_F(GeneralSetup, TheDelayListStoresItsLineNumber) {
                 PickLine(list, c.picked);
             else
                 SetEditText(Control(dialog, IdFirstSoundEdit + 4), L"tick.wav");
+            Click(Control(dialog, IDOK));
             EXPECT_EQ(Setting(L"Auto Open Delay (in 10ms)"), std::wstring(L"Auto Open Delay (in 10ms) = ") + c.saved);
         });
     }
@@ -121,12 +122,13 @@ TEST_F(GeneralSetup, PickersStoreFileNamesOnly) {
             DWORD wanted = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
             EXPECT_EQ(request.flags & wanted, wanted);
             EXPECT_EQ(TextOf(Control(dialog, c.edit)), c.chosen);
-            EXPECT_EQ(Setting(c.key), c.key + L" = \"" + c.chosen + L"\"");
         }
         // A cancelled pick changes nothing.
         answer.Answer.clear();
         Click(Control(dialog, IdFirstSoundButton));
         EXPECT_EQ(TextOf(Control(dialog, IdFirstSoundEdit)), L"open.wav");
+        Click(Control(dialog, IDOK));
+        for (const Case& c : cases) EXPECT_EQ(Setting(c.key), c.key + L" = \"" + c.chosen + L"\"");
     });
     EXPECT_TRUE(boxes.Caught().empty());
 }
@@ -147,31 +149,61 @@ TEST_F(GeneralSetup, ASkinNameTypedLetterByLetterIsUsedOnlyOnceItNamesASkin) {
             TypeText(skin, name.substr(typed - 1, 1));
             std::wstring prefix = name.substr(0, typed);
             ASSERT_EQ(TextOf(skin), prefix);
-            if (typed < name.size()) {
-                EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
-                EXPECT_EQ(Setting(L"Skin File Name"), good);
-            }
+            if (typed < name.size()) EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
         }
         EXPECT_EQ(TextOf(status), L"");
-        EXPECT_EQ(Setting(L"Skin File Name"), L"Skin File Name = \"Dark.ini\"");
-        // The other fields go on saving while a broken name stands in the skin field.
+        // The other fields are taken while a broken name stands in the skin field, which
+        // keeps the last skin that was found.
         TypeText(skin, L"x");
         SetEditText(Control(dialog, IdFirstSoundEdit + 4), L"tick.wav");
+        EXPECT_EQ(Setting(L"Skin File Name"), good) << "nothing is written before the dialog closes";
+        Click(Control(dialog, IDOK));
         EXPECT_EQ(Setting(L"Item Selected"), L"Item Selected = \"tick.wav\"");
         EXPECT_EQ(Setting(L"Skin File Name"), L"Skin File Name = \"Dark.ini\"");
     });
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
-// A settings file that cannot be written: the change's error shows in a box over the dialog,
-// which stays open.
-TEST_F(GeneralSetup, AnErrorInAHandlerIsShownAndTheDialogStaysOpen) {
+// Changes are written once, as the dialog closes: the backup then holds the file as it was
+// before the dialog, not one keystroke back; a version another program wrote meanwhile is
+// the one kept as the backup, and a box names it.
+TEST_F(GeneralSetup, TheFileIsWrittenOnceAsTheDialogClosesKeepingAnotherProgramsVersion) {
+    WriteSettings({L"[Settings]", L"Auto Open Delay (in 10ms) = 40"});
+    Reload();
+    const std::wstring file = folders.Docklet() + L"QxMenu.ini";
+    const std::string before = ReadBytes(file);
+    Open([&](HWND dialog) {
+        PickLine(Control(dialog, IdAutoOpenDelay), 3);
+        TypeText(Control(dialog, IdFirstSoundEdit + 4), L"tick.wav");
+        EXPECT_EQ(ReadBytes(file), before) << "nothing is written while the dialog is open";
+        Click(Control(dialog, IDOK));
+        EXPECT_EQ(Setting(L"Item Selected"), L"Item Selected = \"tick.wav\"");
+        EXPECT_EQ(ReadBytes(file + L".bak"), before);
+    });
+    EXPECT_TRUE(boxes.Caught().empty());
+
+    Open([&](HWND dialog) {
+        PickLine(Control(dialog, IdAutoOpenDelay), 5);
+        WriteSettings({L"[Settings]", L"Auto Open Delay (in 10ms) = 77"});  // a text editor's save
+        const std::string theirs = ReadBytes(file);
+        Click(Control(dialog, IDOK));
+        EXPECT_EQ(Setting(L"Auto Open Delay (in 10ms)"), L"Auto Open Delay (in 10ms) = 5");
+        EXPECT_EQ(ReadBytes(file + L".bak"), theirs);
+    });
+    ASSERT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini.bak"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+}
+
+// A settings file that cannot be written: the reason shows in a box as the dialog closes;
+// the settings stay in use and unsaved, and the setup dialog's close writes them.
+TEST_F(GeneralSetup, ASettingsFileThatCannotBeWrittenIsSaidAsTheDialogCloses) {
     WriteSettings({L"[Settings]", L"Auto Open Delay (in 10ms) = 40"});
     std::wstring file = folders.Docklet() + L"QxMenu.ini";
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
     Open([&](HWND dialog) {
         PickLine(Control(dialog, IdAutoOpenDelay), 3);
-        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_TRUE(boxes.Caught().empty());
+        Click(Control(dialog, IDOK));
         ASSERT_EQ(boxes.Caught().size(), 1u);
         EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
         EXPECT_TRUE(boxes.Caught()[0].errorIcon);

@@ -263,6 +263,105 @@ TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
     EXPECT_TRUE(boxes.Caught().empty()) << (boxes.Caught().empty() ? "" : Utf8(boxes.Caught()[0].text));
 }
 
+// The dock stores each icon's menu by its place in the menus file: a deletion whose save
+// failed, closed anyway, leaves the stored places as the file still has them (while the
+// icons go on opening the menus they opened), and they follow once a save writes the file.
+TEST_F(MenusEditor, ADeletedMenuMovesTheStoredPlacesOnlyWithTheFile) {
+    void* instance = IconOver({L"[A]", L"a = \"S\",", L"[B]", L"b = \"S\",", L"[C]", L"c = \"S\","});
+    IconWindow second, third;
+    const std::string ini = HostIni("icon.ini");
+    WritePrivateProfileStringA("Second", "QxMenuIndex", "1", ini.c_str());
+    WritePrivateProfileStringA("Third", "QxMenuIndex", "2", ini.c_str());
+    void* games = docklet.RestoredIcon(second, ini, "Second");
+    void* office = docklet.RestoredIcon(third, ini, "Third");
+    auto stored = [&] {
+        std::vector<std::string> places;
+        for (void* which : {instance, games, office}) {
+            docklet.Save(which, ini, "Saved");
+            places.push_back(qxdock::ReadHostIni(ini, "Saved", "QxMenuIndex"));
+        }
+        return places;
+    };
+    SetFileAttributesW(MenusFile().c_str(), FILE_ATTRIBUTE_READONLY);
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({1});
+        boxes.AnswerWith(IDYES);  // delete B; then close without the save
+        Click(editor(IdDeleteMenu));
+        Click(Control(dialog, IdClose));
+    });
+    ASSERT_EQ(boxes.Caught().size(), 2u) << "the question, then the failed save";
+    EXPECT_EQ(MenusLines()[2], L"[B]") << "the file still holds B";
+    EXPECT_EQ(stored(), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(docklet.LeftClick(office), qxdock::DockletTrue) << "C, as before";
+
+    SetFileAttributesW(MenusFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    boxes.Clear();
+    RightClick(instance, [&](HWND dialog) {
+        EXPECT_TRUE(Editor(dialog).Modified()) << "the unsaved deletion";
+        Click(Control(dialog, IdClose));
+    });
+    EXPECT_EQ(MenusLines()[2], L"[C]");
+    EXPECT_EQ(stored(), (std::vector<std::string>{"0", "0", "1"}));
+}
+
+// The shell's folder browser needs an apartment-threaded COM: the dock's thread without COM
+// gets one for the browser's call, undone after it; a thread in the multi-threaded apartment
+// is told clearly that the browser cannot open, and the folder can still be typed.
+TEST_F(MenusEditor, TheFolderBrowserHasAnApartmentForItsCallOrAClearRefusal) {
+    const std::wstring chosen = L"C:\\windows\\Fonts";
+    void* instance = IconOver({L"[M]", L"docs = \"F\",,\"C:\\windows\\system32\""});
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    ASSERT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "the dock's thread has no COM";
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        HRESULT during = E_FAIL;
+        dialogs.Then([&](HWND browser) {
+            during = CoGetApartmentType(&type, &qualifier);
+            ChooseInFolderBrowser(browser, chosen);
+        });
+        Click(editor(IdMenuItemFolderSelect));
+        EXPECT_EQ(during, S_OK);
+        EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << type;
+        EXPECT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "undone after the call";
+        EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen);
+
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        Click(editor(IdMenuItemFolderSelect));
+        CoUninitialize();
+        EXPECT_EQ(dialogs.Waiting(), 0u);
+        ASSERT_EQ(boxes.Caught().size(), 1u) << "a clear refusal, no browser";
+        EXPECT_NE(boxes.Caught()[0].text.find(L"COM"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+        SetEditText(editor(IdMenuItemFolder), L"C:\\windows");
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"docs = \"F\",,\"C:\\windows\""}));
+}
+
+// An entry of a kind a newer version wrote is kept as the file holds it: its fields cannot
+// be changed nor its picture chosen, the status line says why, and the save writes its line
+// back as it was.
+TEST_F(MenusEditor, AnEntryOfAKindFromANewerVersionIsKeptAsItIs) {
+    const std::wstring future = L"later = \"Z\",\"pic.png\",\"what\",\"ever\"";
+    void* instance = IconOver({L"[M]", future, L"b = \"S\","});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        EXPECT_FALSE(IsWindowEnabled(editor(IdLoadMenuItemImage)));
+        EXPECT_FALSE(IsWindowEnabled(editor(IdMenuItemKind)));
+        EXPECT_TRUE(GetWindowLongW(editor(IdMenuItemName), GWL_STYLE) & ES_READONLY);
+        EXPECT_NE(TextOf(editor(IdMenusEditorStatus)).find(L"\u66F4\u65B0\u7248\u672C"), std::wstring::npos)
+            << Utf8(TextOf(editor(IdMenusEditorStatus)));
+        SetEditText(editor(IdMenuItemName), L"renamed");  // as a program would; the model refuses it
+        editor.Select({0, 1});
+        EXPECT_TRUE(IsWindowEnabled(editor(IdLoadMenuItemImage))) << "an ordinary entry again";
+        EXPECT_FALSE(GetWindowLongW(editor(IdMenuItemName), GWL_STYLE) & ES_READONLY);
+        Click(editor(IdMoveMenuItemUp));
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"b = \"S\",", future}));
+}
+
 // Chooses a folder in the shell's folder browser as the user does; the folder it opened at.
 std::wstring ChooseInFolderBrowser(HWND browser, const std::wstring& folder) {
     std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");

@@ -127,6 +127,7 @@ public:
         }
         return reset;
     }
+    void MenusWritten() override {}
     std::vector<Icon> icons;
 };
 

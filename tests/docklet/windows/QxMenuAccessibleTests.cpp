@@ -434,6 +434,28 @@ TEST_F(MenuAccessibility, AnObjectKeptAfterItsWindowClosedAnswersEveryCallDiscon
     EXPECT_PRED1(Disconnected, first->get_accChildCount(&count));
 }
 
+// The object is handed out from an apartment-threaded COM on the window's thread, so that
+// readers' calls arrive there: a thread without COM gets one while the cascade shows, undone
+// when it closes; a thread in the multi-threaded apartment hands out nothing of the menus.
+TEST_F(MenuAccessibility, TheObjectIsHandedOutOnlyFromAnApartmentOnTheWindowsThread) {
+    CoUninitialize();  // the fixture's apartment; put back before the end
+    Start({L"[Main]", L"Notes = \"S\",\"\",\"notes.exe\",\"\",3,\"\""}, 0);
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    TQxMenuWindow& menu = Open();
+    EXPECT_NE(SendMessageW(menu.Handle(), WM_GETOBJECT, 0, OBJID_CLIENT), 0);
+    EXPECT_EQ(CoGetApartmentType(&type, &qualifier), S_OK) << "the apartment the object lives in";
+    root->CloseMenus();
+    EXPECT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "undone with the cascade";
+
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    TQxMenuWindow& again = Open();
+    EXPECT_EQ(SendMessageW(again.Handle(), WM_GETOBJECT, 0, OBJID_CLIENT), 0) << "not from the multi-threaded apartment";
+    root->CloseMenus();
+    CoUninitialize();
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+}
+
 // ---- Events ----
 
 TEST_F(MenuAccessibility, ReadersHearTheCascadeOpenTheHighlightMoveAndTheWindowsClose) {
