@@ -4,10 +4,10 @@
 #include "QxShellDataObject.h"
 #include "QxText.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <fstream>
 #include <memory>
 
 namespace qxexplorer {
@@ -40,6 +40,18 @@ std::vector<std::string> Elements(const std::string& text, const std::string& ta
          at = text.find("<" + tag + " ", at + 1))
         found.push_back(text.substr(at, text.find('>', at) - at));
     return found;
+}
+
+// The whole file; empty when it cannot be read.
+std::string ReadWholeFile(const std::wstring& path) {
+    qx::TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size = {};
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > (1 << 24)) return {};
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
+    bytes.resize(read);
+    return bytes;
 }
 
 qx::TComPtr<IShellItemArray> ItemsFor(const std::wstring& path) {
@@ -93,9 +105,8 @@ std::vector<PackagedVerb> ReadPackagedVerbs(const std::string& manifest, bool fo
 
 void ModernMenu::Build(HMENU menu, UINT index, UINT firstId, const std::wstring& location, const std::wstring& path) {
     nextId_ = firstId;
-    std::ifstream file(location + L"\\AppxManifest.xml", std::ios::binary);
-    if (!file) return;
-    const std::string manifest((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string manifest = ReadWholeFile(location + L"\\AppxManifest.xml");
+    if (manifest.empty()) return;
     items_ = ItemsFor(path);
     if (!items_) return;
     for (const PackagedVerb& verb : ReadPackagedVerbs(manifest, PathIsDirectoryW(path.c_str()) != FALSE, location)) {

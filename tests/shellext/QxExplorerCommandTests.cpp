@@ -86,7 +86,9 @@ protected:
     EXPCMDSTATE State(IExplorerCommand* command, IShellItemArray* items) {
         qx::TComPtr<IObjectWithSite> withSite;
         EXPECT_EQ(S_OK, command->QueryInterface(IID_IObjectWithSite, withSite.PutVoid()));
-        if (withSite) EXPECT_EQ(S_OK, withSite->SetSite(nullptr));
+        if (withSite) {
+            EXPECT_EQ(S_OK, withSite->SetSite(nullptr));
+        }
         EXPCMDSTATE state = 0xFFFF;
         EXPECT_EQ(S_OK, command->GetState(items, FALSE, &state));
         return state;
@@ -216,9 +218,10 @@ TEST_F(QxExplorerCommand, SubCommandsAreTheClassicSubmenusEntriesInItsOrder) {
             const qx::MenuItemView& item = classic.submenuItems[i];
             EXPECT_EQ(item.separator ? static_cast<EXPCMDFLAGS>(ECF_ISSEPARATOR) : static_cast<EXPCMDFLAGS>(ECF_DEFAULT),
                       entries[i].flags);
-            if (!item.separator)
+            if (!item.separator) {
                 EXPECT_EQ(Utf8(item.text == kChooseClassic ? kChooseModern : item.text), Utf8(entries[i].title))
                     << "the modern menu shows \"&\" as it is, so the choice has no access key";
+            }
         }
     }
 
