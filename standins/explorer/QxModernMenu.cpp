@@ -170,10 +170,12 @@ void ModernMenu::Insert(HMENU menu, UINT position, Entry& entry) {
     // The modern menu shows "&" as it is: double it for the classic menu that plays it.
     std::wstring text;
     for (wchar_t c : entry.title) text += c == L'&' ? L"&&" : std::wstring(1, c);
-    item.fMask = MIIM_STRING | MIIM_ID | MIIM_BITMAP;
+    // The picture goes where the classic menu puts a check mark, as the classic handler's do:
+    // an item picture would be drawn inverted while the item is selected.
+    item.fMask = MIIM_STRING | MIIM_ID | MIIM_CHECKMARKS;
     item.dwTypeData = text.data();
     item.wID = entry.id;
-    item.hbmpItem = entry.icon.empty() ? nullptr : IconBitmap(entry.icon);
+    item.hbmpUnchecked = entry.icon.empty() ? nullptr : IconBitmap(entry.icon);
     qx::TMenuHandle submenu;
     if (!entry.children.empty()) {
         submenu.Reset(CreatePopupMenu());
