@@ -8,8 +8,8 @@ which the logos the manifest names are drawn; OUT the .msix to write. --publishe
 SUBJECT (the signing certificate's subject) as the package's publisher, into MANIFEST
 itself too, since a package is only accepted when the two are the same.
 
-The package is a zip archive as the format requires: every file stored uncompressed and
-without extra fields, the payload first, then AppxBlockMap.xml (the SHA-256 hash of each
+The package is a zip archive as the format requires: every payload file stored
+uncompressed and without extra fields (and [Content_Types].xml deflated), the payload first, then AppxBlockMap.xml (the SHA-256 hash of each
 64 KiB block of each payload file, with the size of its local header), then
 [Content_Types].xml. A signature (AppxSignature.p7x) is added afterwards by osslsigncode.
 """
@@ -116,9 +116,9 @@ def with_publisher(manifest, publisher):
     return (text[:identity.start()] + element + text[identity.end():]).encode("utf-8")
 
 
-def stored(archive, name, data):
+def stored(archive, name, data, method=zipfile.ZIP_STORED):
     info = zipfile.ZipInfo(name, FIXED_TIME)
-    info.compress_type = zipfile.ZIP_STORED
+    info.compress_type = method
     info.create_system = 0
     archive.writestr(info, data)
 
@@ -146,7 +146,9 @@ def main():
         for name, data in payload:
             stored(archive, name, data)
         stored(archive, "AppxBlockMap.xml", block_map(payload))
-        stored(archive, "[Content_Types].xml", content_types(payload))
+        # Deflated, as packaging tools write it: osslsigncode rewrites this part deflated when
+        # it signs, and keeps the method the part had.
+        stored(archive, "[Content_Types].xml", content_types(payload), zipfile.ZIP_DEFLATED)
     return 0
 
 
