@@ -7,6 +7,8 @@
 ;   QX_OUTFILE      the setup program to write
 ;
 ;   QX_CLASS_ID, QX_LIBRARY_ID, QX_INTERFACE_ID  the extension's identities, from its type library
+;   QX_INSTALLER_DIR  this folder (the package scripts)
+;   QX_PACKAGE_SIGNED  defined when dist/QxMenu-shell.msix is signed
 ;
 ; Silent mode:  QxMenu-setup.exe /S [/COMPONENTS=docklet,shellext] [/OPENER=<folder>]
 ;                 [/ALLOWWRITABLEOPENER] [/D=<dock folder>]
@@ -34,6 +36,7 @@ SetCompressor /SOLID lzma
 !define QX_PUBLISHER "Qx Menu"
 !define QX_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QxMenu"
 !define QX_UNINSTALLER "QxMenu-uninstall.exe"
+!define QX_PACKAGE_NAME "Zevirura.QxMenu.Shell"  ; the Identity Name of the package's manifest
 !define QX_DOCKLET_SOURCE "${QX_DIST}\x86\Docklets\QxMenu"
 
 ; The setup program carries the version of the libraries it installs.
@@ -107,6 +110,7 @@ Var AllowWritableOpener  ; 1 when /ALLOWWRITABLEOPENER was given
 !include "QxMenuTexts.nsh"
 !include "QxMenuFiles.nsh"
 !include "QxMenuRights.nsh"
+!include "QxMenuPackage.nsh"
 !include "QxMenuRemoval.nsh"
 
 ; ---- Components ----
@@ -147,6 +151,7 @@ Section "$(QxShellextSection)" SecShellext
   Push 32
   Push "$OpenerDir\qxmenu.dll"
   Call RegisterLibrary
+  Call RegisterPackage
 SectionEnd
 
 Section "-Report"

@@ -80,6 +80,7 @@ FunctionEnd
 ; registration wrote and is still there (the library is gone, or its unregistration
 ; failed) is removed here, in both views. Only keys and values that are ours.
 Function ${PREFIX}RemoveExtension
+  Call ${PREFIX}RemovePackage
   ${If} ${RunningX64}
     Push 64
     Push "$OpenerDir\qxmenu64.dll"

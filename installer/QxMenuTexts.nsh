@@ -89,3 +89,25 @@
   "To install there anyway, add /ALLOWWRITABLEOPENER." \
   "如仍要安装到那里，请加上 /ALLOWWRITABLEOPENER。"
 !insertmacro QxText QxRemovingOld "Removing the earlier installation" "正在删除先前的安装"
+
+!insertmacro QxText QxPackageRegistering \
+  "Registering the package for Windows 11's context menu" \
+  "正在注册 Windows 11 右键菜单的程序包"
+!insertmacro QxText QxPackageRemoving \
+  "Removing the package for Windows 11's context menu" \
+  "正在删除 Windows 11 右键菜单的程序包"
+!insertmacro QxText QxPackageSkippedWine \
+  "Package for Windows 11's context menu skipped: Wine cannot register packages. The extension is registered in the registry." \
+  "已跳过 Windows 11 右键菜单的程序包：Wine 无法注册程序包。扩展已在注册表中注册。"
+!insertmacro QxText QxPackageSkippedUnsigned \
+  "Package for Windows 11's context menu skipped: this setup's package is not signed, and Windows installs unsigned packages only in developer mode. The extension is under $\"Show more options$\"." \
+  "已跳过 Windows 11 右键菜单的程序包：本安装程序的程序包未签名，Windows 仅在开发者模式下安装未签名的程序包。扩展位于$\"显示更多选项$\"中。"
+!insertmacro QxText QxPackageSkippedWindows \
+  "Package for Windows 11's context menu skipped: it needs 64-bit Windows 10 version 2004 or later. The extension is registered in the registry." \
+  "已跳过 Windows 11 右键菜单的程序包：它需要 64 位 Windows 10 版本 2004 或更高版本。扩展已在注册表中注册。"
+!insertmacro QxText QxPackageFailed \
+  "The package for Windows 11's context menu could not be registered (Add-AppxPackage failed). The extension is under $\"Show more options$\"; run setup again or uninstall." \
+  "无法注册 Windows 11 右键菜单的程序包（Add-AppxPackage 失败）。扩展位于$\"显示更多选项$\"中；请重新运行安装程序或将其卸载。"
+!insertmacro QxText QxPackageNotRemoved \
+  "The package for Windows 11's context menu could not be removed; remove $\"${QX_PACKAGE_NAME}$\" with Remove-AppxPackage." \
+  "无法删除 Windows 11 右键菜单的程序包；请用 Remove-AppxPackage 删除 $\"${QX_PACKAGE_NAME}$\"。"

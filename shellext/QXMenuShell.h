@@ -5,9 +5,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "KExtFinder.h"
 #include "QXMenu_h.h"
 #include "QxMenuCommands.h"
+#include "QxSelectionMenu.h"
 #include "QxShellHandles.h"
 
 #include <map>
@@ -63,9 +63,6 @@ private:
 
     // QueryContextMenu's steps.
     HRESULT BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast);
-    void ReadSelectedPath();
-    void FetchCommonAppDataPath();
-    std::vector<MenuEntry> BuildEntries(const std::wstring& extension);
     void FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst);
     // The picture of an icon file, made once per object and kept while its menus may show
     // it; null when the file gives none.
@@ -85,8 +82,7 @@ private:
     // The submenu last built, offset by offset; holds copies of the catalogue's values, so it
     // outlives a reset of the finder's caches.
     std::vector<MenuCommand> commands_ = MenuCommandsFor({});
-    KExtFinder finder;
-    std::wstring commonAppDataPath;
+    QxSelectionMenu menu_;  // the catalogue and its caches, shared with Windows 11's menu
     // Menus do not own their check-mark bitmaps: the ones made for the entries live here, one
     // per icon file, reused by every build of the object.
     std::map<std::wstring, qx::TBitmapHandle> entryBitmaps_;

@@ -6,32 +6,14 @@
 #include "QxMenuBitmaps.h"
 #include "QxModule.h"
 
-#include <shlwapi.h>
 
 namespace qxshell {
 
 namespace {
 
-const wchar_t kItemText[] = L"Dova\u4E07\u80FD\u6253\u5F00\u5668";      // Dova万能打开器
-const wchar_t kOptionsKey[] = L"software\\dova\\qx\\options";
-const wchar_t kAppsFolder[] = L"Dova\\QX\\apps\\";
 constexpr WORD kSubmenuBitmapId = 203;
 
 HRESULT CommandsUsed(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, 0, count); }
-
-// The companion can switch the item off: "PopMenu" = REG_DWORD 0. Any other content shows it.
-// The companion is a 32-bit program: its machine-wide settings live in the 32-bit view.
-bool MenuSwitchedOff() {
-    qx::TRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOptionsKey, 0, KEY_READ | KEY_WOW64_32KEY, key.Put()) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0;
-    DWORD value = 1;
-    DWORD size = sizeof value;
-    if (RegQueryValueExW(key.Get(), L"PopMenu", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
-        return false;
-    return type == REG_DWORD && size == sizeof value && value == 0;
-}
 
 }  // namespace
 
@@ -39,8 +21,6 @@ STDMETHODIMP QXMenuShell::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFir
                                            UINT flags) noexcept {
     return GuardedCall([&]() -> HRESULT {
         if (flags & CMF_DEFAULTONLY) return CommandsUsed(0);
-        if (MenuSwitchedOff()) return CommandsUsed(0);
-        finder.CheckForUpdate();
         return BuildMenu(menu, index, idCmdFirst, idCmdLast);
     });
 }
@@ -48,14 +28,11 @@ STDMETHODIMP QXMenuShell::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFir
 // The commands of the last menu really built stay until a new one is inserted: a query that
 // adds nothing leaves InvokeCommand with what the user was shown.
 HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast) {
-    ReadSelectedPath();
-    if (selectedPath.empty()) return CommandsUsed(0);
-    const std::wstring extension = PathFindExtensionW(selectedPath.c_str());
-    if (extension.empty()) return CommandsUsed(0);
-
-    FetchCommonAppDataPath();
-    std::vector<MenuCommand> commands =
-        MenuCommandsFor(commonAppDataPath.empty() ? std::vector<MenuEntry>() : BuildEntries(extension));
+    // The switch is read before the selection: a menu switched off reads nothing more.
+    if (MenuSwitchedOff()) return CommandsUsed(0);
+    selectedPath = LastDroppedFile(dataObject.Get());
+    std::vector<MenuCommand> commands = menu_.CommandsFor(selectedPath);
+    if (commands.empty()) return CommandsUsed(0);
     const UINT used = CommandIdsUsed(commands);
     if (!CommandIdsFit(used, idCmdFirst, idCmdLast)) return CommandsUsed(0);
 
@@ -70,42 +47,12 @@ HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idC
     item.cbSize = sizeof item;
     item.fMask = MIIM_SUBMENU | MIIM_STRING;
     item.hSubMenu = submenu.Get();
-    item.dwTypeData = const_cast<wchar_t*>(kItemText);
+    item.dwTypeData = const_cast<wchar_t*>(kMenuItemText);
     if (!InsertMenuItemW(menu, index, TRUE, &item)) return CommandsUsed(0);
     submenu.Release();  // the host's menu owns it now and destroys it with itself
     SetMenuItemBitmaps(menu, index, MF_BYPOSITION, submenuBitmap.Get(), nullptr);
     commands_ = std::move(commands);
     return CommandsUsed(used);
-}
-
-void QXMenuShell::ReadSelectedPath() { selectedPath = LastDroppedFile(dataObject.Get()); }
-
-void QXMenuShell::FetchCommonAppDataPath() {
-    if (!commonAppDataPath.empty()) return;
-    wchar_t path[MAX_PATH];
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return;
-    commonAppDataPath = path;
-    if (!commonAppDataPath.empty() && commonAppDataPath.back() != L'\\' && commonAppDataPath.back() != L'/')
-        commonAppDataPath += L'\\';
-}
-
-// The ready applications of the extension. The catalogue is written by other programs and
-// users: a key that is not a plain folder name would lead out of the applications folder
-// or split the opener's quoted argument, so such an application counts as not ready; an
-// icon name that is not one gives no picture.
-std::vector<MenuEntry> QXMenuShell::BuildEntries(const std::wstring& extension) {
-    std::vector<MenuEntry> entries;
-    std::vector<const AppRecord*> apps;
-    if (!finder.FindApps(extension, apps)) return entries;
-    const std::wstring appsFolder = commonAppDataPath + kAppsFolder;
-    for (const AppRecord* record : apps) {
-        if (!IsPlainFolderName(record->app)) continue;
-        const std::wstring folder = appsFolder + record->app;
-        if (GetPrivateProfileIntW(L"Status", L"Initialized", 0, (folder + L"\\status.ini").c_str()) == 0) continue;
-        const std::wstring icon = record->appcmd.empty() ? L"appicon" : record->appcmd;
-        entries.push_back(MenuEntry{record, IsPlainFolderName(icon) ? folder + L"\\" + icon + L".ico" : L""});
-    }
-    return entries;
 }
 
 // Command ids follow the offsets; an inert offset has no item and ends the list.

@@ -1,6 +1,5 @@
 #include "QxClassFactory.h"
 
-#include "QXMenuShell.h"
 #include "QxModule.h"
 
 namespace qxshell {
@@ -34,7 +33,7 @@ STDMETHODIMP_(ULONG) QxClassFactory::Release() noexcept {
 STDMETHODIMP QxClassFactory::CreateInstance(IUnknown* outer, REFIID interfaceId, void** result) noexcept {
     if (!result) return E_POINTER;
     *result = nullptr;
-    return QXMenuShell::Create(outer, interfaceId, result);
+    return create_(outer, interfaceId, result);
 }
 
 STDMETHODIMP QxClassFactory::LockServer(BOOL lock) noexcept {

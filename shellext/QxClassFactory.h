@@ -1,6 +1,7 @@
 #pragma once
-// The class factory of QXMenuShell, cached by the module for its whole life. The module
-// keeps one reference; the server stays locked while anyone else holds one.
+// A class factory of the server's classes (QXMenuShell, QxExplorerCommand), cached by the
+// module for its whole life. The module keeps one reference; the server stays locked while
+// anyone else holds one.
 #include <windows.h>
 #include <unknwn.h>
 
@@ -8,7 +9,9 @@ namespace qxshell {
 
 class QxClassFactory final : public IClassFactory {
 public:
-    QxClassFactory() = default;
+    // The class's own creation: the object, or its inner unknown when `outer` aggregates it.
+    using Creator = HRESULT (*)(IUnknown* outer, REFIID interfaceId, void** result);
+    explicit QxClassFactory(Creator create) : create_(create) {}
     QxClassFactory(const QxClassFactory&) = delete;
     QxClassFactory& operator=(const QxClassFactory&) = delete;
 
@@ -27,6 +30,7 @@ public:
 private:
     ~QxClassFactory() = default;
 
+    Creator create_;
     volatile LONG references_ = 1;  // the module's reference
 };
 

@@ -5,6 +5,7 @@ namespace qxshell {
 namespace {
 
 const wchar_t kChooseText[] = L"\u9009\u62E9\u7A0B\u5E8F(&S)...";  // 选择程序(&S)...
+const wchar_t kChooseTitle[] = L"\u9009\u62E9\u7A0B\u5E8F...";      // 选择程序...
 // Sent for the separator's offset, the one offset that names neither an application nor
 // the choice of a program. Fixed for good: the companion recognises it.
 const wchar_t kNoApplicationToken[] = L"F6FA6218-B2E8-4706-BFB7-7793366AA074";
@@ -21,6 +22,10 @@ std::vector<MenuCommand> MenuCommandsFor(const std::vector<MenuEntry>& entries) 
     // Offset 1 of a menu without applications has always been accepted without effect.
     if (entries.empty()) commands.push_back({MenuCommand::Inert, L"", L"", L""});
     return commands;
+}
+
+std::wstring ExplorerTitle(const MenuCommand& command) {
+    return command.kind == MenuCommand::Choose ? std::wstring(kChooseTitle) : command.text;
 }
 
 unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands) {

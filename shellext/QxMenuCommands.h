@@ -8,6 +8,9 @@
 
 namespace qxshell {
 
+// The item's caption in both menus.
+inline constexpr wchar_t kMenuItemText[] = L"Dova\u4E07\u80FD\u6253\u5F00\u5668";  // Dova万能打开器
+
 // One application entry of the submenu.
 struct MenuEntry {
     const AppRecord* record;  // owned by the object's finder
@@ -26,6 +29,10 @@ struct MenuCommand {
 // the choice of a program; with no applications the choice alone, followed by an offset
 // that is accepted but starts nothing.
 std::vector<MenuCommand> MenuCommandsFor(const std::vector<MenuEntry>& entries);
+
+// A command's caption in Windows 11's menu, which shows "&" as it is: the choice of a
+// program without its access key, an application by its name.
+std::wstring ExplorerTitle(const MenuCommand& command);
 
 // How many command ids the submenu's items take from the host.
 unsigned CommandIdsUsed(const std::vector<MenuCommand>& commands);

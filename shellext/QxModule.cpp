@@ -1,7 +1,10 @@
 #include "QxModule.h"
 
+#include "QXMenuShell.h"
 #include "QXMenu_h.h"
 #include "QxClassFactory.h"
+#include "QxCommandId.h"
+#include "QxExplorerCommand.h"
 
 #include <atomic>
 #include <new>
@@ -13,16 +16,29 @@ namespace {
 HINSTANCE g_instance = nullptr;
 volatile LONG g_locks = 0;  // changed with interlocked operations only
 CRITICAL_SECTION g_factoryLock;
-// Made once under g_factoryLock; once published it is read without the lock.
-std::atomic<QxClassFactory*> g_factory{nullptr};
+// The classes the server serves: the classic context-menu handler and Windows 11's command.
+struct ServedClass {
+    const CLSID* id;
+    QxClassFactory::Creator create;
+};
+const ServedClass kClasses[] = {
+    {&CLSID_QXMenuShell, QXMenuShell::Create},
+    {&CLSID_QxExplorerCommand, QxExplorerCommand::Create},
+};
+constexpr size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
 
-QxClassFactory* CachedFactory() {
-    if (QxClassFactory* factory = g_factory.load(std::memory_order_acquire)) return factory;
+// One factory per class, each made once under g_factoryLock; once published it is read
+// without the lock.
+std::atomic<QxClassFactory*> g_factories[kClassCount] = {};
+
+QxClassFactory* CachedFactory(size_t index) {
+    std::atomic<QxClassFactory*>& cached = g_factories[index];
+    if (QxClassFactory* factory = cached.load(std::memory_order_acquire)) return factory;
     EnterCriticalSection(&g_factoryLock);
-    QxClassFactory* factory = g_factory.load(std::memory_order_relaxed);
+    QxClassFactory* factory = cached.load(std::memory_order_relaxed);
     if (!factory) {
-        factory = new (std::nothrow) QxClassFactory();
-        g_factory.store(factory, std::memory_order_release);
+        factory = new (std::nothrow) QxClassFactory(kClasses[index].create);
+        cached.store(factory, std::memory_order_release);
     }
     LeaveCriticalSection(&g_factoryLock);
     return factory;
@@ -36,7 +52,8 @@ void Attach(HINSTANCE instance) noexcept {
 }
 
 void Detach() noexcept {
-    if (QxClassFactory* factory = g_factory.exchange(nullptr)) factory->ReleaseCachedReference();
+    for (std::atomic<QxClassFactory*>& cached : g_factories)
+        if (QxClassFactory* factory = cached.exchange(nullptr)) factory->ReleaseCachedReference();
     DeleteCriticalSection(&g_factoryLock);
 }
 
@@ -70,10 +87,13 @@ LONG LockCount() { return InterlockedCompareExchange(&g_locks, 0, 0); }
 HRESULT GetClassObject(REFCLSID classId, REFIID interfaceId, void** result) {
     if (!result) return E_POINTER;
     *result = nullptr;
-    if (!IsEqualCLSID(classId, CLSID_QXMenuShell)) return CLASS_E_CLASSNOTAVAILABLE;
-    QxClassFactory* factory = CachedFactory();
-    if (!factory) return E_OUTOFMEMORY;
-    return factory->QueryInterface(interfaceId, result);
+    for (size_t index = 0; index < kClassCount; ++index) {
+        if (!IsEqualCLSID(classId, *kClasses[index].id)) continue;
+        QxClassFactory* factory = CachedFactory(index);
+        if (!factory) return E_OUTOFMEMORY;
+        return factory->QueryInterface(interfaceId, result);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 }  // namespace qxshell::module

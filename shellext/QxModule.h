@@ -26,7 +26,7 @@ void Lock();
 void Unlock();
 LONG LockCount();
 
-// DllGetClassObject's work: the cached factory for our one class, made on first use.
+// DllGetClassObject's work: the cached factory for one of our classes, made on first use.
 HRESULT GetClassObject(REFCLSID classId, REFIID interfaceId, void** result);
 
 }  // namespace qxshell::module

@@ -121,6 +121,10 @@ void DeleteOwnEntries(const std::wstring& classId) {
 
 }  // namespace
 
+// Only the classic handler is registered here. Windows 11's command (QxExplorerCommand) is
+// registered by the sparse package's manifest, in the package's own registry: Explorer
+// takes packaged commands from there alone, and a class written here as well would only be
+// one more entry for the uninstaller to find.
 HRESULT RegisterServer() {
     // A server that cannot name its own file would register a wrong one.
     const std::wstring modulePath = module::FilePath();

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes qxmenu.bmp, the 16 x 16 picture beside the context menu's item: a rounded blue
-tile with a white arrow opening a document. 32 bits per pixel, the fourth byte always 0."""
+tile with a white arrow opening a document. 32 bits per pixel, the fourth byte always 0.
+With a second argument it also writes qxmenu.ico, the same picture as the extension's icon
+(16 x 16 and 32 x 32, the cut corners transparent), which Windows 11's menu and the
+package's logos show."""
 import struct
 import sys
 
@@ -38,7 +41,45 @@ def bitmap_bytes():
     return header + info + pixels
 
 
+def icon_image(scale):
+    size = SIZE * scale
+    rows = []
+    for y in range(size - 1, -1, -1):  # bottom-up rows
+        sy = y // scale
+        row = b""
+        for x in range(size):
+            sx = x // scale
+            r, g, b = pixel(sx, sy)
+            alpha = 0 if sx in (0, 15) and sy in (0, 15) else 0xFF
+            row += struct.pack("<BBBB", b, g, r, alpha)
+        rows.append(row)
+    mask_row = ((size + 31) // 32) * 4
+    mask = bytearray(mask_row * size)
+    for y in range(size):  # the AND mask, bottom-up too: set where transparent
+        sy = (size - 1 - y) // scale
+        for x in range(size):
+            if x // scale in (0, 15) and sy in (0, 15):
+                mask[y * mask_row + x // 8] |= 0x80 >> (x % 8)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    return size, info + b"".join(rows) + bytes(mask)
+
+
+def icon_bytes():
+    images = [icon_image(1), icon_image(2)]
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    data = b""
+    for size, image in images:
+        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), offset + len(data))
+        data += image
+    return header + entries + data
+
+
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "qxmenu.bmp"
     with open(out, "wb") as f:
         f.write(bitmap_bytes())
+    if len(sys.argv) > 2:
+        with open(sys.argv[2], "wb") as f:
+            f.write(icon_bytes())

@@ -6,8 +6,8 @@
 // IContextMenu::QueryContextMenu on a real popup menu; TrackPopupMenu shows it, and a choice
 // goes to the owning handler's InvokeCommand.
 //
-//   qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>
-//   qxexplorer.exe --list <path>
+//   qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] [--package <folder>] <path>
+//   qxexplorer.exe --list [--package <folder>] <path>
 //
 // --open-submenu opens the menu at once and opens the first submenu a handler added, with
 // the keyboard as a user would; --ready-file is created once that submenu shows (for a
@@ -15,6 +15,9 @@
 // and the program that many ms later. --list shows no window: it builds the menu, writes its
 // items (each handler submenu's items indented below its item) to the standard output in
 // UTF-8, one per line, and ends; the exit code is 0 when some handler added an item.
+// --package plays Windows 11's first context menu instead: the commands that the sparse
+// package whose external location is <folder> registers (its AppxManifest.xml lies there),
+// built through IExplorerCommand (QxModernMenu.h), and "Show more options" below them.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -23,6 +26,7 @@
 
 #include "QxGuarded.h"
 #include "QxMenuItems.h"
+#include "QxModernMenu.h"
 #include "QxShellDataObject.h"
 #include "QxShellHandles.h"
 #include "QxText.h"
@@ -36,6 +40,7 @@ namespace {
 
 constexpr UINT kFirstHandlerCommand = 100;
 constexpr UINT kLastHandlerCommand = 0x7FFF;
+constexpr UINT kFirstModernCommand = 0x9000;
 constexpr UINT kOpenCommand = 1;
 constexpr UINT_PTR kDriveTimer = 1;
 constexpr UINT kOpenMenuMessage = WM_APP + 1;
@@ -50,6 +55,7 @@ struct Options {
     bool openSubmenu = false;
     bool list = false;
     std::wstring readyFile;
+    std::wstring package;
     DWORD closeAfter = 0;
     std::wstring path;
 };
@@ -76,6 +82,8 @@ Options ParseOptions() {
             options.list = true;
         else if (argument == L"--ready-file" && i + 1 < count)
             options.readyFile = arguments[++i];
+        else if (argument == L"--package" && i + 1 < count)
+            options.package = arguments[++i];
         else if (argument == L"--close-after" && i + 1 < count)
             options.closeAfter = static_cast<DWORD>(_wtoi(arguments[++i]));
         else
@@ -212,13 +220,27 @@ void InvokeChoice(const std::vector<Handler>& handlers, UINT command, HWND windo
 struct ContextMenu {
     qx::TMenuHandle menu;
     std::vector<Handler> handlers;
+    qxexplorer::ModernMenu modern;
 };
+
+// Windows 11's first menu: a few of its own items around the packaged commands.
+void BuildModernMenu(ContextMenu& built) {
+    HMENU menu = built.menu.Get();
+    AppendMenuW(menu, MF_STRING, kOpenCommand, L"\u6253\u5F00");                        // 打开
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 4, L"\u663E\u793A\u66F4\u591A\u9009\u9879");  // 显示更多选项
+    built.modern.Build(menu, 1, kFirstModernCommand, g_options.package, g_options.path);
+}
 
 ContextMenu BuildContextMenu() {
     const bool folder = PathIsDirectoryW(g_options.path.c_str()) != FALSE;
     qx::TComPtr<IDataObject> data = qx::ShellDataObject({g_options.path});
     ContextMenu built;
     built.menu.Reset(CreatePopupMenu());
+    if (!g_options.package.empty()) {
+        BuildModernMenu(built);
+        return built;
+    }
     HMENU menu = built.menu.Get();
     AppendMenuW(menu, MF_STRING, kOpenCommand, L"\u6253\u5F00(&O)");      // 打开(&O)
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -233,6 +255,12 @@ ContextMenu BuildContextMenu() {
 
 int ListContextMenu() {
     ContextMenu built = BuildContextMenu();
+    if (!g_options.package.empty()) {
+        const std::vector<std::string> lines = built.modern.Lines();
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return lines.empty() ? 1 : 0;
+    }
     int added = 0;
     for (const qx::MenuItemView& item : qx::ReadMenuItems(built.menu.Get())) {
         if (item.separator) continue;
@@ -261,6 +289,8 @@ void ShowContextMenu(HWND window, POINT at) {
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, window, nullptr));
     if (command == kOpenCommand)
         ShellExecuteW(window, nullptr, g_options.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else if (command >= kFirstModernCommand)
+        built.modern.Invoke(command);
     else if (command >= kFirstHandlerCommand)
         InvokeChoice(handlers, command, window);
 }
@@ -321,8 +351,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     g_options = ParseOptions();
     if (g_options.path.empty()) {
-        MessageBoxW(nullptr, L"qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] <path>\n"
-                    L"qxexplorer.exe --list <path>",
+        MessageBoxW(nullptr, L"qxexplorer.exe [--open-submenu] [--ready-file <path>] [--close-after <ms>] [--package <folder>] <path>\n"
+                    L"qxexplorer.exe --list [--package <folder>] <path>",
                     L"Explorer stand-in", MB_OK);
         return 2;
     }

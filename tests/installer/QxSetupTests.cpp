@@ -83,6 +83,14 @@ TEST_F(SilentSetup, InstallsBothComponentsWhereTheirHostsLoadThem) {
     EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, server, L"", KEY_WOW64_32KEY), opener + L"\\qxmenu.dll");
     ExpectHandlerRegistered(true);
 
+    // Wine keeps no packages: the package for Windows 11's first menu is skipped, setup says
+    // so in its log (the error output, silently), and the exit code stays 0.
+    EXPECT_TRUE(Contains(setup.output, L"Wine cannot register packages") ||
+                Contains(setup.output, L"Wine \u65E0\u6CD5\u6CE8\u518C\u7A0B\u5E8F\u5305"))
+        << setup.output;
+    RegistryValue package;
+    EXPECT_FALSE(ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstallKey, L"QxPackage", package, KEY_WOW64_32KEY));
+
     // Programs and Features lists it with the libraries' version.
     const std::wstring uninstaller = DockletFolder() + L"\\QxMenu-uninstall.exe";
     EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", KEY_WOW64_32KEY), L"Qx Menu");

@@ -1,6 +1,7 @@
 #include "QxShellextSandbox.h"
 
 #include "QxDataObjects.h"
+#include "QxShellDataObject.h"
 #include "QxTestRegistry.h"
 #include "QxText.h"
 
@@ -112,6 +113,31 @@ qx::TComPtr<IContextMenu> ShellextSandbox::NewHandler() const {
         FAILED(factory->CreateInstance(nullptr, IID_IContextMenu, handler.PutVoid())))
         throw std::runtime_error("cannot create a QXMenuShell object");
     return handler;
+}
+
+qx::TComPtr<IExplorerCommand> ShellextSandbox::NewCommand() const {
+    qx::TComPtr<IClassFactory> factory;
+    qx::TComPtr<IExplorerCommand> command;
+    if (FAILED(GetClassObject(CLSID_QxExplorerCommand, IID_IClassFactory, factory.PutVoid())) ||
+        FAILED(factory->CreateInstance(nullptr, IID_IExplorerCommand, command.PutVoid())))
+        throw std::runtime_error("cannot create a QxExplorerCommand object");
+    return command;
+}
+
+qx::TComPtr<IShellItemArray> ShellItems(const std::vector<std::wstring>& paths) {
+    std::vector<qx::TItemIdList> owned;
+    std::vector<PCIDLIST_ABSOLUTE> lists;
+    for (const std::wstring& path : paths) {
+        PIDLIST_ABSOLUTE item = nullptr;
+        if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &item, 0, nullptr)))
+            throw std::runtime_error("cannot parse a selected path");
+        owned.emplace_back(item);
+        lists.push_back(item);
+    }
+    qx::TComPtr<IShellItemArray> items;
+    if (FAILED(SHCreateShellItemArrayFromIDLists(static_cast<UINT>(lists.size()), lists.data(), items.Put())))
+        throw std::runtime_error("cannot make a shell item array");
+    return items;
 }
 
 void ShellextSandbox::WriteCatalogue(const std::wstring& text) const {

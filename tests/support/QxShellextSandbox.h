@@ -9,8 +9,10 @@
 // machine-wide, so these tests run one at a time.
 #include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include "QXMenu_h.h"
+#include "QxCommandId.h"
 #include "QxOpenerRecord.h"
 #include "QxShellHandles.h"
 #include "QxImportPatch.h"
@@ -67,6 +69,9 @@ public:
 
     // A new QXMenuShell object through the class factory, as Explorer makes one.
     qx::TComPtr<IContextMenu> NewHandler() const;
+    // A new command of Windows 11's first menu (the class the package registers), through
+    // the class factory as Windows makes one from the package.
+    qx::TComPtr<IExplorerCommand> NewCommand() const;
 
     // "qxfile.ini" beside the DLL, written in UTF-16 (the catalogue holds Chinese names).
     void WriteCatalogue(const std::wstring& text) const;
@@ -106,6 +111,10 @@ private:
     std::unique_ptr<ImportPatch> startSpy_;
     std::vector<std::wstring> appKeys_;
 };
+
+// The shell items of these paths, as Windows 11's menu hands a selection to a command; every
+// path must exist.
+qx::TComPtr<IShellItemArray> ShellItems(const std::vector<std::wstring>& paths);
 
 // A file (created empty) in a temporary folder.
 std::wstring MakeFile(const TempFolder& folder, const std::wstring& name);
