@@ -252,11 +252,21 @@ Function .onInit
   StrCpy $R9 ""  ; the opener's folder, when known
 
   ; /D= names the dock's folder; otherwise the folder of the installation being upgraded.
-  ; NSIS drops a /D= that is no full path of a folder: that is an error, not an omission.
-  ${If} $INSTDIR == ""
-    Call DockSwitchValue
-    Pop $0
-    ${If} $0 != ""
+  ; NSIS takes /D= only unquoted and last, and drops one that is no full path of a folder; a
+  ; /D= it dropped or misread is an error, not an omission (the docklet would go missing).
+  Call DockSwitch
+  Pop $0
+  ${If} $0 != ""
+    StrCpy $1 $0 1
+    StrCpy $2 $0 1 3
+    ${If} $1 == '"'
+    ${OrIf} $2 == '"'
+      !insertmacro QxFail "$(QxErrorQuotedDockSwitch)" 2
+    ${EndIf}
+    StrCpy $0 $0 "" 3
+    ${If} $0 == ""
+      !insertmacro QxFail "$(QxErrorDockEmpty)" 2
+    ${ElseIf} $INSTDIR == ""
       !insertmacro QxFail "$(QxErrorBadDockSwitch)" 2
     ${EndIf}
   ${EndIf}
@@ -357,8 +367,9 @@ Function CheckSilentChoice
   ${EndIf}
 FunctionEnd
 
-; The text after /D= on the command line as started ($CMDLINE has lost it), or empty.
-Function DockSwitchValue
+; The /D= switch on the command line as started ($CMDLINE has lost it), from its "/D=" (or
+; the quote before it) to the end of the line; empty when there is none.
+Function DockSwitch
   Push $0
   Push $1
   Push $2
@@ -370,7 +381,13 @@ Function DockSwitchValue
   ${DoWhile} $0 < $2
     StrCpy $1 $3 4 $0
     ${If} $1 == " /D="
-      IntOp $0 $0 + 4
+      IntOp $0 $0 + 1
+      StrCpy $1 $3 "" $0
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $1 $3 5 $0
+    ${If} $1 == ' "/D='
+      IntOp $0 $0 + 1
       StrCpy $1 $3 "" $0
       ${ExitDo}
     ${EndIf}

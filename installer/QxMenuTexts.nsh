@@ -55,6 +55,10 @@
 !insertmacro QxText QxErrorBadDockSwitch \
   "/D=$0 does not name a folder by its full path." \
   "/D=$0 不是文件夹的完整路径。"
+!insertmacro QxText QxErrorDockEmpty "/D= names no folder." "/D= 没有指定文件夹。"
+!insertmacro QxText QxErrorQuotedDockSwitch \
+  "$0 cannot be used: give the dock's folder unquoted, last on the command line: /D=<folder> (blanks in the folder are allowed there)." \
+  "无法使用 $0：请在命令行最后不加引号地指定停靠栏文件夹：/D=<文件夹>（文件夹名中可以有空格）。"
 !insertmacro QxText QxErrorNotAbsolute "$\"$0$\" is not a full path of a folder." "$\"$0$\" 不是文件夹的完整路径。"
 !insertmacro QxText QxErrorMissingFolder "The folder $\"$0$\" does not exist." "文件夹 $\"$0$\" 不存在。"
 !insertmacro QxText QxErrorNotAFolder "$\"$0$\" is a file, not a folder." "$\"$0$\" 是文件，不是文件夹。"

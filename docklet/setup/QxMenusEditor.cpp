@@ -32,15 +32,27 @@ bool KeptAsItIs(const TQxMenuItem& entry) { return !entry.UnknownKindValues.empt
 
 std::wstring Quoted(const std::wstring& text) { return L"\u201C" + text + L"\u201D"; }
 
+// A dock label as the user reads it: the blanks the dock keeps around it show as nothing.
+std::wstring Trimmed(const std::wstring& text) {
+    const wchar_t* blanks = L" \t\r\n\u3000";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::wstring::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 // The labels as the user reads them, quoted and listed; an icon without a label still counts.
 std::wstring ListOfLabels(const std::vector<std::wstring>& labels) {
     std::wstring list;
     for (const std::wstring& label : labels) {
         if (!list.empty()) list += L"\u3001";
-        list += Quoted(label.empty() ? L"\u672A\u547D\u540D\u56FE\u6807" : label);
+        std::wstring shown = Trimmed(label);
+        list += Quoted(shown.empty() ? L"\u672A\u547D\u540D\u56FE\u6807" : shown);
     }
     return list;
 }
+
+// "这个" for one, "这些" for several: the question speaks of what it names in their number.
+std::wstring This(size_t count) { return count == 1 ? L"\u8FD9\u4E2A" : L"\u8FD9\u4E9B"; }
 
 }  // namespace
 
@@ -301,9 +313,10 @@ std::wstring TQxMenusEditor::DeleteMenuQuestion(const TQxMenu& menu) const {
                   L" \u4E2A\u83DC\u5355\u9879\u5C06\u4E00\u5E76\u5220\u9664\u3002\n";
     std::vector<std::wstring> icons = icons_.LabelsOpening(menus_.IndexOfMenu(&menu));
     if (!icons.empty())
-        losses += L"\u6253\u5F00\u5B83\u7684\u56FE\u6807\uFF1A" + ListOfLabels(icons) +
-                  L"\u3002\u8FD9\u4E9B\u56FE\u6807\u5C06\u6539\u4E3A\u6253\u5F00\u7B2C\u4E00\u4E2A\u83DC\u5355\u3002\n";
+        losses += L"\u6253\u5F00\u5B83\u7684\u56FE\u6807\uFF1A" + ListOfLabels(icons) + L"\u3002" + This(icons.size()) +
+                  L"\u56FE\u6807\u5C06\u6539\u4E3A\u6253\u5F00\u7B2C\u4E00\u4E2A\u83DC\u5355\u3002\n";
     std::wstring openers;
+    size_t openerCount = 0;
     for (int m = 0; m < menus_.MenuCount(); ++m) {
         const TQxMenu* other = menus_.Menus(m);
         if (other == &menu) continue;
@@ -312,11 +325,12 @@ std::wstring TQxMenusEditor::DeleteMenuQuestion(const TQxMenu& menu) const {
             if (entry->Kind != KindSubmenu || entry->Submenu != &menu) continue;
             if (!openers.empty()) openers += L"\u3001";
             openers += Quoted(other->Name) + L"\u4E2D\u7684" + Quoted(entry->Name);
+            ++openerCount;
         }
     }
     if (!openers.empty())
-        losses += L"\u6253\u5F00\u5B83\u7684\u5B50\u83DC\u5355\u9879\uFF1A" + openers +
-                  L"\u3002\u8FD9\u4E9B\u83DC\u5355\u9879\u5C06\u4FDD\u7559\uFF0C\u4F46\u4E0D\u518D\u6253\u5F00\u4EFB\u4F55\u83DC\u5355\u3002\n";
+        losses += L"\u6253\u5F00\u5B83\u7684\u5B50\u83DC\u5355\u9879\uFF1A" + openers + L"\u3002" + This(openerCount) +
+                  L"\u83DC\u5355\u9879\u5C06\u4FDD\u7559\uFF0C\u4F46\u4E0D\u518D\u6253\u5F00\u4EFB\u4F55\u83DC\u5355\u3002\n";
     if (losses.empty()) return {};
     return L"\u5220\u9664\u83DC\u5355" + Quoted(menu.Name) + L"\u5417\uFF1F\n\n" + losses;
 }

@@ -18,15 +18,9 @@
 //   leaked object) forgets its object instead of handing it to a GDI+ that has gone.
 // - QxGdiPlusEnsureStarted() may be called any number of times; after a shutdown the next
 //   call starts a new session. Test programs call both the way the library does.
-#ifdef _WIN32
-#include <windows.h>
-// WIN32_LEAN_AND_MEAN leaves out the COM declarations that gdiplus.h needs.
-#include <objidl.h>
-#include <gdiplus.h>
-#else
-// The native build of the layout and the skin numbers measures with a stand-in of its own.
-#include "QxGdiPlusStandIn.h"
-#endif
+// The build's include folder gives GDI+'s declarations: the system's for Windows (win32/), a
+// stand-in of the same name for the native build of the layout and the skin numbers.
+#include "QxGdiPlusApi.h"
 
 #include <cstdint>
 #include <optional>

@@ -216,8 +216,8 @@ TEST_F(SilentSetup, UninstallLeavesOnlyTheIniFilesTheUserChanged) {
     }
 }
 
-// A folder that is missing or does not look right ends the silent run with code 2 and a
-// message on the error output, before anything is written.
+// A folder that is missing or does not look right, or a /D= that NSIS cannot take, ends the
+// silent run with code 2 and a message on the error output, before anything is written.
 TEST_F(SilentSetup, WrongFoldersAndSwitchesEndWithCodeTwoAndChangeNothing) {
     const std::wstring file = root / L"a file";
     WriteBytes(file, "x");
@@ -233,6 +233,14 @@ TEST_F(SilentSetup, WrongFoldersAndSwitchesEndWithCodeTwoAndChangeNothing) {
         {"dock folder is a file", L"/S /D=" + file, L"/D=" + file + L" does not name a folder by its full path"},
         {"dock folder without Docklets", L"/S /D=" + bare, L"has no Docklets subfolder"},
         {"relative dock folder", L"/S /D=dock", L"/D=dock does not name a folder by its full path"},
+        // A /D= that NSIS cannot take never leaves the docklet out while the extension goes in.
+        {"quoted dock switch", L"/S \"/OPENER=" + opener + L"\" \"/D=" + dock + L"\"",
+         L"\"/D=" + dock + L"\" cannot be used: give the dock's folder unquoted"},
+        {"quoted dock folder", L"/S \"/OPENER=" + opener + L"\" /D=\"" + dock + L"\"",
+         L"/D=\"" + dock + L"\" cannot be used"},
+        {"empty dock switch", L"/S \"/OPENER=" + opener + L"\" /D=", L"/D= names no folder"},
+        {"relative dock folder beside the opener's", L"/S \"/OPENER=" + opener + L"\" /D=dock",
+         L"/D=dock does not name a folder by its full path"},
         {"opener folder is a file", L"/S \"/OPENER=" + file + L"\" /D=" + dock, L"is a file, not a folder"},
         {"relative opener folder", L"/S /OPENER=qxfile /D=" + dock, L"\"qxfile\" is not a full path"},
         {"missing opener folder", L"/S \"/OPENER=" + root / L"no opener" + L"\" /D=" + dock, L"does not exist"},

@@ -212,7 +212,7 @@ TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
     void* instance = IconOver({L"[A]", L"x = \"IM\",\"\",\"B\"", L"y = \"S\"", L"[B]", L"z = \"S\"", L"[C]", L"c = \"S\"", L"[D]"});
     IconWindow second, third;
     Dock.labels[icon] = "Tools";
-    Dock.labels[second] = "Games";
+    Dock.labels[second] = "Games  ";  // the dock keeps a label's blanks; the question drops them
     Dock.labels[third] = "Office";
     const std::string ini = HostIni("icon.ini");
     WritePrivateProfileStringA("Second", "QxMenuIndex", "1", ini.c_str());
@@ -238,8 +238,8 @@ TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
         EXPECT_EQ(box.owner, dialog);
         EXPECT_EQ(box.buttons.size(), 2u) << "yes or no";
         EXPECT_EQ(box.text,
-                  L"删除菜单“B”吗？\n\n它的 1 个菜单项将一并删除。\n打开它的图标：“Games”。这些图标将改为打开第一个菜单。\n"
-                  L"打开它的子菜单项：“A”中的“x”。这些菜单项将保留，但不再打开任何菜单。\n");
+                  L"删除菜单“B”吗？\n\n它的 1 个菜单项将一并删除。\n打开它的图标：“Games”。这个图标将改为打开第一个菜单。\n"
+                  L"打开它的子菜单项：“A”中的“x”。这个菜单项将保留，但不再打开任何菜单。\n");
         EXPECT_EQ(editor.TreeLines()[3], L"  >B") << "no, the default, keeps it";
 
         boxes.AnswerWith(IDYES);

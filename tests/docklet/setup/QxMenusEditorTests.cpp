@@ -515,8 +515,9 @@ TEST_F(Editor, DeleteMenuKeepsTheEntriesThatOpenedItAndSelectsMenus) {
     EXPECT_EQ(modifiedCount, 1);
 }
 
-// The question names all that deleting would take or change; a menu that loses nothing goes
-// without one, and "no" leaves everything as it was.
+// The question names all that deleting would take or change, the icons by their labels
+// without the dock's blanks, and speaks of one or several as they are; a menu that loses
+// nothing goes without one, and "no" leaves everything as it was.
 TEST_F(Editor, DeleteMenuAsksWhatItWouldTake) {
     struct Case {
         const char* name;
@@ -527,19 +528,23 @@ TEST_F(Editor, DeleteMenuAsksWhatItWouldTake) {
         {"empty and unopened", 3, L""},
         {"entries, icons and an opener", 1,
          L"删除菜单“B”吗？\n\n它的 2 个菜单项将一并删除。\n打开它的图标：“Dock”、“未命名图标”。这些图标将改为打开第一个菜单。\n"
-         L"打开它的子菜单项：“A”中的“to B”。这些菜单项将保留，但不再打开任何菜单。\n"},
-        {"only an icon", 2, L"删除菜单“C”吗？\n\n打开它的图标：“Other”。这些图标将改为打开第一个菜单。\n"},
+         L"打开它的子菜单项：“A”中的“to B”。这个菜单项将保留，但不再打开任何菜单。\n"},
+        {"one icon and two openers", 2,
+         L"删除菜单“C”吗？\n\n打开它的图标：“Other”。这个图标将改为打开第一个菜单。\n"
+         L"打开它的子菜单项：“A”中的“to C”、“A”中的“also C”。这些菜单项将保留，但不再打开任何菜单。\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         menus.ClearMenus();
-        TQxMenu* a = AddMenu(L"A", {L"to B"});
+        TQxMenu* a = AddMenu(L"A", {L"to B", L"to C", L"also C"});
         TQxMenu* b = AddMenu(L"B", {L"x", L"y"});
-        AddMenu(L"C");
+        TQxMenu* cMenu = AddMenu(L"C");
         AddMenu(L"D");
-        a->Items(0)->Kind = KindSubmenu;
-        a->Items(0)->Submenu = b;
-        icons.icons = {{L"Dock", 1}, {L"", 1}, {L"Other", 2}};
+        for (int i = 0; i < 3; ++i) {
+            a->Items(i)->Kind = KindSubmenu;
+            a->Items(i)->Submenu = i == 0 ? b : cMenu;
+        }
+        icons.icons = {{L"Dock  ", 1}, {L" \u3000", 1}, {L"  Other ", 2}};
         RefreshEditor();
         Select({c.menu});
         questions.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The part of GDI+ that the skin engine, the menu engine and the layout name, for their
-// native build: opaque objects, the few structures and constants, and the flat calls, which
-// QxGdiPlusStandIn.cpp implements. Captions are measured as 7 pixels a character per 12
+// native build, in place of the Windows build's docklet/skin/win32/QxGdiPlusApi.h: opaque
+// objects, the few structures and constants, and the flat calls, which QxGdiPlusStandIn.cpp
+// implements. Captions are measured as 7 pixels a character per 12
 // pixels of font size; drawing draws nothing.
 #include "QxPlatformTypes.h"
 
