@@ -21,6 +21,11 @@ void TQxDockIcons::Release(const TQxMenuSodPlugin* icon) {
     if (--entry->InUse == 0 && entry->Destroyed) icons_.erase(entry);
 }
 
+void TQxDockIcons::Clear() {
+    for ([[maybe_unused]] const TEntry& entry : icons_) QX_ASSERT(entry.InUse == 0, "an icon in use is destroyed");
+    icons_.clear();
+}
+
 TQxMenuSodPlugin* TQxDockIcons::Keep(std::unique_ptr<TQxMenuSodPlugin> plugin) {
     icons_.push_back(TEntry{std::move(plugin)});
     return icons_.back().Icon.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Every dock icon the host created and has not destroyed yet. The host hands the instance
 // pointers back on every call; a pointer that is not in here is not ours to touch.
+#include "QxAssert.h"
 #include "QxMenuIcons.h"
 #include "QxMenuSodPlugin.h"
 
@@ -29,7 +30,7 @@ public:
     // None for a pointer that is no live icon of ours.
     TQxMenuSodPlugin* Find(const void* instance) const;
     void Forget(const void* instance);
-    void Clear() { icons_.clear(); }
+    void Clear();
     // No icon is left, not even one the host destroyed while a call for it still runs.
     bool Empty() const { return icons_.empty(); }
 
