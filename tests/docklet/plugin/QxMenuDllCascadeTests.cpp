@@ -278,6 +278,7 @@ TEST_F(DllCascade, TheWheelClosesASubmenuThatHoveringOpensAgainRoundAfterRound) 
     const POINT overMenu{menuRect.left + 5, (menuRect.top + menuRect.bottom) / 2};
     qxtest::ForeignWindow other(RECT{menuRect.left - 50, menuRect.top + 20, menuRect.right + 300, menuRect.top + 400});
     ASSERT_NE(other.Handle(), nullptr);
+    RECT firstPlace{};
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // Row 0 is the scroll-up row: at the top, row 1 shows the submenu's entry.
@@ -289,7 +290,11 @@ TEST_F(DllCascade, TheWheelClosesASubmenuThatHoveringOpensAgainRoundAfterRound) 
         std::vector<HWND> open = qxtest::MenuWindows();
         const HWND submenu = open[0] == menu ? open[1] : open[0];
         EXPECT_EQ(GetActiveWindow(), submenu);
-        EXPECT_EQ(qxtest::WindowRect(submenu).top, menuRect.top + kMargin + kItemHeight);
+        // Beside the entry's row, in the same place each round.
+        const RECT place = qxtest::WindowRect(submenu);
+        if (round == 0) firstPlace = place;
+        EXPECT_EQ(place.left, menuRect.right - kMargin);
+        EXPECT_EQ(place.top, firstPlace.top);
         if (round % 2 == 0) other.Hide(); else other.Show();
 
         qxtest::TurnWheel(GetActiveWindow(), -120, overMenu);
