@@ -31,7 +31,7 @@ void ForeignWindow::Run(RECT place, HANDLE made) {
 }
 
 void ForeignWindow::Show() {
-    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void ForeignWindow::Hide() {

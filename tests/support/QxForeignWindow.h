@@ -16,8 +16,8 @@ public:
     ForeignWindow& operator=(const ForeignWindow&) = delete;
 
     HWND Handle() const { return window_; }
-    // Shown at the top of the windows that are not topmost, without taking the activation, as
-    // a program's window that opens behind the active one; back from the screen.
+    // Shown above every window so far, topmost ones too, without taking the activation, as
+    // another program's topmost window (a notification, a tool palette) opens; back from the screen.
     void Show();
     void Hide();
 

@@ -265,8 +265,9 @@ TEST_F(DllCascade, AShellThatRunsALoopBeforeItReturnsFindsNothingFreedOnTheWay) 
 // The wheel reaches the submenu, which has the activation, and scrolls the menu under the
 // pointer: the submenu's entry moves away and the submenu closes, and hovering opens it again
 // beside the entry back at its place. Round after round in the same window, while another
-// program's window comes and goes below the menus, the submenu opens each time and the
-// activation stays with the menus.
+// program's topmost window comes and goes over the menu where the pointer is, the submenu opens
+// each time, the wheel scrolls the menu under the pointer and the activation stays with the
+// menus.
 TEST_F(DllCascade, TheWheelClosesASubmenuThatHoveringOpensAgainRoundAfterRound) {
     std::vector<std::wstring> menus = {L"[Long]", L"Tools = \"IM\",,\"Tools\""};
     for (int i = 1; i < 80; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
@@ -276,7 +277,7 @@ TEST_F(DllCascade, TheWheelClosesASubmenuThatHoveringOpensAgainRoundAfterRound) 
     ASSERT_NE(menu, nullptr);
     const RECT menuRect = qxtest::WindowRect(menu);
     const POINT overMenu{menuRect.left + 5, (menuRect.top + menuRect.bottom) / 2};
-    qxtest::ForeignWindow other(RECT{menuRect.left - 50, menuRect.top + 20, menuRect.right + 300, menuRect.top + 400});
+    qxtest::ForeignWindow other(RECT{overMenu.x - 40, overMenu.y - 40, overMenu.x + 40, overMenu.y + 40});
     ASSERT_NE(other.Handle(), nullptr);
     RECT firstPlace{};
     for (int round = 0; round < 50; ++round) {
