@@ -1,5 +1,6 @@
 #include "QxDockIcons.h"
 
+#include "QxAssert.h"
 #include "QxText.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 // Every dock icon the host created and has not destroyed yet. The host hands the instance
 // pointers back on every call; a pointer that is not in here is not ours to touch.
-#include "QxAssert.h"
 #include "QxMenuIcons.h"
 #include "QxMenuSodPlugin.h"
 
