@@ -4,6 +4,7 @@
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 #include "QxTempFiles.h"
 
@@ -43,24 +44,24 @@ int main() {
 
         TQxGpBitmap measure = QxCreateSurfaceBitmap(1, 1);
         TQxGpGraphics measuring = QxGraphicsOf(measure.Get());
-        engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu);
-        TQxGpBitmap surface = QxCreateSurfaceBitmap(menu.Width, menu.Height);
+        TQxMenuView view = engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu);
+        TQxGpBitmap surface = QxCreateSurfaceBitmap(view.Width, view.Height);
         TQxGpGraphics graphics = QxGraphicsOf(surface.Get());
 
         qxbench::CompareWithFloor(
             "LayoutMenu + PaintMenu, 30 entries with images, default skin",
             [&] {
-                engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu);
+                view = engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu);
                 GdipGraphicsClear(graphics.Get(), 0);
-                engine.PaintMenu(graphics.Get(), QxBackgroundNormal, menu, 5, 0, 0);
+                engine.PaintMenu(graphics.Get(), QxBackgroundNormal, menu, view, 5, 0, 0);
             },
             "background frame + 30 x GdipDrawString",
             [&] {
                 GdipGraphicsClear(graphics.Get(), 0);
-                engine.PaintFrame(engine.Backgrounds[QxBackgroundNormal].Frame, 0, 0, menu.Width, menu.Height,
+                engine.PaintFrame(engine.Backgrounds[QxBackgroundNormal].Frame, 0, 0, view.Width, view.Height,
                                   graphics.Get());
                 for (int i = 0; i < menu.ItemCount(); ++i) {
-                    const TQxBounds& b = menu.Items(i)->Bounds;
+                    const TQxBounds& b = view.Rows[i];
                     RectF r(static_cast<REAL>(b.X), static_cast<REAL>(b.Y), static_cast<REAL>(b.Width),
                             static_cast<REAL>(b.Height));
                     GdipDrawString(graphics.Get(), menu.Items(i)->Name.c_str(), -1, engine.Font.Get(), &r,

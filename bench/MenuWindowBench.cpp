@@ -42,8 +42,9 @@ std::wstring Entry(int i, const std::wstring& image) {
 // into a surface of its size, and one push of that surface to a layered window.
 class Floor {
 public:
-    Floor(const TQxMenuEngine& engine, const TQxMenu& menu) : engine_(engine), menu_(menu) {
-        surface_ = QxCreateSurfaceBitmap(menu.Width, menu.Height);
+    Floor(const TQxMenuEngine& engine, const TQxMenu& menu)
+        : engine_(engine), menu_(menu), view_(QxLayOutMenu(engine, QxBackgroundNormal, menu)) {
+        surface_ = QxCreateSurfaceBitmap(view_.Width, view_.Height);
         graphics_ = QxGraphicsOf(surface_.Get());
         window_.Reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
                                   0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
@@ -51,10 +52,10 @@ public:
 
     void Paint() {
         GdipGraphicsClear(graphics_.Get(), 0);
-        engine_.PaintFrame(engine_.Backgrounds[QxBackgroundNormal].Frame, 0, 0, menu_.Width, menu_.Height,
+        engine_.PaintFrame(engine_.Backgrounds[QxBackgroundNormal].Frame, 0, 0, view_.Width, view_.Height,
                            graphics_.Get());
         for (int i = 0; i < menu_.ItemCount(); ++i) {
-            const TQxBounds& b = menu_.Items(i)->Bounds;
+            const TQxBounds b = view_.Row(i);
             RectF r(static_cast<REAL>(b.X), static_cast<REAL>(b.Y), static_cast<REAL>(b.Width), static_cast<REAL>(b.Height));
             GdipDrawString(graphics_.Get(), menu_.Items(i)->Name.c_str(), -1, engine_.Font.Get(), &r,
                            engine_.StringFormat.Get(), engine_.NormalTextBrush.Get());
@@ -67,7 +68,7 @@ public:
         GdipCreateHBITMAPFromBitmap(surface_.Get(), bitmap.Put(), 0);
         qx::TSelectedObject selection(memory.Get(), bitmap.Get());
         POINT position{300, 100}, source{0, 0};
-        SIZE size{menu_.Width, menu_.Height};
+        SIZE size{view_.Width, view_.Height};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         UpdateLayeredWindow(window_.Get(), screen.Get(), &position, &size, memory.Get(), &source, 0, &blend, ULW_ALPHA);
     }
@@ -75,6 +76,7 @@ public:
 private:
     const TQxMenuEngine& engine_;
     const TQxMenu& menu_;
+    TQxMenuView view_;
     TQxGpBitmap surface_;
     TQxGpGraphics graphics_;
     qx::TWindowHandle window_;
@@ -85,12 +87,13 @@ private:
 void ReportPartsOfTheClick(const TQxMenuEngine& engine, TQxMenu& menu) {
     qxbench::Report("  part: layout (captions measured before)",
                     qxbench::MedianMicroseconds([&] { QxLayOutMenu(engine, QxBackgroundNormal, menu); }));
+    const TQxMenuView view = QxLayOutMenu(engine, QxBackgroundNormal, menu);
     qxbench::Report("  part: a surface of the menu's size",
-                    qxbench::MedianMicroseconds([&] { QxMenuSurface(menu.Width, menu.Height); }));
-    TQxGpBitmap surface = QxMenuSurface(menu.Width, menu.Height);
+                    qxbench::MedianMicroseconds([&] { QxMenuSurface(view.Width, view.Height); }));
+    TQxGpBitmap surface = QxMenuSurface(view.Width, view.Height);
     TQxGpGraphics graphics = QxGraphicsOf(surface.Get());
     qxbench::Report("  part: painting with the entry images", qxbench::MedianMicroseconds([&] {
-                        QxRenderMenu(graphics.Get(), engine, QxBackgroundNormal, menu, -1);
+                        QxRenderMenu(graphics.Get(), engine, QxBackgroundNormal, menu, view, -1);
                     }));
     qxbench::Report("  part: a layered window made, shown and destroyed", qxbench::MedianMicroseconds([] {
                         qx::TWindowHandle window(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
@@ -234,7 +237,7 @@ int main() {
         int row = 0;
         double hover = qxbench::MedianMicroseconds([&] {
             row = row == 3 ? 5 : 3;
-            POINT p = engine.SubmenuAnchor(thirty, row);
+            POINT p = engine.SubmenuAnchor(root.MenuWindow->View, row);
             qxtest::MoveMouse(window, p.x / 2, p.y);
         });
         qxbench::Report("hover repaint (highlight moves, one push)", hover);

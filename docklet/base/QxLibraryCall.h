@@ -14,6 +14,10 @@ public:
     TQxLibraryCall& operator=(const TQxLibraryCall&) = delete;
 };
 
+// Whether a call is under way on this thread; the idle work itself does not count, the calls
+// it makes do.
+bool QxLibraryCallUnderWay() noexcept;
+
 using TQxIdleWork = void (*)() noexcept;
 
 // The work done each time the outermost call ends (none: nothing); the library sets it once.

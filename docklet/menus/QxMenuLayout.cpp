@@ -3,6 +3,7 @@
 #include "QxMenuEngine.h"
 
 #include "QxMenuImages.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 
 #include <algorithm>
@@ -25,9 +26,9 @@ bool Holds(const TQxBounds& r, int64_t x, int64_t y) {
     return r.X <= x && x < int64_t{r.X} + r.Width && r.Y <= y && y < int64_t{r.Y} + r.Height;
 }
 
-TQxBounds Row(const TQxMenuBackground& bg, const TQxMenu& menu, int32_t itemHeight, int row) {
+TQxBounds Row(const TQxMenuBackground& bg, const TQxMenuView& view, int32_t itemHeight, int row) {
     return {bg.MarginLeft, Saturated(int64_t{bg.MarginTop} + int64_t{row} * itemHeight),
-            Saturated(int64_t{menu.Width} - bg.MarginLeft - bg.MarginRight), itemHeight};
+            Saturated(int64_t{view.Width} - bg.MarginLeft - bg.MarginRight), itemHeight};
 }
 
 // Widths kept for this many names at most: a folder of many files may not grow the engine
@@ -63,8 +64,8 @@ const TQxMenuBackground& TQxMenuEngine::BackgroundAt(int index) const {
     return index >= 0 && index < QxBackgroundCount ? Backgrounds[static_cast<size_t>(index)] : none;
 }
 
-int32_t TQxMenuEngine::ScrollShift(const TQxMenu& menu) const {
-    return menu.HasScrollRows ? Saturated(int64_t{ItemHeight} * menu.FirstVisible - ItemHeight) : 0;
+int32_t TQxMenuEngine::ScrollShift(const TQxMenuView& view) const {
+    return view.HasScrollRows ? Saturated(int64_t{ItemHeight} * view.FirstVisible - ItemHeight) : 0;
 }
 
 int32_t TQxMenuEngine::CaptionWidth(GpGraphics* graphics, const std::wstring& caption) const {
@@ -85,16 +86,14 @@ int32_t TQxMenuEngine::CaptionWidth(GpGraphics* graphics, const std::wstring& ca
     return width;
 }
 
-void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const {
-    LayoutMenu(graphics, backgroundIndex, menu, MaxVisibleItems);
+TQxMenuView TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu) const {
+    return LayoutMenu(graphics, backgroundIndex, menu, MaxVisibleItems);
 }
 
-void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMenu& menu, int32_t maxVisibleItems,
-                               int32_t maxWidth) const {
+TQxMenuView TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu,
+                                      int32_t maxVisibleItems, int32_t maxWidth) const {
     const TQxMenuBackground& bg = BackgroundAt(backgroundIndex);
-    menu.HasScrollRows = false;
-    menu.VisibleCount = 0;
-    menu.FirstVisible = 0;
+    TQxMenuView view;
 
     int32_t textWidth = 0;
     for (int i = 0; i < menu.ItemCount(); ++i) {
@@ -106,53 +105,58 @@ void TQxMenuEngine::LayoutMenu(GpGraphics* graphics, int backgroundIndex, TQxMen
                     bg.MarginLeft + bg.MarginRight;
     int64_t height = int64_t{bg.MarginTop} + bg.MarginBottom;
     for (int i = 0; i < menu.ItemCount(); ++i) {
-        if (menu.VisibleCount >= maxVisibleItems) {
-            menu.HasScrollRows = true;
+        if (view.VisibleCount >= maxVisibleItems) {
+            view.HasScrollRows = true;
             height += 2 * int64_t{ItemHeight};
             break;
         }
         height += ItemHeight;
-        ++menu.VisibleCount;
+        ++view.VisibleCount;
     }
-    menu.Width = MenuSize(std::min<int64_t>(width, maxWidth));
-    menu.Height = MenuSize(height);
-    FitFrameSize(bg.Frame, menu.Width, menu.Height);
-    menu.Width = MenuSize(menu.Width);
-    menu.Height = MenuSize(menu.Height);
+    view.Width = MenuSize(std::min<int64_t>(width, maxWidth));
+    view.Height = MenuSize(height);
+    FitFrameSize(bg.Frame, view.Width, view.Height);
+    view.Width = MenuSize(view.Width);
+    view.Height = MenuSize(view.Height);
 
-    for (int i = 0; i < menu.ItemCount(); ++i) menu.Items(i)->Bounds = Row(bg, menu, ItemHeight, i);
-    if (menu.HasScrollRows) {
-        menu.ScrollUpBounds = Row(bg, menu, ItemHeight, 0);
-        menu.ScrollDownBounds = Row(bg, menu, ItemHeight, menu.VisibleCount + 1);
+    view.Rows.reserve(static_cast<size_t>(menu.ItemCount()));
+    for (int i = 0; i < menu.ItemCount(); ++i) view.Rows.push_back(Row(bg, view, ItemHeight, i));
+    if (view.HasScrollRows) {
+        view.ScrollUpBounds = Row(bg, view, ItemHeight, 0);
+        view.ScrollDownBounds = Row(bg, view, ItemHeight, view.VisibleCount + 1);
     }
+    return view;
 }
 
-void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
-                              int32_t originX, int32_t originY) const {
-    PaintMenuBand(graphics, backgroundIndex, menu, highlight, originX, originY, INT32_MIN, INT32_MAX);
+void TQxMenuEngine::PaintMenu(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, const TQxMenuView& view,
+                              int highlight, int32_t originX, int32_t originY) const {
+    PaintMenuBand(graphics, backgroundIndex, menu, view, highlight, originX, originY, INT32_MIN, INT32_MAX);
 }
 
-void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
-                                  int32_t originX, int32_t originY, int32_t top, int32_t bottom) const {
+void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu,
+                                  const TQxMenuView& view, int highlight, int32_t originX, int32_t originY, int32_t top,
+                                  int32_t bottom) const {
     // How far past its row a row's drawing may reach: a picture or a font larger than the
     // row, the caption's shadow.
     const int64_t reach = std::max<int64_t>(0, (int64_t{ImageSize} - ItemHeight) / 2 + 1) +
                           std::max<int64_t>(0, int64_t{FontSize} - ItemHeight) + std::abs(int64_t{TextShadowOffsetY}) +
                           std::max<int32_t>(TextShadowWidth, 0) + 1;
     auto reaches = [&](int64_t y, int64_t height) { return y - reach < bottom && y + height + reach > top; };
-    PaintFrame(BackgroundAt(backgroundIndex).Frame, originX, originY, menu.Width, menu.Height, graphics);
+    PaintFrame(BackgroundAt(backgroundIndex).Frame, originX, originY, view.Width, view.Height, graphics);
 
-    if (menu.HasScrollRows && reaches(int64_t{originY} + menu.ScrollUpBounds.Y, menu.ScrollUpBounds.Height)) {
-        const TQxBounds& up = menu.ScrollUpBounds;
+    if (view.HasScrollRows && reaches(int64_t{originY} + view.ScrollUpBounds.Y, view.ScrollUpBounds.Height)) {
+        const TQxBounds& up = view.ScrollUpBounds;
         PaintFrame(highlight == QxHitScrollUp ? FrameHighlightedScrollUp : FrameNormalScrollUp,
                    Saturated(int64_t{originX} + up.X), Saturated(int64_t{originY} + up.Y), up.Width, up.Height, graphics);
     }
 
-    int32_t shift = ScrollShift(menu);
-    int last = std::min(menu.FirstVisible + menu.VisibleCount, menu.ItemCount());
-    for (int i = std::max(menu.FirstVisible, 0); i < last; ++i) {
+    int32_t shift = ScrollShift(view);
+    // Entries the layout did not see (another window listed the folder again) have no row.
+    int last = static_cast<int>(std::min<int64_t>({int64_t{view.FirstVisible} + view.VisibleCount, menu.ItemCount(),
+                                                   static_cast<int64_t>(view.Rows.size())}));
+    for (int i = std::max(view.FirstVisible, 0); i < last; ++i) {
         const TQxMenuItem& item = *menu.Items(i);
-        TQxBounds r = item.Bounds;
+        TQxBounds r = view.Row(i);
         r.X = Saturated(int64_t{r.X} + originX);
         r.Y = Saturated(int64_t{r.Y} + originY - shift);
         if (!reaches(r.Y, r.Height)) continue;
@@ -182,8 +186,8 @@ void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, con
         }
     }
 
-    if (menu.HasScrollRows && reaches(int64_t{originY} + menu.ScrollDownBounds.Y, menu.ScrollDownBounds.Height)) {
-        const TQxBounds& down = menu.ScrollDownBounds;
+    if (view.HasScrollRows && reaches(int64_t{originY} + view.ScrollDownBounds.Y, view.ScrollDownBounds.Height)) {
+        const TQxBounds& down = view.ScrollDownBounds;
         PaintFrame(highlight == QxHitScrollDown ? FrameHighlightedScrollDown : FrameNormalScrollDown,
                    Saturated(int64_t{originX} + down.X), Saturated(int64_t{originY} + down.Y), down.Width, down.Height,
                    graphics);
@@ -225,31 +229,30 @@ void TQxMenuEngine::DrawItemText(GpGraphics* graphics, const std::wstring& text,
     if (brush) GdipFillPath(graphics, brush, path.Get());
 }
 
-int TQxMenuEngine::HitTest(int32_t x, int32_t y, const TQxMenu& menu) const {
-    if (menu.HasScrollRows && Holds(menu.ScrollUpBounds, x, y)) return QxHitScrollUp;
-    if (menu.HasScrollRows && Holds(menu.ScrollDownBounds, x, y)) return QxHitScrollDown;
-    int64_t shiftedY = int64_t{y} + ScrollShift(menu);
+int TQxMenuEngine::HitTest(int32_t x, int32_t y, const TQxMenu& menu, const TQxMenuView& view) const {
+    if (view.HasScrollRows && Holds(view.ScrollUpBounds, x, y)) return QxHitScrollUp;
+    if (view.HasScrollRows && Holds(view.ScrollDownBounds, x, y)) return QxHitScrollDown;
+    int64_t shiftedY = int64_t{y} + ScrollShift(view);
     // While the menu scrolls, the margins beside its arrows lie over entries scrolled out of
     // sight: only the rows it shows can be hit.
     int first = 0;
     int end = menu.ItemCount();
-    if (menu.HasScrollRows) {
-        first = std::max(menu.FirstVisible, 0);
-        end = static_cast<int>(std::min<int64_t>(end, int64_t{first} + std::max(menu.VisibleCount, 0)));
+    if (view.HasScrollRows) {
+        first = std::max(view.FirstVisible, 0);
+        end = static_cast<int>(std::min<int64_t>(end, int64_t{first} + std::max(view.VisibleCount, 0)));
     }
     for (int i = first; i < end; ++i) {
-        const TQxMenuItem& item = *menu.Items(i);
-        if (!IsSeparator(item) && Holds(item.Bounds, x, shiftedY)) return i;
+        if (!IsSeparator(*menu.Items(i)) && Holds(view.Row(i), x, shiftedY)) return i;
     }
     return QxHitNothing;
 }
 
-void TQxMenuEngine::MenuHotSpot(int backgroundIndex, const TQxMenu& menu, int32_t& x, int32_t& y) const {
+void TQxMenuEngine::MenuHotSpot(int backgroundIndex, const TQxMenuView& view, int32_t& x, int32_t& y) const {
     int index = backgroundIndex & 0x7F;
     if (index >= QxBackgroundCount) return;
     const TQxMenuBackground& bg = Backgrounds[static_cast<size_t>(index)];
-    const int32_t fromRight = Saturated(int64_t{menu.Width} - bg.HotSpotX);
-    const int32_t fromBottom = Saturated(int64_t{menu.Height} - bg.HotSpotY);
+    const int32_t fromRight = Saturated(int64_t{view.Width} - bg.HotSpotX);
+    const int32_t fromBottom = Saturated(int64_t{view.Height} - bg.HotSpotY);
     switch (bg.Corner) {
         case 0: case 4: x = bg.HotSpotX; y = bg.HotSpotY;  break;
         case 1: case 6: x = bg.HotSpotX; y = fromBottom;   break;
@@ -259,7 +262,7 @@ void TQxMenuEngine::MenuHotSpot(int backgroundIndex, const TQxMenu& menu, int32_
     }
 }
 
-POINT TQxMenuEngine::SubmenuAnchor(const TQxMenu& menu, int entryIndex) const {
-    const TQxBounds& b = menu.Items(entryIndex)->Bounds;
-    return POINT{Saturated(int64_t{b.X} + b.Width), Saturated(int64_t{b.Y} + b.Height / 2 - ScrollShift(menu))};
+POINT TQxMenuEngine::SubmenuAnchor(const TQxMenuView& view, int entryIndex) const {
+    const TQxBounds b = view.Row(entryIndex);
+    return POINT{Saturated(int64_t{b.X} + b.Width), Saturated(int64_t{b.Y} + b.Height / 2 - ScrollShift(view))};
 }

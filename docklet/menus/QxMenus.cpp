@@ -68,7 +68,7 @@ TQxMenu::TQxMenu(TQxMenus* owner) : owner_(owner) {
 }
 
 TQxMenu::~TQxMenu() {
-    if (LayoutOwner) LayoutOwner->Forget();
+    QX_ASSERT(shownBy_ == 0, "a menu is destroyed while a window shows it");
     // No entry may go on naming a menu that no longer exists, and no icon lookup on its rows.
     if (owner_) {
         owner_->CancelIconLookups(*this);

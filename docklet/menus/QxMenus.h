@@ -2,9 +2,8 @@
 // The one menus configuration every dock icon shares: the user's menus and their entries,
 // the entry images, the general settings and sounds, and the menu engine with the skin.
 // Menus live in "QxMenus.ini", the settings in "QxMenu.ini", both in the docklet folder.
-#include "QxBounds.h"
+#include "QxAssert.h"
 #include "QxGdiPlus.h"
-#include "QxMenuLayoutState.h"
 #include "QxOwnedList.h"
 #include "QxUserFile.h"
 
@@ -86,7 +85,6 @@ public:
     // A submenu or folder entry: it opens a menu of its own, and is drawn as one that does.
     bool OpensMenu() const { return Kind == KindSubmenu || Kind == KindFolder; }
 
-    TQxBounds Bounds;
     TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
     std::wstring Name = QxNewMenuItemName;
@@ -141,20 +139,31 @@ public:
     std::wstring Name = L"New Menu";
     std::wstring FolderPath;  // a folder menu's folder, ending with a backslash; empty otherwise
 
-    // Filled by the menu layout, used by the menu windows; never stored.
-    int32_t Width = 0;
-    int32_t Height = 0;
-    int32_t VisibleCount = 0;
-    int32_t FirstVisible = 0;
-    bool HasScrollRows = false;
-    TQxBounds ScrollUpBounds;
-    TQxBounds ScrollDownBounds;
-    // Whose layout the fields above hold: the window that laid the menu out or bound it last.
-    TQxMenuLayoutState* LayoutOwner = nullptr;
+    // How many windows show the menu now (TQxMenuShowing). How a window shows it (its size,
+    // rows and scroll position) is the window's own view, not the menu's.
+    int ShownBy() const { return shownBy_; }
 
 private:
+    friend class TQxMenuShowing;
+
     TQxMenus* owner_;
     TQxOwnedList<TQxMenuItem> items_;
+    int shownBy_ = 0;
+};
+
+// A window's claim on the menu it shows, for as long as it shows it. A menu goes only when no
+// window shows it: whatever destroys menus closes the cascade first.
+class TQxMenuShowing {
+public:
+    explicit TQxMenuShowing(TQxMenu& menu) : menu_(menu) { ++menu_.shownBy_; }
+    ~TQxMenuShowing() { --menu_.shownBy_; }
+    TQxMenuShowing(const TQxMenuShowing&) = delete;
+    TQxMenuShowing& operator=(const TQxMenuShowing&) = delete;
+
+    TQxMenu& Menu() const { return menu_; }
+
+private:
+    TQxMenu& menu_;
 };
 
 class TQxMenus {

@@ -1,5 +1,6 @@
 #include "QxDockIcons.h"
 
+#include "QxAssert.h"
 #include "QxText.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@ void TQxDockIcons::Release(const TQxMenuSodPlugin* icon) {
     auto entry = EntryOf(icon);
     if (entry == icons_.end()) return;
     if (--entry->InUse == 0 && entry->Destroyed) icons_.erase(entry);
+}
+
+void TQxDockIcons::Clear() {
+    for ([[maybe_unused]] const TEntry& entry : icons_) QX_ASSERT(entry.InUse == 0, "an icon in use is destroyed");
+    icons_.clear();
 }
 
 TQxMenuSodPlugin* TQxDockIcons::Keep(std::unique_ptr<TQxMenuSodPlugin> plugin) {

@@ -29,7 +29,7 @@ public:
     // None for a pointer that is no live icon of ours.
     TQxMenuSodPlugin* Find(const void* instance) const;
     void Forget(const void* instance);
-    void Clear() { icons_.clear(); }
+    void Clear();
     // No icon is left, not even one the host destroyed while a call for it still runs.
     bool Empty() const { return icons_.empty(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QxAssert.h"
 #include "QxDockIcons.h"
 #include "QxErrorBox.h"
 #include "QxGdiPlus.h"
@@ -38,6 +39,7 @@ TQxDockletInformation Information;
 // return into it. A new icon later makes it all again.
 void ReleaseSharedStateWithoutIcons() noexcept {
     if (!QxLiveIcons().Empty()) return;
+    QX_ASSERT(!QxLibraryCallUnderWay(), "the shared state is released inside a call");
     QxDestroyMenuRoot();
     QxGdiPlusShutdown();
 }

@@ -27,6 +27,7 @@ enum : int {
 enum TQxHitCode : int { QxHitNothing = -1, QxHitScrollUp = -2, QxHitScrollDown = -3 };
 
 class TQxMenu;
+struct TQxMenuView;
 
 // The ranges a skin's menu numbers are held to when it loads. Real skins use a few pixels
 // to a few dozen of each; beyond these a number can only stall the dock (an entry picture
@@ -120,33 +121,35 @@ public:
     // The key names of the nine backgrounds, "Background " + name.
     static const wchar_t* BackgroundName(int index);
 
-    // Menu layout and painting (QxMenuLayout.cpp). The graphics of LayoutMenu only measures.
-    // A menu's width and height are at most TQxMenuLimits::MaxMenuSize.
+    // Menu layout and painting (QxMenuLayout.cpp): a menu's entries laid out give a view,
+    // which the window that shows the menu keeps and the rest reads. The graphics of
+    // LayoutMenu only measures. A menu's width and height are at most TQxMenuLimits::MaxMenuSize.
     // Without a row limit, the one the primary screen gives (MaxVisibleItems). A menu whose
     // captions would make it wider than maxWidth is made that wide (or as wide as its frame
     // must be), and the captions that do not fit end in an ellipsis.
-    void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu) const;
-    void LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, TQxMenu& menu, int32_t maxVisibleItems,
-                    int32_t maxWidth = TQxMenuLimits::MaxMenuSize) const;
+    TQxMenuView LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu) const;
+    TQxMenuView LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu,
+                           int32_t maxVisibleItems, int32_t maxWidth = TQxMenuLimits::MaxMenuSize) const;
     // Draws a laid-out menu with its top-left corner at the origin; highlight is a hit code.
-    void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
-                   int32_t originX, int32_t originY) const;
+    void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, const TQxMenuView& view,
+                   int highlight, int32_t originX, int32_t originY) const;
     // The same, limited to what can reach the band from `top` to `bottom` (as drawn, origin
     // included): the background and every row whose frame, caption or picture may fall in it.
     // With the band as the clip, the band ends up as a whole painting leaves it.
-    void PaintMenuBand(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, int highlight,
-                       int32_t originX, int32_t originY, int32_t top, int32_t bottom) const;
+    void PaintMenuBand(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu,
+                       const TQxMenuView& view, int highlight, int32_t originX, int32_t originY, int32_t top,
+                       int32_t bottom) const;
     void DrawItemText(Gdiplus::GpGraphics* graphics, const std::wstring& text, int length, bool highlighted,
                       const Gdiplus::RectF& rect) const;
     // The hit code of a point in menu coordinates.
-    int HitTest(int32_t x, int32_t y, const TQxMenu& menu) const;
+    int HitTest(int32_t x, int32_t y, const TQxMenu& menu, const TQxMenuView& view) const;
     // The point of the menu that goes where the menu opens; outputs untouched for a corner
     // code outside 0 to 7.
-    void MenuHotSpot(int backgroundIndex, const TQxMenu& menu, int32_t& x, int32_t& y) const;
+    void MenuHotSpot(int backgroundIndex, const TQxMenuView& view, int32_t& x, int32_t& y) const;
     // Where an entry's submenu opens: the middle of its right edge as drawn.
-    POINT SubmenuAnchor(const TQxMenu& menu, int entryIndex) const;
+    POINT SubmenuAnchor(const TQxMenuView& view, int entryIndex) const;
     // How far entry rows are drawn shifted up while the menu scrolls (0 when it does not).
-    int32_t ScrollShift(const TQxMenu& menu) const;
+    int32_t ScrollShift(const TQxMenuView& view) const;
 
 private:
     // The rounded width of a caption in the layout's font, measured once per name and font:

@@ -1,10 +1,14 @@
 #include "QxKeptWindows.h"
 
+#include "QxAssert.h"
+
 #include <algorithm>
 #include <utility>
 
 void TQxKeptWindows::Keep(TQxKeptLayeredWindow window) noexcept {
-    if (!window || windows_.size() >= capacity_) return;
+    if (!window) return;
+    QX_ASSERT(GetWindowLongPtrW(window.Window.Get(), GWLP_USERDATA) == 0, "a window is kept while an object holds it");
+    if (windows_.size() >= capacity_) return;
     try {
         windows_.push_back(std::move(window));
     } catch (...) {

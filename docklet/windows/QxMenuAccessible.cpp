@@ -122,7 +122,7 @@ public:
 private:
     ~TQxMenuAccessibleObject() = default;
 
-    // Runs a call on the connected window and its laid-out menu. A call into the docklet as
+    // Runs a call on the connected window and its menu. A call into the docklet as
     // a window message is: what it may return into is released only once it is done.
     template <typename TBody>
     HRESULT Call(TBody&& body) noexcept {
@@ -130,7 +130,7 @@ private:
         TQxLibraryCall call;
         return qx::Guarded<HRESULT>(E_FAIL, [&]() -> HRESULT {
             try {
-                return body(*window_, window_->LaidOut());
+                return body(*window_, *window_->Menu);
             } catch (const std::bad_alloc&) {
                 return E_OUTOFMEMORY;
             }
@@ -146,9 +146,9 @@ private:
         });
     }
 
-    static RECT RowRect(TQxMenuWindow& window, TQxMenu& menu, int index);
-    static bool Shown(TQxMenuWindow& window, TQxMenu& menu, int index);
-    static void ScrollIntoView(TQxMenuWindow& window, TQxMenu& menu, int index);
+    static RECT RowRect(TQxMenuWindow& window, int index);
+    static bool Shown(TQxMenuWindow& window, int index);
+    static void ScrollIntoView(TQxMenuWindow& window, int index);
 
     TQxMenuWindow* window_;
     LONG references_ = 0;
@@ -156,20 +156,21 @@ private:
 
 // The row as the window paints it, in screen pixels: shifted up by the scroll position, so
 // an entry scrolled out of view lies outside the rows shown.
-RECT TQxMenuAccessibleObject::RowRect(TQxMenuWindow& window, TQxMenu& menu, int index) {
-    const TQxBounds& b = menu.Items(index)->Bounds;
+RECT TQxMenuAccessibleObject::RowRect(TQxMenuWindow& window, int index) {
+    const TQxBounds b = window.View.Row(index);
     POINT origin{0, 0};
     ClientToScreen(window.Handle(), &origin);
     const int64_t left = int64_t{origin.x} + b.X;
-    const int64_t top = int64_t{origin.y} + b.Y - window.Engine().ScrollShift(menu);
+    const int64_t top = int64_t{origin.y} + b.Y - window.Engine().ScrollShift(window.View);
     return RECT{Clamped(left), Clamped(top), Clamped(left + b.Width), Clamped(top + b.Height)};
 }
 
 // Among the rows the window paints, and inside the window.
-bool TQxMenuAccessibleObject::Shown(TQxMenuWindow& window, TQxMenu& menu, int index) {
-    const int first = std::max(menu.FirstVisible, 0);
-    if (index < first || int64_t{index} >= int64_t{menu.FirstVisible} + menu.VisibleCount) return false;
-    RECT row = RowRect(window, menu, index);
+bool TQxMenuAccessibleObject::Shown(TQxMenuWindow& window, int index) {
+    const TQxMenuView& view = window.View;
+    const int first = std::max(view.FirstVisible, 0);
+    if (index < first || int64_t{index} >= int64_t{view.FirstVisible} + view.VisibleCount) return false;
+    RECT row = RowRect(window, index);
     RECT client{};
     GetClientRect(window.Handle(), &client);
     MapWindowPoints(window.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -178,10 +179,11 @@ bool TQxMenuAccessibleObject::Shown(TQxMenuWindow& window, TQxMenu& menu, int in
 }
 
 // An entry acted on from outside the rows shown comes into view first, as the keys bring it.
-void TQxMenuAccessibleObject::ScrollIntoView(TQxMenuWindow& window, TQxMenu& menu, int index) {
-    if (!menu.HasScrollRows || menu.VisibleCount <= 0 || Shown(window, menu, index)) return;
-    if (index < menu.FirstVisible) menu.FirstVisible = index;
-    if (index >= menu.FirstVisible + menu.VisibleCount) menu.FirstVisible = index - menu.VisibleCount + 1;
+void TQxMenuAccessibleObject::ScrollIntoView(TQxMenuWindow& window, int index) {
+    TQxMenuView& view = window.View;
+    if (!view.HasScrollRows || view.VisibleCount <= 0 || Shown(window, index)) return;
+    if (index < view.FirstVisible) view.FirstVisible = index;
+    if (index >= view.FirstVisible + view.VisibleCount) view.FirstVisible = index - view.VisibleCount + 1;
     // As after the wheel: another entry now shows beside the submenu, which goes.
     window.CloseChild();
     window.Repaint();
@@ -263,7 +265,7 @@ HRESULT TQxMenuAccessibleObject::get_accState(VARIANT child, VARIANT* state) noe
             if (entry.Kind != KindSeparator) bits |= STATE_SYSTEM_FOCUSABLE;
             if (entry.OpensMenu()) bits |= STATE_SYSTEM_HASPOPUP;
             if (window.Navigation.HighlightIndex == index) bits |= STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED;
-            if (!Shown(window, menu, index)) bits |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+            if (!Shown(window, index)) bits |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
         }
         state->vt = VT_I4;
         state->lVal = bits;
@@ -331,12 +333,12 @@ HRESULT TQxMenuAccessibleObject::accSelect(long, VARIANT child) noexcept {
 HRESULT TQxMenuAccessibleObject::accLocation(long* left, long* top, long* width, long* height, VARIANT child) noexcept {
     if (!left || !top || !width || !height) return E_POINTER;
     *left = *top = *width = *height = 0;
-    return CallOn(child, [&](TQxMenuWindow& window, TQxMenu& menu, int index) {
+    return CallOn(child, [&](TQxMenuWindow& window, TQxMenu&, int index) {
         RECT r{};
         if (index == kSelf) {
             if (!GetWindowRect(window.Handle(), &r)) return HRESULT_FROM_WIN32(GetLastError());
         } else {
-            r = RowRect(window, menu, index);
+            r = RowRect(window, index);
         }
         *left = r.left;
         *top = r.top;
@@ -391,12 +393,12 @@ HRESULT TQxMenuAccessibleObject::accHitTest(long left, long top, VARIANT* child)
         if (!GetWindowRect(window.Handle(), &windowRect) || !PtInRect(&windowRect, point)) return S_FALSE;
         POINT inClient = point;
         ScreenToClient(window.Handle(), &inClient);
-        int hit = window.Engine().HitTest(inClient.x, inClient.y, menu);
+        int hit = window.Engine().HitTest(inClient.x, inClient.y, menu, window.View);
         if (!IsEntryIndex(menu, hit)) {
             hit = kSelf;
-            for (int i = std::max(menu.FirstVisible, 0); i < menu.ItemCount(); ++i) {
-                if (menu.Items(i)->Kind != KindSeparator || !Shown(window, menu, i)) continue;
-                RECT row = RowRect(window, menu, i);
+            for (int i = std::max(window.View.FirstVisible, 0); i < menu.ItemCount(); ++i) {
+                if (menu.Items(i)->Kind != KindSeparator || !Shown(window, i)) continue;
+                RECT row = RowRect(window, i);
                 if (PtInRect(&row, point)) hit = i;
             }
         }
@@ -412,8 +414,8 @@ HRESULT TQxMenuAccessibleObject::accDoDefaultAction(VARIANT child) noexcept {
     return CallOn(child, [&](TQxMenuWindow& window, TQxMenu& menu, int index) {
         if (index == kSelf || menu.Items(index)->Kind == KindSeparator) return DISP_E_MEMBERNOTFOUND;
         try {
-            ScrollIntoView(window, menu, index);
-            RECT row = RowRect(window, menu, index);
+            ScrollIntoView(window, index);
+            RECT row = RowRect(window, index);
             POINT middle{static_cast<LONG>((int64_t{row.left} + row.right) / 2),
                          static_cast<LONG>((int64_t{row.top} + row.bottom) / 2)};
             ScreenToClient(window.Handle(), &middle);

@@ -1,6 +1,7 @@
 #include "QxMenuNavigation.h"
 
 #include "QxMenuEngine.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 #include "QxText.h"
 
@@ -42,10 +43,10 @@ bool BeginsWith(const TQxMenu& menu, int index, const std::wstring& folded) {
 }
 
 // Scrolls a menu that scrolls so that the entry is among the rows shown.
-void ScrollIntoView(TQxMenu& menu, int index) {
-    if (!menu.HasScrollRows || menu.VisibleCount <= 0) return;
-    if (index < menu.FirstVisible) menu.FirstVisible = index;
-    if (index >= menu.FirstVisible + menu.VisibleCount) menu.FirstVisible = index - menu.VisibleCount + 1;
+void ScrollIntoView(TQxMenuView& view, int index) {
+    if (!view.HasScrollRows || view.VisibleCount <= 0) return;
+    if (index < view.FirstVisible) view.FirstVisible = index;
+    if (index >= view.FirstVisible + view.VisibleCount) view.FirstVisible = index - view.VisibleCount + 1;
 }
 
 }  // namespace
@@ -71,19 +72,19 @@ bool TQxMenuNavigation::CountDown(uint64_t now) {
     return true;
 }
 
-bool TQxMenuNavigation::AutoScrollStep(TQxMenu& menu) {
+bool TQxMenuNavigation::AutoScrollStep(const TQxMenu& menu, TQxMenuView& view) {
     if (!AutoScroll) return false;
-    AutoScroll = ScrollStep(menu);
+    AutoScroll = ScrollStep(menu, view);
     return AutoScroll;
 }
 
-bool TQxMenuNavigation::ScrollStep(TQxMenu& menu) {
-    if (PressedPart == QxHitScrollDown && menu.ItemCount() - menu.VisibleCount > menu.FirstVisible) {
-        ++menu.FirstVisible;
+bool TQxMenuNavigation::ScrollStep(const TQxMenu& menu, TQxMenuView& view) {
+    if (PressedPart == QxHitScrollDown && menu.ItemCount() - view.VisibleCount > view.FirstVisible) {
+        ++view.FirstVisible;
         return true;
     }
-    if (PressedPart == QxHitScrollUp && menu.FirstVisible > 0) {
-        --menu.FirstVisible;
+    if (PressedPart == QxHitScrollUp && view.FirstVisible > 0) {
+        --view.FirstVisible;
         return true;
     }
     return false;
@@ -96,13 +97,13 @@ bool TQxMenuNavigation::ClickOn(int hit) {
     return true;
 }
 
-bool TQxMenuNavigation::Press(int hit, TQxMenu& menu) {
+bool TQxMenuNavigation::Press(int hit, const TQxMenu& menu, TQxMenuView& view) {
     PressedPart = hit;
-    AutoScroll = ScrollStep(menu);
+    AutoScroll = ScrollStep(menu, view);
     return AutoScroll;
 }
 
-bool TQxMenuNavigation::Wheel(int delta, TQxMenu& menu) {
+bool TQxMenuNavigation::Wheel(int delta, const TQxMenu& menu, TQxMenuView& view) {
     if ((delta < 0) != (wheelRemainder_ < 0)) wheelRemainder_ = 0;
     int64_t total = int64_t{wheelRemainder_} + delta;
     int64_t steps = total / kWheelStep;
@@ -111,16 +112,16 @@ bool TQxMenuNavigation::Wheel(int delta, TQxMenu& menu) {
     PressedPart = steps < 0 ? QxHitScrollDown : QxHitScrollUp;
     bool moved = false;
     // Beyond the menu's length more steps move nothing.
-    for (int64_t n = std::min<int64_t>(std::abs(steps), menu.ItemCount()); n > 0; --n) moved = ScrollStep(menu) || moved;
+    for (int64_t n = std::min<int64_t>(std::abs(steps), menu.ItemCount()); n > 0; --n) moved = ScrollStep(menu, view) || moved;
     return moved;
 }
 
-TQxKeyResult TQxMenuNavigation::MoveTo(int index, TQxMenu& menu) {
+TQxKeyResult TQxMenuNavigation::MoveTo(int index, TQxMenuView& view) {
     if (index < 0 || index == HighlightIndex) return {};
     HighlightIndex = index;
     // The keyboard opens submenus itself; a countdown left by the pointer must not open one.
     AutoOpenPending = false;
-    ScrollIntoView(menu, index);
+    ScrollIntoView(view, index);
     return {TQxKeyAction::Moved};
 }
 
@@ -130,25 +131,26 @@ TQxKeyResult TQxMenuNavigation::Activate(bool shift, const TQxMenu& menu) const 
     return {TQxKeyAction::Execute, !shift};
 }
 
-bool TQxMenuNavigation::HighlightFirst(TQxMenu& menu) {
-    return MoveTo(NextSelectable(menu, -1, 1), menu).Action == TQxKeyAction::Moved;
+bool TQxMenuNavigation::HighlightFirst(const TQxMenu& menu, TQxMenuView& view) {
+    return MoveTo(NextSelectable(menu, -1, 1), view).Action == TQxKeyAction::Moved;
 }
 
-TQxKeyResult TQxMenuNavigation::Key(UINT virtualKey, bool shift, bool inSubmenu, TQxMenu& menu) {
+TQxKeyResult TQxMenuNavigation::Key(UINT virtualKey, bool shift, bool inSubmenu, const TQxMenu& menu,
+                                    TQxMenuView& view) {
     bool onEntry = Selectable(menu, HighlightIndex);
     switch (virtualKey) {
     case VK_DOWN:
-        return MoveTo(NextSelectable(menu, onEntry ? HighlightIndex : -1, 1), menu);
+        return MoveTo(NextSelectable(menu, onEntry ? HighlightIndex : -1, 1), view);
     case VK_UP:
-        return MoveTo(NextSelectable(menu, onEntry ? HighlightIndex : menu.ItemCount(), -1), menu);
+        return MoveTo(NextSelectable(menu, onEntry ? HighlightIndex : menu.ItemCount(), -1), view);
     case VK_HOME:
-        return MoveTo(NextSelectable(menu, -1, 1), menu);
+        return MoveTo(NextSelectable(menu, -1, 1), view);
     case VK_END:
-        return MoveTo(NextSelectable(menu, menu.ItemCount(), -1), menu);
+        return MoveTo(NextSelectable(menu, menu.ItemCount(), -1), view);
     case VK_NEXT:
-        return PageTo(1, menu);
+        return PageTo(1, menu, view);
     case VK_PRIOR:
-        return PageTo(-1, menu);
+        return PageTo(-1, menu, view);
     case VK_RIGHT:
         return onEntry && menu.Items(HighlightIndex)->OpensMenu() ? TQxKeyResult{TQxKeyAction::OpenChild} : TQxKeyResult{};
     case VK_RETURN:
@@ -164,31 +166,32 @@ TQxKeyResult TQxMenuNavigation::Key(UINT virtualKey, bool shift, bool inSubmenu,
 
 // As far as the rows shown reach (the whole menu when it does not scroll), then to the
 // nearest entry there is in that direction, or back towards where it came from.
-TQxKeyResult TQxMenuNavigation::PageTo(int direction, TQxMenu& menu) {
+TQxKeyResult TQxMenuNavigation::PageTo(int direction, const TQxMenu& menu, TQxMenuView& view) {
     const int count = menu.ItemCount();
     if (count == 0) return {};
-    const int rows = menu.HasScrollRows && menu.VisibleCount > 0 ? menu.VisibleCount : count;
+    const int rows = view.HasScrollRows && view.VisibleCount > 0 ? view.VisibleCount : count;
     const int from = Selectable(menu, HighlightIndex) ? HighlightIndex : (direction > 0 ? -1 : count);
     const int target = static_cast<int>(std::clamp<int64_t>(int64_t{from} + int64_t{direction} * rows, 0, count - 1));
     for (int index = target; index >= 0 && index < count; index += direction)
-        if (Selectable(menu, index)) return MoveTo(index, menu);
+        if (Selectable(menu, index)) return MoveTo(index, view);
     for (int index = target; index >= 0 && index < count; index -= direction)
-        if (Selectable(menu, index)) return MoveTo(index, menu);
+        if (Selectable(menu, index)) return MoveTo(index, view);
     return {};
 }
 
-TQxKeyResult TQxMenuNavigation::Char(wchar_t character, bool shift, TQxMenu& menu, uint64_t now) {
+TQxKeyResult TQxMenuNavigation::Char(wchar_t character, bool shift, const TQxMenu& menu, TQxMenuView& view,
+                                     uint64_t now) {
     if (!qx::IsAlphaNumeric(character) || menu.ItemCount() == 0) return {};
     const bool goingOn = !typed_.empty() && now - lastTypedAt_ <= kTypingPause;
     lastTypedAt_ = now;
     if (!goingOn) typed_.clear();
     typed_ += Folded(character);
-    return SearchTyped(shift, menu);
+    return SearchTyped(shift, menu, view);
 }
 
 // A lone letter looks from the entry after the highlight, so that repeating it steps through
 // the entries it begins; more letters look from the highlight itself, which may still match.
-TQxKeyResult TQxMenuNavigation::SearchTyped(bool shift, TQxMenu& menu) {
+TQxKeyResult TQxMenuNavigation::SearchTyped(bool shift, const TQxMenu& menu, TQxMenuView& view) {
     const int count = menu.ItemCount();
     const int highlight = Selectable(menu, HighlightIndex) ? HighlightIndex : -1;
     const int from = typed_.size() == 1 || highlight < 0 ? highlight + 1 : highlight;
@@ -200,7 +203,7 @@ TQxKeyResult TQxMenuNavigation::SearchTyped(bool shift, TQxMenu& menu) {
         ++matches;
     }
     if (found < 0) return {};
-    TQxKeyResult moved = MoveTo(found, menu);
+    TQxKeyResult moved = MoveTo(found, view);
     if (matches == 1) return Activate(shift, menu);
     return moved;
 }

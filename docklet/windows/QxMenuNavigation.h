@@ -1,7 +1,7 @@
 #pragma once
 // What the pointer, the wheel, the timer and the keyboard do to one menu window's state:
 // the highlighted entry, the pending hover countdown, the entry whose submenu is open and the
-// scroll position of its menu. No window here: the menu window asks, then paints, plays
+// scroll position of its view. No window here: the menu window asks, then paints, plays
 // sounds and opens or closes windows as the answers say.
 #include "QxPlatformTypes.h"
 
@@ -10,6 +10,7 @@
 #include <string>
 
 class TQxMenu;
+struct TQxMenuView;
 
 // Milliseconds since the system started, as the menus count hover delays and typing; a
 // replaced clock serves tests (an empty function restores the system's). QxMenuClock.cpp.
@@ -59,37 +60,37 @@ public:
     // Whether the window needs its timer: a submenu pending or a scroll row held.
     bool NeedsTicks() const { return AutoOpenPending || AutoScroll; }
     // One tick of auto-scrolling; true when the menu moved.
-    bool AutoScrollStep(TQxMenu& menu);
+    bool AutoScrollStep(const TQxMenu& menu, TQxMenuView& view);
     // One step in the direction of PressedPart; true when the menu moved.
-    bool ScrollStep(TQxMenu& menu);
+    bool ScrollStep(const TQxMenu& menu, TQxMenuView& view);
     // A click lands on `hit`: the entry under the pointer becomes the highlight at once,
     // whatever the wheel or the keys left highlighted, so the click acts on what it hits.
     // True when the highlight moved.
     bool ClickOn(int hit);
     // A left-button press on `hit`: a scroll row scrolls at once and keeps scrolling.
-    bool Press(int hit, TQxMenu& menu);
+    bool Press(int hit, const TQxMenu& menu, TQxMenuView& view);
     void Release() { AutoScroll = false; }
     // A wheel turn of `delta` (120 a notch): 4 entries a notch, towards the user scrolls down.
     // Turns smaller than a step (30) add up until they make one; a turn the other way starts
     // afresh.
-    bool Wheel(int delta, TQxMenu& menu);
+    bool Wheel(int delta, const TQxMenu& menu, TQxMenuView& view);
 
     // A key press in this menu (`inSubmenu`: the menu has a parent). Page Up and Page Down
     // move by the rows the menu shows.
-    TQxKeyResult Key(UINT virtualKey, bool shift, bool inSubmenu, TQxMenu& menu);
+    TQxKeyResult Key(UINT virtualKey, bool shift, bool inSubmenu, const TQxMenu& menu, TQxMenuView& view);
     // A character typed at `now`. Alone (more than a second after the last): the next entry
     // whose caption begins with it, opened or launched when no other entry begins with it.
     // Typed within a second of the one before: the first entry from the highlight on whose
     // caption begins with all of them, acted on when it is the only one.
-    TQxKeyResult Char(wchar_t character, bool shift, TQxMenu& menu, uint64_t now);
+    TQxKeyResult Char(wchar_t character, bool shift, const TQxMenu& menu, TQxMenuView& view, uint64_t now);
     // Highlights the first entry (a submenu opened from the keyboard); true when it moved.
-    bool HighlightFirst(TQxMenu& menu);
+    bool HighlightFirst(const TQxMenu& menu, TQxMenuView& view);
 
 private:
-    TQxKeyResult MoveTo(int index, TQxMenu& menu);
+    TQxKeyResult MoveTo(int index, TQxMenuView& view);
     TQxKeyResult Activate(bool shift, const TQxMenu& menu) const;
-    TQxKeyResult PageTo(int direction, TQxMenu& menu);
-    TQxKeyResult SearchTyped(bool shift, TQxMenu& menu);
+    TQxKeyResult PageTo(int direction, const TQxMenu& menu, TQxMenuView& view);
+    TQxKeyResult SearchTyped(bool shift, const TQxMenu& menu, TQxMenuView& view);
 
     int wheelRemainder_ = 0;
     std::wstring typed_;

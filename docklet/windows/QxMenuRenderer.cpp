@@ -18,20 +18,20 @@ std::string SizeText(int32_t width, int32_t height) {
 
 }  // namespace
 
-void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu) {
+TQxMenuView QxLayOutMenu(const TQxMenuEngine& engine, int background, const TQxMenu& menu) {
     TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
     TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
-    engine.LayoutMenu(measuring.Get(), background, menu);
+    return engine.LayoutMenu(measuring.Get(), background, menu);
 }
 
-void QxLayOutMenuFor(const TQxMenuEngine& engine, int background, TQxMenu& menu, int32_t monitorHeight,
-                     int32_t workAreaWidth) {
+TQxMenuView QxLayOutMenuFor(const TQxMenuEngine& engine, int background, const TQxMenu& menu,
+                            int32_t monitorHeight, int32_t workAreaWidth) {
     // An engine without a skin has no rows to count; it keeps the limit it has.
     const int32_t rows = engine.ItemHeight > 0 ? TQxMenuEngine::VisibleItemsFor(monitorHeight, engine.ItemHeight)
                                                : engine.MaxVisibleItems;
     TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
     TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
-    engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth);
+    return engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth);
 }
 
 TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {
@@ -54,32 +54,32 @@ TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {
 }
 
 void QxRenderMenu(GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                  int highlight) {
+                  const TQxMenuView& view, int highlight) {
     GdipGraphicsClear(surface, 0x00000000);
-    engine.PaintMenu(surface, background, menu, highlight, 0, 0);
+    engine.PaintMenu(surface, background, menu, view, highlight, 0, 0);
 }
 
 bool QxRenderMenuRows(GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                      int highlight, std::vector<int> entries) {
-    const int first = std::max(menu.FirstVisible, 0);
-    const int end = std::min(first + std::max(menu.VisibleCount, 0), menu.ItemCount());
+                      const TQxMenuView& view, int highlight, std::vector<int> entries) {
+    const int first = std::max(view.FirstVisible, 0);
+    const int end = std::min({first + std::max(view.VisibleCount, 0), menu.ItemCount(), static_cast<int>(view.Rows.size())});
     entries.erase(std::remove_if(entries.begin(), entries.end(), [&](int i) { return i < first || i >= end; }),
                   entries.end());
     if (entries.empty()) return false;
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    const int32_t shift = engine.ScrollShift(menu);
+    const int32_t shift = engine.ScrollShift(view);
     // Each run of adjacent rows is one band: cleared, then painted over by all that reaches it.
     for (size_t from = 0; from < entries.size();) {
         size_t to = from;
         while (to + 1 < entries.size() && entries[to + 1] == entries[to] + 1) ++to;
-        const TQxBounds& top = menu.Items(entries[from])->Bounds;
-        const TQxBounds& bottom = menu.Items(entries[to])->Bounds;
+        const TQxBounds top = view.Row(entries[from]);
+        const TQxBounds bottom = view.Row(entries[to]);
         const int32_t y = top.Y - shift;
         const int32_t height = bottom.Y + bottom.Height - top.Y;
         GdipSetClipRectI(surface, top.X, y, top.Width, height, CombineModeReplace);
         GdipGraphicsClear(surface, 0x00000000);
-        engine.PaintMenuBand(surface, background, menu, highlight, 0, 0, y, y + height);
+        engine.PaintMenuBand(surface, background, menu, view, highlight, 0, 0, y, y + height);
         from = to + 1;
     }
     GdipResetClip(surface);
@@ -101,11 +101,12 @@ void QxFadeSurface(GpBitmap* surface, int alpha) {
     GdipBitmapUnlockBits(surface, &data);
 }
 
-TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, int highlight) {
-    TQxGpBitmap surface = QxMenuSurface(menu.Width, menu.Height);
+TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, const TQxMenuView& view,
+                          int highlight) {
+    TQxGpBitmap surface = QxMenuSurface(view.Width, view.Height);
     {
         TQxGpGraphics g = QxGraphicsOf(surface.Get());
-        QxRenderMenu(g.Get(), engine, background, menu, highlight);
+        QxRenderMenu(g.Get(), engine, background, menu, view, highlight);
     }
     QxFadeSurface(surface.Get(), engine.Transparency & 0xFF);
     return surface;

@@ -5,6 +5,7 @@
 // fills its surface with it; the skin preview draws its pictures with it, so what a skin
 // author previews is what the dock shows.
 #include "QxGdiPlus.h"
+#include "QxMenuView.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,11 +15,11 @@ class TQxMenuEngine;
 
 // Lays the menu out, measuring its captions on a scratch surface's graphics as the window
 // measures them on the graphics of the surface it then paints.
-void QxLayOutMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu);
+TQxMenuView QxLayOutMenu(const TQxMenuEngine& engine, int background, const TQxMenu& menu);
 // The same with the rows a monitor of that height gives and no wider than its work area, for
 // a menu that opens on it.
-void QxLayOutMenuFor(const TQxMenuEngine& engine, int background, TQxMenu& menu, int32_t monitorHeight,
-                     int32_t workAreaWidth);
+TQxMenuView QxLayOutMenuFor(const TQxMenuEngine& engine, int background, const TQxMenu& menu,
+                            int32_t monitorHeight, int32_t workAreaWidth);
 
 // A surface of that size with every pixel transparent, or an EQxError naming the size when
 // the system cannot make it.
@@ -32,16 +33,17 @@ TQxGpBitmap QxMenuSurface(int32_t width, int32_t height);
 // Clears the surface behind the graphics to transparent and paints the laid-out menu at
 // (0, 0); highlight is a hit code.
 void QxRenderMenu(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                  int highlight);
+                  const TQxMenuView& view, int highlight);
 
 // Paints again the rows of these entries (those the menu shows) as QxRenderMenu paints them,
 // leaving the rest of the surface as it is; false when none of them shows.
 bool QxRenderMenuRows(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                      int highlight, std::vector<int> entries);
+                      const TQxMenuView& view, int highlight, std::vector<int> entries);
 
 // Fades a premultiplied surface by a constant alpha, as the screen blends a layered window.
 void QxFadeSurface(Gdiplus::GpBitmap* surface, int alpha);
 
 // The laid-out menu as the screen shows its window: rendered on a surface of its size and
 // faded by the skin's transparency. Raises what QxMenuSurface raises.
-TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, int highlight);
+TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, const TQxMenuView& view,
+                          int highlight);

@@ -1,5 +1,7 @@
 #include "QxMenuRoot.h"
 
+#include "QxAssert.h"
+#include "QxLibraryCall.h"
 #include "QxMenuRootWindow.h"
 #include "QxText.h"
 
@@ -19,6 +21,7 @@ TQxMenuRootWindow& QxEnsureMenuRoot(const std::string& hostRootFolder) {
 }
 
 void QxDestroyMenuRoot() noexcept {
+    QX_ASSERT(!QxLibraryCallUnderWay(), "the menu root is released inside a call");
     try {
         MenuRoot.reset();
     } catch (...) {

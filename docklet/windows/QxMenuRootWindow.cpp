@@ -65,11 +65,15 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
                                                  QxBackgroundNormal);
 }
 
+// By the windows' places, not by what the screen shows there: another program's topmost window
+// over the menus does not turn the wheel to the wrong menu. A submenu lies above its parent.
 TQxMenuWindow* TQxMenuRootWindow::CascadeWindowAt(POINT point) const {
-    HWND under = WindowFromPoint(point);
-    for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get())
-        if (window->Handle() == under) return window;
-    return nullptr;
+    TQxMenuWindow* found = nullptr;
+    for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get()) {
+        RECT place{};
+        if (GetWindowRect(window->Handle(), &place) && PtInRect(&place, point)) found = window;
+    }
+    return found;
 }
 
 void TQxMenuRootWindow::CloseMenus() {

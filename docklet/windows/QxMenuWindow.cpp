@@ -1,5 +1,6 @@
 #include "QxMenuWindow.h"
 
+#include "QxAssert.h"
 #include "QxFolderIcons.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
@@ -13,6 +14,10 @@
 namespace {
 
 const UINT_PTR kTickTimer = 1;
+// What one window asks of another once its own handler has returned: a child that closes
+// (WPARAM: its window), and a wheel turn for the window under the pointer (as WM_MOUSEWHEEL).
+const UINT kCloseChildRequest = WM_USER;
+const UINT kWheelRequest = WM_USER + 1;
 const UINT kTickMilliseconds = 10;
 // Premultiplied and fully transparent: what Clear leaves.
 const ARGB kTransparentWhite = 0x00FFFFFF;
@@ -26,7 +31,8 @@ bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                              int backgroundIndex)
-    : TQxLayeredWindow(TDeferCreation{}), ParentWindow(parent), Menu(&menu), root_(root) {
+    : TQxLayeredWindow(TDeferCreation{}), ParentWindow(parent), Menu(&menu), root_(root), showing_(menu) {
+    QX_ASSERT(!root_.Editing(), "a menu window opens while the menus are being edited");
     int32_t parentWidth = 0;
     if (ParentWindow) {
         parentWidth = ParentWindow->Width;
@@ -60,11 +66,6 @@ TQxMenuWindow::~TQxMenuWindow() {
     root_.KeptWindows().Keep(Keep());
 }
 
-TQxMenu& TQxMenuWindow::LaidOut() {
-    layout_.BindTo(*Menu);
-    return *Menu;
-}
-
 TQxMenus& TQxMenuWindow::Configuration() const { return root_.Menus(); }
 
 TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
@@ -77,24 +78,23 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     // submenu arrows (and the submenus) off the screen.
     const RECT monitor = QxMonitorRectAt(POINT{x, y});
     const RECT workArea = QxWorkAreaAt(POINT{x, y});
-    TQxMenuLayoutState::Release(*Menu);
-    QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top, workArea.right - workArea.left);
-    layout_.Adopt(*Menu);
+    View = QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top,
+                           workArea.right - workArea.left);
     int32_t hotX = 0, hotY = 0;
-    Engine().MenuHotSpot(BackgroundIndex, LaidOut(), hotX, hotY);
+    Engine().MenuHotSpot(BackgroundIndex, View, hotX, hotY);
     TQxMenuPlacementInput input;
     input.Point = POINT{x, y};
     input.HotSpot = POINT{hotX, hotY};
-    input.Width = Menu->Width;
-    input.Height = Menu->Height;
+    input.Width = View.Width;
+    input.Height = View.Height;
     input.ParentWidth = parentWidth;
     input.Monitor = monitor;
     TQxMenuPlacement placement = QxPlaceMenu(input);
     // The surface is the window: as wide as the menu and as high as the monitor lets it be.
-    QxCheckMenuSize(Menu->Width, Menu->Height > 0 ? placement.WindowHeight : Menu->Height);
+    QxCheckMenuSize(View.Width, View.Height > 0 ? placement.WindowHeight : View.Height);
 
-    CreateOrReuseHandle(root_.KeptWindows().Take(Menu->Width, placement.WindowHeight));
-    SetSize(Menu->Width, placement.WindowHeight);
+    CreateOrReuseHandle(root_.KeptWindows().Take(View.Width, placement.WindowHeight));
+    SetSize(View.Width, placement.WindowHeight);
     SetPosition(placement.Left, placement.Top);
 }
 
@@ -113,12 +113,12 @@ void TQxMenuWindow::FillWindowClass(WNDCLASSW& windowClass) {
 
 void TQxMenuWindow::Repaint() {
     // The renderer clears to transparent, as Clear does with the transparent colour key.
-    QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, LaidOut(), Navigation.HighlightIndex);
+    QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, *Menu, View, Navigation.HighlightIndex);
     Update();
 }
 
 void TQxMenuWindow::RepaintRows(const std::vector<int>& entries) {
-    if (QxRenderMenuRows(SurfaceGraphics(), Engine(), BackgroundIndex, LaidOut(), Navigation.HighlightIndex, entries))
+    if (QxRenderMenuRows(SurfaceGraphics(), Engine(), BackgroundIndex, *Menu, View, Navigation.HighlightIndex, entries))
         Update();
 }
 
@@ -164,7 +164,7 @@ void TQxMenuWindow::OpenHighlighted() {
         return;
     }
     CloseChild();
-    POINT anchor = Engine().SubmenuAnchor(LaidOut(), index);
+    POINT anchor = Engine().SubmenuAnchor(View, index);
     ClientToScreen(Handle(), &anchor);
     // Kept only once it stands: a child that fails to open leaves no reference behind.
     ChildWindow = std::make_unique<TQxMenuWindow>(root_, this, *target, anchor.x, anchor.y, QxBackgroundNormal);
@@ -173,11 +173,10 @@ void TQxMenuWindow::OpenHighlighted() {
 
 // An empty submenu that the skin gives no margins has no pixels to show: it opens no window,
 // and is nothing to report. Any other menu is laid out again when its window is made.
-bool TQxMenuWindow::HasArea(TQxMenu& menu) const {
+bool TQxMenuWindow::HasArea(const TQxMenu& menu) const {
     if (menu.ItemCount() > 0) return true;
-    TQxMenuLayoutState::Release(menu);
-    QxLayOutMenu(Engine(), QxBackgroundNormal, menu);
-    return menu.Width > 0 && menu.Height > 0;
+    const TQxMenuView view = QxLayOutMenu(Engine(), QxBackgroundNormal, menu);
+    return view.Width > 0 && view.Height > 0;
 }
 
 void TQxMenuWindow::ExecuteEntry(int index, bool doubleClick, bool closeAfterwards) {
@@ -234,7 +233,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
         if (above->Navigation.ReturnToOpened()) above->Repaint();
         above->TickOnlyWhenNeeded();
     }
-    int hit = Engine().HitTest(x, y, LaidOut());
+    int hit = Engine().HitTest(x, y, *Menu, View);
     if (Navigation.PointAt(hit, Configuration().AutoOpenDelay, QxMenuClockNow())) {
         Configuration().PlayItemSelected();
         Repaint();
@@ -244,7 +243,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
 }
 
 void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
-    int hit = Engine().HitTest(x, y, LaidOut());
+    int hit = Engine().HitTest(x, y, *Menu, View);
     bool closeAfterwards = (keys & MK_SHIFT) == 0;
     if (Navigation.ClickOn(hit)) {
         Repaint();
@@ -252,7 +251,7 @@ void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
     }
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
-    if (Navigation.Press(hit, LaidOut())) {
+    if (Navigation.Press(hit, *Menu, View)) {
         CloseChild();
         // Held on a scroll row: the release ends the scrolling wherever it happens.
         SetCapture(Handle());
@@ -269,7 +268,7 @@ void TQxMenuWindow::Released() {
 
 void TQxMenuWindow::Tick() {
     if (Navigation.CountDown(QxMenuClockNow())) OpenHighlighted();
-    if (Navigation.AutoScrollStep(LaidOut())) {
+    if (Navigation.AutoScrollStep(*Menu, View)) {
         CloseChild();
         Repaint();
     }
@@ -279,18 +278,18 @@ void TQxMenuWindow::Tick() {
 // A submenu stays beside the row it opened from: once the rows move, another entry shows
 // there, so the submenu goes, as it does when the keys leave its entry.
 void TQxMenuWindow::Wheel(int delta) {
-    if (Navigation.Wheel(delta, LaidOut())) CloseChild();
+    if (Navigation.Wheel(delta, *Menu, View)) CloseChild();
     Repaint();
 }
 
 void TQxMenuWindow::KeyPressed(UINT virtualKey) {
     int before = Navigation.HighlightIndex;
-    Act(Navigation.Key(virtualKey, ShiftDown(), ParentWindow != nullptr, LaidOut()), before);
+    Act(Navigation.Key(virtualKey, ShiftDown(), ParentWindow != nullptr, *Menu, View), before);
 }
 
 void TQxMenuWindow::CharTyped(wchar_t character) {
     int before = Navigation.HighlightIndex;
-    Act(Navigation.Char(character, ShiftDown(), LaidOut(), QxMenuClockNow()), before);
+    Act(Navigation.Char(character, ShiftDown(), *Menu, View, QxMenuClockNow()), before);
 }
 
 void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
@@ -305,7 +304,7 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
     switch (result.Action) {
     case TQxKeyAction::OpenChild:
         OpenHighlighted();
-        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(ChildWindow->LaidOut())) {
+        if (ChildWindow && ChildWindow->Navigation.HighlightFirst(*ChildWindow->Menu, ChildWindow->View)) {
             ChildWindow->Repaint();
             ChildWindow->accessibility_.Highlighted(ChildWindow->HighlightIndex());
         }
@@ -314,8 +313,9 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
         ExecuteEntry(Navigation.HighlightIndex, false, result.CloseAfterwards);
         break;
     case TQxKeyAction::CloseSelf:
-        // This window goes with the call: nothing of it may be touched afterwards.
-        if (ParentWindow) ParentWindow->CloseChild();
+        // The parent closes this window once this handler has returned.
+        if (ParentWindow)
+            PostMessageW(ParentWindow->Handle(), kCloseChildRequest, reinterpret_cast<WPARAM>(Handle()), 0);
         break;
     case TQxKeyAction::CloseCascade:
         root_.RequestClose();
@@ -349,11 +349,23 @@ bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
     case WM_RBUTTONUP:
         return true;
     case WM_MOUSEWHEEL: {
-        // The wheel reaches the active menu; it scrolls the one under the pointer.
+        // The wheel reaches the active menu; it scrolls the one under the pointer. Scrolling
+        // closes the submenus below that one, perhaps this one: that window scrolls once this
+        // handler has returned.
         TQxMenuWindow* under = root_.CascadeWindowAt(POINT{PointX(m.LParam), PointY(m.LParam)});
-        (under ? under : this)->Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+        if (under && under != this)
+            PostMessageW(under->Handle(), kWheelRequest, m.WParam, m.LParam);
+        else
+            Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
         return true;
     }
+    case kWheelRequest:
+        Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+        return true;
+    case kCloseChildRequest:
+        // A child that went meanwhile, or a window that shows another child now, is left alone.
+        if (ChildWindow && reinterpret_cast<WPARAM>(ChildWindow->Handle()) == m.WParam) CloseChild();
+        return true;
     case WM_TIMER:
         Tick();
         return true;

@@ -5,7 +5,8 @@
 // entries. Each window owns the window of its open submenu.
 #include "QxMenuAccessible.h"
 #include "QxMenuLaunch.h"
-#include "QxMenuLayoutState.h"
+#include "QxMenuView.h"
+#include "QxMenus.h"
 #include "QxMenuNavigation.h"
 #include "QxWindow.h"
 
@@ -37,7 +38,7 @@ public:
     // Takes the foreground, so the window hears the keyboard and the application's deactivation.
     void Activate();
     void CloseChild();
-    bool ScrollStep() { return Navigation.ScrollStep(LaidOut()); }
+    bool ScrollStep() { return Navigation.ScrollStep(*Menu, View); }
     // Opens, re-activates or closes the submenu after the highlighted entry.
     void OpenHighlighted();
     // What a click (or Enter) on an entry does. A launch is handed to the root, which carries
@@ -50,6 +51,8 @@ public:
     TQxMenu* Menu = nullptr;
     std::unique_ptr<TQxMenuWindow> ChildWindow;
     uint8_t BackgroundIndex = 8;
+    // How this window shows its menu: size, rows, scroll rows and scroll position.
+    TQxMenuView View;
     // Highlight, opened entry, hover countdown and scrolling state.
     TQxMenuNavigation Navigation;
 
@@ -64,12 +67,9 @@ private:
     // Reads the rows and acts on them as the screen shows them.
     friend class TQxMenuAccessibleObject;
 
-    // The window's menu with this window's layout in its fields: every reading of the rows,
-    // the size or the scroll position goes through it.
-    TQxMenu& LaidOut();
     TQxMenus& Configuration() const;
     TQxMenuEngine& Engine() const;
-    bool HasArea(TQxMenu& menu) const;
+    bool HasArea(const TQxMenu& menu) const;
     void LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth);
     void PointerMoved(int32_t x, int32_t y);
     void Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick);
@@ -84,7 +84,7 @@ private:
     void Launch(TQxLaunch launch, bool closeAfterwards);
 
     TQxMenuRootWindow& root_;
-    TQxMenuLayoutState layout_;
+    TQxMenuShowing showing_;
     bool ticking_ = false;
     TQxMenuAccessibility accessibility_{*this};
 };

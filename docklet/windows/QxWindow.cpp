@@ -1,5 +1,6 @@
 #include "QxWindow.h"
 
+#include "QxAssert.h"
 #include "QxError.h"
 #include "QxGdiScopes.h"
 #include "QxGuarded.h"
@@ -73,7 +74,14 @@ std::string QxWindowErrorText(DWORD code) {
 TQxWindow::TQxWindow(std::wstring windowClassName, std::wstring windowName)
     : windowClassName_(std::move(windowClassName)), windowName_(std::move(windowName)) {}
 
-TQxWindow::~TQxWindow() { DestroyHandleQuietly(); }
+// An object destroyed inside one of its own handlers would be returned into once it is gone:
+// whatever would destroy it from there asks for it with a posted message instead.
+TQxWindow::~TQxWindow() {
+#ifndef NDEBUG
+    QX_ASSERT(handling_ == 0, "a window is destroyed inside its own handler");
+#endif
+    DestroyHandleQuietly();
+}
 
 void TQxWindow::FillWindowClass(WNDCLASSW& windowClass) {
     windowClass = WNDCLASSW{};
@@ -105,6 +113,7 @@ void TQxWindow::CreateHandle() {
 }
 
 void TQxWindow::AdoptHandle(qx::TWindowHandle window) {
+    QX_ASSERT(GetWindowLongPtrW(window.Get(), GWLP_USERDATA) == 0, "a window is adopted while an object holds it");
     handle_ = window.Release();
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -142,7 +151,15 @@ LRESULT TQxWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m.WParam = wParam;
     m.LParam = lParam;
     m.Result = 1;
+#ifndef NDEBUG
+    // Counted only while the object lives: were it destroyed inside, its destructor has stopped
+    // the process already.
+    ++handling_;
     if (!HandleMessage(m)) DefaultHandler(m);
+    --handling_;
+#else
+    if (!HandleMessage(m)) DefaultHandler(m);
+#endif
     return m.Result;
 }
 

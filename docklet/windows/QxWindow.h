@@ -90,6 +90,10 @@ private:
     std::wstring windowClassName_;
     std::wstring windowName_;
     HWND handle_ = nullptr;
+#ifndef NDEBUG
+    // The handlers of this object under way: none may be when it is destroyed (debug builds).
+    int handling_ = 0;
+#endif
 };
 
 // A hidden layered window of the class "QX LAYERED WINDOW" with its surface, between two

@@ -5,6 +5,7 @@
 #include "QxFuzzCheck.h"
 #include "QxIni.h"
 #include "QxMenuEngine.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,9 +14,9 @@ namespace {
 
 const wchar_t* const kNames[] = {L"Notepad", L"", L"A much longer caption than the others", L"\u4E2D\u6587", L"x"};
 
-bool Inside(const TQxBounds& row, int64_t shift, const TQxMenu& menu) {
-    return row.X >= 0 && row.Width >= 0 && int64_t{row.X} + row.Width <= menu.Width && row.Y - shift >= 0 &&
-           row.Height >= 0 && int64_t{row.Y} - shift + row.Height <= menu.Height;
+bool Inside(const TQxBounds& row, int64_t shift, const TQxMenuView& view) {
+    return row.X >= 0 && row.Width >= 0 && int64_t{row.X} + row.Width <= view.Width && row.Y - shift >= 0 &&
+           row.Height >= 0 && int64_t{row.Y} - shift + row.Height <= view.Height;
 }
 
 }  // namespace
@@ -51,36 +52,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         item->Kind = static_cast<TQxItemKind>(kinds[i]);
         item->Name = kNames[(i + kinds[i]) % std::size(kNames)];
     }
-    engine.LayoutMenu(&graphics, background, menu, maxVisible, maxWidth);
-    QX_FUZZ_CHECK(menu.Width >= 0 && menu.Width <= TQxMenuLimits::MaxMenuSize && menu.Height >= 0 &&
-                      menu.Height <= TQxMenuLimits::MaxMenuSize,
+    TQxMenuView view = engine.LayoutMenu(&graphics, background, menu, maxVisible, maxWidth);
+    QX_FUZZ_CHECK(view.Width >= 0 && view.Width <= TQxMenuLimits::MaxMenuSize && view.Height >= 0 &&
+                      view.Height <= TQxMenuLimits::MaxMenuSize,
                   "the menu fits the largest surface");
-    QX_FUZZ_CHECK(menu.VisibleCount >= 0 && menu.VisibleCount <= menu.ItemCount(), "rows shown are rows of the menu");
-    if (menu.HasScrollRows) {
+    QX_FUZZ_CHECK(view.VisibleCount >= 0 && view.VisibleCount <= menu.ItemCount(), "rows shown are rows of the menu");
+    if (view.HasScrollRows) {
         // As the window scrolls the menu.
-        menu.FirstVisible = std::min(firstVisible, menu.ItemCount() - menu.VisibleCount);
+        view.FirstVisible = std::min(firstVisible, menu.ItemCount() - view.VisibleCount);
     }
 
-    const int64_t shift = engine.ScrollShift(menu);
-    const int first = menu.HasScrollRows ? menu.FirstVisible : 0;
-    const int end = menu.HasScrollRows ? first + menu.VisibleCount : menu.ItemCount();
+    const int64_t shift = engine.ScrollShift(view);
+    const int first = view.HasScrollRows ? view.FirstVisible : 0;
+    const int end = view.HasScrollRows ? first + view.VisibleCount : menu.ItemCount();
     const bool roomy = background >= 0 && background < QxBackgroundCount && maxWidth == TQxMenuLimits::MaxMenuSize;
     for (int i = first; i < end; ++i) {
-        const TQxBounds& row = menu.Items(i)->Bounds;
-        if (roomy && menu.Width < TQxMenuLimits::MaxMenuSize && menu.Height < TQxMenuLimits::MaxMenuSize)
-            QX_FUZZ_CHECK(Inside(row, shift, menu), "every row shown lies inside the menu");
-        if (menu.Items(i)->OpensMenu()) engine.SubmenuAnchor(menu, i);
+        const TQxBounds& row = view.Rows[i];
+        if (roomy && view.Width < TQxMenuLimits::MaxMenuSize && view.Height < TQxMenuLimits::MaxMenuSize)
+            QX_FUZZ_CHECK(Inside(row, shift, view), "every row shown lies inside the menu");
+        if (menu.Items(i)->OpensMenu()) engine.SubmenuAnchor(view, i);
     }
 
     for (int p = 0; p + 1 < 16; p += 2) {
-        const int hit = engine.HitTest(points[p], points[p + 1], menu);
+        const int hit = engine.HitTest(points[p], points[p + 1], menu, view);
         QX_FUZZ_CHECK(hit >= QxHitScrollDown && hit < menu.ItemCount(), "a hit code of the menu");
         if (hit == QxHitScrollUp || hit == QxHitScrollDown) {
-            QX_FUZZ_CHECK(menu.HasScrollRows, "scroll rows are hit only where the menu has them");
+            QX_FUZZ_CHECK(view.HasScrollRows, "scroll rows are hit only where the menu has them");
         } else if (hit >= 0) {
             QX_FUZZ_CHECK(menu.Items(hit)->Kind != KindSeparator, "a separator is never hit");
             QX_FUZZ_CHECK(hit >= first && hit < end, "only an entry shown is hit");
-            const TQxBounds& row = menu.Items(hit)->Bounds;
+            const TQxBounds& row = view.Rows[hit];
             const int64_t y = int64_t{points[p + 1]} + shift;
             QX_FUZZ_CHECK(points[p] >= row.X && points[p] < int64_t{row.X} + row.Width && y >= row.Y &&
                               y < int64_t{row.Y} + row.Height,
@@ -88,16 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     int32_t x = 0, y = 0;
-    engine.MenuHotSpot(background, menu, x, y);
+    engine.MenuHotSpot(background, view, x, y);
 
     // The frames in the menu's rectangle: each element's place, and the painting's own
     // arithmetic (the stand-in draws nothing but answers as a surface would).
     for (int f = 0; f < std::min(engine.FrameCount(), 24); ++f) {
         for (int e = 0; e < engine.ElementCount(f); ++e) {
-            int32_t ex = 0, ey = 0, width = menu.Width, height = menu.Height;
+            int32_t ex = 0, ey = 0, width = view.Width, height = view.Height;
             engine.ElementRect(f, e, ex, ey, width, height);
         }
-        int32_t width = menu.Width, height = menu.Height;
+        int32_t width = view.Width, height = view.Height;
         engine.FitFrameSize(f, width, height);
         engine.PaintFrame(f, 0, 0, width, height, &graphics);
     }

@@ -4,6 +4,7 @@
 #include "QxFuzzCheck.h"
 #include "QxMenuEngine.h"
 #include "QxMenuNavigation.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -19,19 +20,19 @@ bool Selectable(const TQxMenu& menu, int index) {
 }
 
 // What HitTest can give for this menu: a shown, selectable entry, a scroll row, or nothing.
-int Hit(FuzzedDataProvider& input, const TQxMenu& menu) {
-    int choice = input.ConsumeIntegralInRange(-3, menu.VisibleCount);
-    if (choice == -2 || choice == -3) return menu.HasScrollRows ? choice : -1;
+int Hit(FuzzedDataProvider& input, const TQxMenu& menu, const TQxMenuView& view) {
+    int choice = input.ConsumeIntegralInRange(-3, view.VisibleCount);
+    if (choice == -2 || choice == -3) return view.HasScrollRows ? choice : -1;
     if (choice < 0) return -1;
-    int index = menu.FirstVisible + choice;
-    return Selectable(menu, index) && choice < menu.VisibleCount ? index : -1;
+    int index = view.FirstVisible + choice;
+    return Selectable(menu, index) && choice < view.VisibleCount ? index : -1;
 }
 
-void CheckState(const TQxMenuNavigation& navigation, const TQxMenu& menu) {
+void CheckState(const TQxMenuNavigation& navigation, const TQxMenu& menu, const TQxMenuView& view) {
     const int h = navigation.HighlightIndex;
-    QX_FUZZ_CHECK(h == -1 || Selectable(menu, h) || (menu.HasScrollRows && (h == -2 || h == -3)),
+    QX_FUZZ_CHECK(h == -1 || Selectable(menu, h) || (view.HasScrollRows && (h == -2 || h == -3)),
                   "the highlight names a selectable entry, a scroll row or nothing");
-    QX_FUZZ_CHECK(menu.FirstVisible >= 0 && menu.FirstVisible <= std::max(0, menu.ItemCount() - menu.VisibleCount),
+    QX_FUZZ_CHECK(view.FirstVisible >= 0 && view.FirstVisible <= std::max(0, menu.ItemCount() - view.VisibleCount),
                   "the scroll position stays within the menu");
 }
 
@@ -40,6 +41,7 @@ void CheckState(const TQxMenuNavigation& navigation, const TQxMenu& menu) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     TQxMenu menu(nullptr);
+    TQxMenuView view;
     const int count = input.ConsumeIntegralInRange(0, 30);
     for (int i = 0; i < count; ++i) {
         auto* item = new TQxMenuItem(&menu);
@@ -48,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // As the layout leaves a menu: all rows shown, or some with scroll rows.
     const int rows = input.ConsumeIntegralInRange(1, 12);
-    menu.HasScrollRows = count > rows;
-    menu.VisibleCount = std::min(count, rows);
-    menu.FirstVisible = 0;
+    view.HasScrollRows = count > rows;
+    view.VisibleCount = std::min(count, rows);
+    view.FirstVisible = 0;
 
     TQxMenuNavigation navigation;
     const bool inSubmenu = input.ConsumeBool();
@@ -61,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0:
         case 1: {
             const TQxKeyResult result = navigation.Key(kKeys[input.ConsumeIntegralInRange<size_t>(0, std::size(kKeys) - 1)],
-                                                       input.ConsumeBool(), inSubmenu, menu);
-            if (result.Action == TQxKeyAction::Moved && navigation.HighlightIndex >= 0 && menu.HasScrollRows)
-                QX_FUZZ_CHECK(navigation.HighlightIndex >= menu.FirstVisible &&
-                                  navigation.HighlightIndex < menu.FirstVisible + menu.VisibleCount,
+                                                       input.ConsumeBool(), inSubmenu, menu, view);
+            if (result.Action == TQxKeyAction::Moved && navigation.HighlightIndex >= 0 && view.HasScrollRows)
+                QX_FUZZ_CHECK(navigation.HighlightIndex >= view.FirstVisible &&
+                                  navigation.HighlightIndex < view.FirstVisible + view.VisibleCount,
                               "a key that moves the highlight shows its entry");
             if (result.Action == TQxKeyAction::OpenChild)
                 QX_FUZZ_CHECK(Selectable(menu, navigation.HighlightIndex) &&
@@ -79,40 +81,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: {
             const TQxKeyResult result =
                 navigation.Char(kCharacters[input.ConsumeIntegralInRange<size_t>(0, std::size(kCharacters) - 1)],
-                                input.ConsumeBool(), menu, now);
+                                input.ConsumeBool(), menu, view, now);
             if (result.Action == TQxKeyAction::Execute || result.Action == TQxKeyAction::OpenChild)
                 QX_FUZZ_CHECK(Selectable(menu, navigation.HighlightIndex), "typing acts on a selectable entry");
             break;
         }
         case 3:
-            navigation.PointAt(Hit(input, menu), input.ConsumeIntegralInRange(-10, 100), now);
+            navigation.PointAt(Hit(input, menu, view), input.ConsumeIntegralInRange(-10, 100), now);
             break;
         case 4:
-            navigation.ClickOn(Hit(input, menu));
+            navigation.ClickOn(Hit(input, menu, view));
             break;
         case 5:
-            navigation.Press(Hit(input, menu), menu);
+            navigation.Press(Hit(input, menu, view), menu, view);
             break;
         case 6:
             navigation.Release();
             break;
         case 7:
-            navigation.Wheel(input.ConsumeIntegralInRange(-1200, 1200), menu);
+            navigation.Wheel(input.ConsumeIntegralInRange(-1200, 1200), menu, view);
             break;
         case 8:
             navigation.CountDown(now);
-            navigation.AutoScrollStep(menu);
+            navigation.AutoScrollStep(menu, view);
             break;
         case 9:
             navigation.ReturnToOpened();
             if (navigation.HighlightIndex != -1 && !Selectable(menu, navigation.HighlightIndex)) navigation.HighlightIndex = -1;
             break;
         case 10:
-            navigation.HighlightFirst(menu);
+            navigation.HighlightFirst(menu, view);
             navigation.OpenedIndex = navigation.HighlightIndex;
             break;
         }
-        CheckState(navigation, menu);
+        CheckState(navigation, menu, view);
     }
     return 0;
 }

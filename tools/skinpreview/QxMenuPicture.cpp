@@ -18,16 +18,16 @@ const int64_t kLargestSheetPixels = 64 * 1024 * 1024;
 const int32_t kPointerFromRowEnd = 40;
 
 // On the aimed row as drawn, halfway down, past most captions and short of a submenu arrow.
-bool PointerOn(const TQxMenuEngine& engine, const TQxMenu& menu, int aim, POINT& at) {
+bool PointerOn(const TQxMenuEngine& engine, const TQxMenu& menu, const TQxMenuView& view, int aim, POINT& at) {
     const TQxBounds* row = nullptr;
     int32_t shift = 0;
-    if (aim == QxHitScrollUp && menu.HasScrollRows) {
-        row = &menu.ScrollUpBounds;
-    } else if (aim == QxHitScrollDown && menu.HasScrollRows) {
-        row = &menu.ScrollDownBounds;
+    if (aim == QxHitScrollUp && view.HasScrollRows) {
+        row = &view.ScrollUpBounds;
+    } else if (aim == QxHitScrollDown && view.HasScrollRows) {
+        row = &view.ScrollDownBounds;
     } else if (aim >= 0 && aim < menu.ItemCount()) {
-        row = &menu.Items(aim)->Bounds;
-        shift = engine.ScrollShift(menu);
+        row = &view.Rows[static_cast<size_t>(aim)];
+        shift = engine.ScrollShift(view);
     }
     if (!row) return false;
     at = POINT{row->X + std::max(row->Width - kPointerFromRowEnd, row->Width / 2), row->Y + row->Height / 2 - shift};
@@ -45,19 +45,19 @@ TQxGpBitmap QxSheetSurface(int32_t width, int32_t height) {
 
 TQxMenuPicture QxPictureOfMenu(const TQxMenuEngine& engine, int background, TQxMenu& menu, int aim,
                                int firstVisible) {
-    QxLayOutMenu(engine, background, menu);
-    menu.FirstVisible = std::clamp(firstVisible, 0, std::max(menu.ItemCount() - menu.VisibleCount, 0));
+    TQxMenuView view = QxLayOutMenu(engine, background, menu);
+    view.FirstVisible = std::clamp(firstVisible, 0, std::max(menu.ItemCount() - view.VisibleCount, 0));
 
     TQxMenuPicture picture;
-    picture.Width = menu.Width;
-    picture.Height = menu.Height;
+    picture.Width = view.Width;
+    picture.Height = view.Height;
     int32_t hotX = 0, hotY = 0;
-    engine.MenuHotSpot(background, menu, hotX, hotY);
+    engine.MenuHotSpot(background, view, hotX, hotY);
     picture.HotSpot = POINT{hotX, hotY};
-    picture.HasPointer = PointerOn(engine, menu, aim, picture.Pointer);
-    if (picture.HasPointer) picture.Highlight = engine.HitTest(picture.Pointer.x, picture.Pointer.y, menu);
-    if (picture.Highlight >= 0) picture.Anchor = engine.SubmenuAnchor(menu, picture.Highlight);
-    picture.Surface = QxMenuAsShown(engine, background, menu, picture.Highlight);
+    picture.HasPointer = PointerOn(engine, menu, view, aim, picture.Pointer);
+    if (picture.HasPointer) picture.Highlight = engine.HitTest(picture.Pointer.x, picture.Pointer.y, menu, view);
+    if (picture.Highlight >= 0) picture.Anchor = engine.SubmenuAnchor(view, picture.Highlight);
+    picture.Surface = QxMenuAsShown(engine, background, menu, view, picture.Highlight);
     return picture;
 }
 

@@ -24,8 +24,8 @@ struct TQxScrollState {
 };
 
 std::vector<TQxScrollState> ScrollStates(const TQxMenuEngine& engine, TQxMenu& listing) {
-    QxLayOutMenu(engine, QxBackgroundNormal, listing);
-    int last = std::max(listing.ItemCount() - listing.VisibleCount, 0);
+    const TQxMenuView view = QxLayOutMenu(engine, QxBackgroundNormal, listing);
+    int last = std::max(listing.ItemCount() - view.VisibleCount, 0);
     int middle = last / 2;
     int aim = std::min(middle + 3, listing.ItemCount() - 1);
     std::vector<TQxScrollState> states;
@@ -51,7 +51,8 @@ TQxGpBitmap QxDrawScrollingSheet(const TQxMenuEngine& engine, TQxMenu& listing, 
     int width = 2 * QxSheetMargin + count * panelWidth + (count - 1) * QxPanelGap;
     int height = QxSheetMargin + kTitle + QxHeadingHeight + panelHeight + QxSheetMargin;
     std::wstring title = skinName + L"  \x2014  a menu that scrolls";
-    std::wstring facts = std::to_wstring(listing.ItemCount()) + L" entries, " + std::to_wstring(listing.VisibleCount) +
+    const int shown = QxLayOutMenu(engine, QxBackgroundNormal, listing).VisibleCount;
+    std::wstring facts = std::to_wstring(listing.ItemCount()) + L" entries, " + std::to_wstring(shown) +
                          L" shown at once on this " + std::to_wstring(ScreenWidth()) + L" \x00D7 " +
                          std::to_wstring(ScreenHeight()) + L" screen";
     width = std::max(width, 2 * QxSheetMargin + static_cast<int>(QxCaptionWidth(title, 19, FontStyleBold)));

@@ -162,17 +162,17 @@ TQxFrameLegend MakeFrameLegend(const TQxMenuEngine& engine) {
         entry->Kind = KindShortcut;
         entry->Name = L"\x666E\x901A\x83DC\x5355\x9879";
     }
-    QxLayOutMenu(engine, QxBackgroundNormal, menu);
+    const TQxMenuView view = QxLayOutMenu(engine, QxBackgroundNormal, menu);
 
     TQxFrameLegend legend;
-    legend.Width = menu.Width;
-    legend.Height = menu.Height;
-    legend.Surface = QxMenuSurface(menu.Width, menu.Height);
+    legend.Width = view.Width;
+    legend.Height = view.Height;
+    legend.Surface = QxMenuSurface(view.Width, view.Height);
     {
         TQxGpGraphics g = QxGraphicsOf(legend.Surface.Get());
-        engine.PaintFrame(engine.Backgrounds[QxBackgroundNormal].Frame, 0, 0, menu.Width, menu.Height, g.Get());
+        engine.PaintFrame(engine.Backgrounds[QxBackgroundNormal].Frame, 0, 0, view.Width, view.Height, g.Get());
         for (size_t i = 0; i < std::size(rows); ++i) {
-            const TQxBounds& r = menu.Items(static_cast<int>(i))->Bounds;
+            const TQxBounds r = view.Row(static_cast<int>(i));
             engine.PaintFrame(rows[i].Frame, r.X, r.Y, r.Width, r.Height, g.Get());
             legend.Rows.push_back(r);
             legend.Labels.push_back(std::wstring(rows[i].Key) + L" = " + std::to_wstring(rows[i].Frame));

@@ -4,6 +4,7 @@
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 #include "QxPictures.h"
 #include "QxTempFiles.h"
@@ -91,26 +92,27 @@ protected:
     void Layout(int background = QxBackgroundNormal) {
         TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
         TQxGpGraphics graphics = QxGraphicsOf(scratch.Get());
-        engine.LayoutMenu(graphics.Get(), background, menu);
+        view = engine.LayoutMenu(graphics.Get(), background, menu);
     }
 
     ArgbPixels Paint(int highlight) {
-        TQxGpBitmap surface = QxCreateSurfaceBitmap(menu.Width, menu.Height);
+        TQxGpBitmap surface = QxCreateSurfaceBitmap(view.Width, view.Height);
         {
             TQxGpGraphics graphics = QxGraphicsOf(surface.Get());
-            engine.PaintMenu(graphics.Get(), QxBackgroundNormal, menu, highlight, 0, 0);
+            engine.PaintMenu(graphics.Get(), QxBackgroundNormal, menu, view, highlight, 0, 0);
         }
         return PremultipliedPixels(surface.Get());
     }
 
     // The colour in the middle of a row's right part, where no caption or image reaches.
     unsigned RowColour(const ArgbPixels& pixels, int row) const {
-        return pixels.At(menu.Width - 7 - 2, 6 + row * engine.ItemHeight + engine.ItemHeight / 2);
+        return pixels.At(view.Width - 7 - 2, 6 + row * engine.ItemHeight + engine.ItemHeight / 2);
     }
 
     qxtest::TempFolder folder;
     TQxMenuEngine engine;
     TQxMenu menu{nullptr};
+    TQxMenuView view;
 };
 
 }  // namespace
@@ -118,14 +120,14 @@ protected:
 TEST_F(MenuLayoutTest, ShortMenuRowsFollowTheMargins) {
     Fill("sss");
     Layout();
-    EXPECT_EQ(menu.Height, 86);
-    EXPECT_FALSE(menu.HasScrollRows);
-    EXPECT_EQ(menu.VisibleCount, 3);
+    EXPECT_EQ(view.Height, 86);
+    EXPECT_FALSE(view.HasScrollRows);
+    EXPECT_EQ(view.VisibleCount, 3);
     for (int i = 0; i < 3; ++i) {
-        const TQxBounds& b = menu.Items(i)->Bounds;
+        const TQxBounds& b = view.Rows[i];
         EXPECT_EQ(b.Y, 6 + 24 * i);
         EXPECT_EQ(b.X, 5);
-        EXPECT_EQ(b.Width, menu.Width - 12);
+        EXPECT_EQ(b.Width, view.Width - 12);
         EXPECT_EQ(b.Height, 24);
     }
 }
@@ -133,22 +135,22 @@ TEST_F(MenuLayoutTest, ShortMenuRowsFollowTheMargins) {
 TEST_F(MenuLayoutTest, LongMenuGetsScrollRows) {
     Fill(std::string(20, 's'));
     Layout();
-    EXPECT_TRUE(menu.HasScrollRows);
-    EXPECT_EQ(menu.VisibleCount, 16);
-    EXPECT_EQ(menu.Height, 6 + 8 + 18 * 24);
-    EXPECT_EQ(menu.ScrollUpBounds.Y, 6);
-    EXPECT_EQ(menu.ScrollDownBounds.Y, 6 + 17 * 24);
-    EXPECT_EQ(menu.Items(19)->Bounds.Y, 6 + 19 * 24) << "entries out of view get their rows too";
+    EXPECT_TRUE(view.HasScrollRows);
+    EXPECT_EQ(view.VisibleCount, 16);
+    EXPECT_EQ(view.Height, 6 + 8 + 18 * 24);
+    EXPECT_EQ(view.ScrollUpBounds.Y, 6);
+    EXPECT_EQ(view.ScrollDownBounds.Y, 6 + 17 * 24);
+    EXPECT_EQ(view.Rows[19].Y, 6 + 19 * 24) << "entries out of view get their rows too";
 }
 
 TEST_F(MenuLayoutTest, WidthCountsCaptionsButNotSeparators) {
     Fill("---");
     Layout();
     const int32_t bare = 3 + 16 + 4 + 6 + 5 + 7;
-    EXPECT_EQ(menu.Width, bare);
+    EXPECT_EQ(view.Width, bare);
 
     menu.Items(1)->Name = L"A much longer caption than the others";
-    EXPECT_EQ((Layout(), menu.Width), bare) << "a separator's name is not measured";
+    EXPECT_EQ((Layout(), view.Width), bare) << "a separator's name is not measured";
     menu.Items(1)->Kind = KindShortcut;
     Layout();
     // The caption as the skin's font measures it, its bounding box rounded up to whole pixels.
@@ -161,7 +163,7 @@ TEST_F(MenuLayoutTest, WidthCountsCaptionsButNotSeparators) {
                                 nullptr, &box, nullptr, nullptr),
               Ok);
     ASSERT_GT(box.Width, 150);
-    EXPECT_EQ(menu.Width, bare + static_cast<int32_t>(std::ceil(box.Width)));
+    EXPECT_EQ(view.Width, bare + static_cast<int32_t>(std::ceil(box.Width)));
 }
 
 TEST_F(MenuLayoutTest, NumbersPastAnyScreenGiveAMenuNoLargerThanItsLimit) {
@@ -182,8 +184,8 @@ TEST_F(MenuLayoutTest, NumbersPastAnyScreenGiveAMenuNoLargerThanItsLimit) {
     };
     Fill("sss");
     Layout();
-    const int32_t saneWidth = menu.Width;
-    const int32_t saneHeight = menu.Height;
+    const int32_t saneWidth = view.Width;
+    const int32_t saneHeight = view.Height;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TQxMenuEngine& e = engine;
@@ -193,16 +195,16 @@ TEST_F(MenuLayoutTest, NumbersPastAnyScreenGiveAMenuNoLargerThanItsLimit) {
         menu.ItemList().Clear();
         Fill(std::string(static_cast<size_t>(c.entries), 's'));
         Layout();
-        EXPECT_EQ(menu.Width, c.width ? c.width : saneWidth);
-        EXPECT_EQ(menu.Height, c.height ? c.height : saneHeight);
-        EXPECT_GE(menu.Items(menu.ItemCount() - 1)->Bounds.Y, 0) << "rows do not wrap";
+        EXPECT_EQ(view.Width, c.width ? c.width : saneWidth);
+        EXPECT_EQ(view.Height, c.height ? c.height : saneHeight);
+        EXPECT_GE(view.Rows[menu.ItemCount() - 1].Y, 0) << "rows do not wrap";
         e.*c.field = before;
     }
     engine.Frames[Background].MinWidth = INT32_MAX;
     engine.Frames[Background].MinHeight = INT32_MAX;
     Layout();
-    EXPECT_EQ(menu.Width, limit) << "a frame's minimum is held to the limit too";
-    EXPECT_EQ(menu.Height, limit);
+    EXPECT_EQ(view.Width, limit) << "a frame's minimum is held to the limit too";
+    EXPECT_EQ(view.Height, limit);
 }
 
 TEST_F(MenuLayoutTest, BackgroundFrameRoundsTheSizeUp) {
@@ -210,9 +212,9 @@ TEST_F(MenuLayoutTest, BackgroundFrameRoundsTheSizeUp) {
     engine.Frames[Background].HeightStep = 10;
     Fill("s");
     Layout();
-    EXPECT_EQ(menu.Width, 120);
-    EXPECT_EQ(menu.Height, 40) << "38 rounded up to whole steps of 10";
-    EXPECT_EQ(menu.Items(0)->Bounds.Width, 120 - 12) << "extra width widens the rows";
+    EXPECT_EQ(view.Width, 120);
+    EXPECT_EQ(view.Height, 40) << "38 rounded up to whole steps of 10";
+    EXPECT_EQ(view.Rows[0].Width, 120 - 12) << "extra width widens the rows";
 }
 
 struct HitCase {
@@ -228,10 +230,10 @@ class MenuHitTest : public MenuLayoutTest, public ::testing::WithParamInterface<
 TEST_P(MenuHitTest, GivesItsCode) {
     Fill("s-" + std::string(18, 's'));  // 20 entries, the second a separator
     Layout();
-    menu.FirstVisible = GetParam().firstVisible;
-    int32_t x = GetParam().row < 0 ? 2 : menu.Width - 7 - GetParam().xFromRight;
+    view.FirstVisible = GetParam().firstVisible;
+    int32_t x = GetParam().row < 0 ? 2 : view.Width - 7 - GetParam().xFromRight;
     int32_t y = 6 + std::max(GetParam().row, 0) * 24 + 12;
-    EXPECT_EQ(engine.HitTest(x, y, menu), GetParam().expected);
+    EXPECT_EQ(engine.HitTest(x, y, menu, view), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,8 +249,8 @@ TEST_F(MenuLayoutTest, ShortMenuNeverHitsOldScrollRows) {
     Layout();
     while (menu.ItemCount() > 3) delete menu.Items(3);
     Layout();
-    EXPECT_EQ(engine.HitTest(10, 6 + 12, menu), 0);
-    EXPECT_EQ(engine.HitTest(10, 6 + 17 * 24 + 12, menu), QxHitNothing);
+    EXPECT_EQ(engine.HitTest(10, 6 + 12, menu, view), 0);
+    EXPECT_EQ(engine.HitTest(10, 6 + 17 * 24 + 12, menu, view), QxHitNothing);
 }
 
 // The margins above the scroll-up row and below the scroll-down row lie over entries that are
@@ -256,18 +258,18 @@ TEST_F(MenuLayoutTest, ShortMenuNeverHitsOldScrollRows) {
 TEST_F(MenuLayoutTest, WhileScrollingOnlyTheShownRowsAreHit) {
     Fill(std::string(40, 's'));
     Layout();
-    ASSERT_TRUE(menu.HasScrollRows);
+    ASSERT_TRUE(view.HasScrollRows);
     const int32_t x = 10;
-    const int32_t topMargin = menu.ScrollUpBounds.Y - 1;
-    const int32_t bottomMargin = menu.ScrollDownBounds.Y + menu.ScrollDownBounds.Height + 1;
-    ASSERT_LT(bottomMargin, menu.Height);
-    for (int first : {0, 5, 40 - menu.VisibleCount}) {
+    const int32_t topMargin = view.ScrollUpBounds.Y - 1;
+    const int32_t bottomMargin = view.ScrollDownBounds.Y + view.ScrollDownBounds.Height + 1;
+    ASSERT_LT(bottomMargin, view.Height);
+    for (int first : {0, 5, 40 - view.VisibleCount}) {
         SCOPED_TRACE(first);
-        menu.FirstVisible = first;
-        EXPECT_EQ(engine.HitTest(x, topMargin, menu), QxHitNothing);
-        EXPECT_EQ(engine.HitTest(x, bottomMargin, menu), QxHitNothing);
-        EXPECT_EQ(engine.HitTest(x, menu.ScrollUpBounds.Y + menu.ScrollUpBounds.Height + 1, menu), first);
-        EXPECT_EQ(engine.HitTest(x, menu.ScrollDownBounds.Y - 1, menu), first + menu.VisibleCount - 1);
+        view.FirstVisible = first;
+        EXPECT_EQ(engine.HitTest(x, topMargin, menu, view), QxHitNothing);
+        EXPECT_EQ(engine.HitTest(x, bottomMargin, menu, view), QxHitNothing);
+        EXPECT_EQ(engine.HitTest(x, view.ScrollUpBounds.Y + view.ScrollUpBounds.Height + 1, menu, view), first);
+        EXPECT_EQ(engine.HitTest(x, view.ScrollDownBounds.Y - 1, menu, view), first + view.VisibleCount - 1);
     }
 }
 
@@ -280,13 +282,13 @@ struct HotSpotCase {
 class MenuHotSpotTest : public MenuLayoutTest, public ::testing::WithParamInterface<HotSpotCase> {};
 
 TEST_P(MenuHotSpotTest, MeasuredFromItsCorner) {
-    menu.Width = 200;
-    menu.Height = 100;
+    view.Width = 200;
+    view.Height = 100;
     engine.Backgrounds[QxBackgroundRightBottom].Corner = static_cast<uint8_t>(GetParam().corner);
     engine.Backgrounds[QxBackgroundRightBottom].HotSpotX = 10;
     engine.Backgrounds[QxBackgroundRightBottom].HotSpotY = 5;
     int32_t x = -1, y = -1;
-    engine.MenuHotSpot(QxBackgroundRightBottom | 0x80, menu, x, y);  // the high bit is not part of the index
+    engine.MenuHotSpot(QxBackgroundRightBottom | 0x80, view, x, y);  // the high bit is not part of the index
     EXPECT_EQ(x, GetParam().x);
     EXPECT_EQ(y, GetParam().y);
 }
@@ -298,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(Corners, MenuHotSpotTest,
 
 TEST_F(MenuLayoutTest, HotSpotOfNoBackgroundLeavesThePointAlone) {
     int32_t x = 7, y = 9;
-    engine.MenuHotSpot(QxBackgroundCount, menu, x, y);
-    engine.MenuHotSpot(0x7F, menu, x, y);
+    engine.MenuHotSpot(QxBackgroundCount, view, x, y);
+    engine.MenuHotSpot(0x7F, view, x, y);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 9);
 }
@@ -307,15 +309,15 @@ TEST_F(MenuLayoutTest, HotSpotOfNoBackgroundLeavesThePointAlone) {
 TEST_F(MenuLayoutTest, SubmenuOpensAtTheMiddleOfTheRightEdgeAsDrawn) {
     Fill(std::string(20, 'm'));
     Layout();
-    menu.Items(1)->Bounds = TQxBounds{10, 30, 200, 24};
-    menu.HasScrollRows = false;
-    POINT anchor = engine.SubmenuAnchor(menu, 1);
+    view.Rows[1] = TQxBounds{10, 30, 200, 24};
+    view.HasScrollRows = false;
+    POINT anchor = engine.SubmenuAnchor(view, 1);
     EXPECT_EQ(anchor.x, 210);
     EXPECT_EQ(anchor.y, 42);
 
     Layout();
-    menu.FirstVisible = 4;
-    anchor = engine.SubmenuAnchor(menu, 5);  // drawn in row 2
+    view.FirstVisible = 4;
+    anchor = engine.SubmenuAnchor(view, 5);  // drawn in row 2
     EXPECT_EQ(anchor.y, 6 + 2 * 24 + 12);
 }
 
@@ -345,7 +347,7 @@ TEST_F(MenuLayoutTest, HighlightedScrollRowsAndScrolledEntries) {
     EXPECT_EQ(RowColour(up, 1), kColours[NormalSub]);
     EXPECT_EQ(RowColour(up, 17), kColours[DownNormal]);
 
-    menu.FirstVisible = 1;  // the submenu entry scrolls out of view; its row shows entry 1
+    view.FirstVisible = 1;  // the submenu entry scrolls out of view; its row shows entry 1
     ArgbPixels down = Paint(QxHitScrollDown);
     EXPECT_EQ(RowColour(down, 0), kColours[UpNormal]);
     EXPECT_EQ(RowColour(down, 1), kColours[NormalItem]);
@@ -388,7 +390,7 @@ TEST_F(MenuLayoutTest, ShadowedAndPlainCaptionsShowInTheirColours) {
     auto count = [&](const ArgbPixels& p, int row, unsigned colour) {
         int n = 0;
         for (int y = 6 + row * 24; y < 6 + (row + 1) * 24; ++y)
-            for (int x = 0; x < menu.Width; ++x) n += p.At(x, y) == colour;
+            for (int x = 0; x < view.Width; ++x) n += p.At(x, y) == colour;
         return n;
     };
     ArgbPixels plain = Paint(1);
@@ -410,18 +412,18 @@ TEST_F(MenuLayoutTest, CaptionWidthsFollowRenamesAndFontChanges) {
     Fill("s");
     menu.Items(0)->Name = L"i";
     Layout();
-    int32_t narrow = menu.Width;
+    int32_t narrow = view.Width;
     menu.Items(0)->Name = L"WWWWWWWWWW";
     Layout();
-    int32_t wide = menu.Width;
+    int32_t wide = view.Width;
     EXPECT_GT(wide, narrow);
     engine.FontSize = 24;
     Layout();
-    EXPECT_GT(menu.Width, wide);
+    EXPECT_GT(view.Width, wide);
     engine.FontSize = 12;
     menu.Items(0)->Name = L"i";
     Layout();
-    EXPECT_EQ(menu.Width, narrow);
+    EXPECT_EQ(view.Width, narrow);
 }
 
 // Afterwards the world transform is the identity, also when the caption's path cannot be made.

@@ -4,6 +4,7 @@
 // click, the application's deactivation and unloading close the menus.
 #include "QxDockHarness.h"
 #include "QxFaultWatch.h"
+#include "QxForeignWindow.h"
 #include "QxMenuSkinFiles.h"
 #include "QxOpenerRecord.h"
 #include "QxSoundRecorder.h"
@@ -259,6 +260,51 @@ TEST_F(DllCascade, AShellThatRunsALoopBeforeItReturnsFindsNothingFreedOnTheWay) 
     }
     for (const ShellCall& call : ShellCalls) EXPECT_EQ(call.file, program);
     EXPECT_EQ(faults.Faults(), 0) << "first at " << faults.FirstAddress();
+}
+
+// The wheel reaches the submenu, which has the activation, and scrolls the menu under the
+// pointer: the submenu's entry moves away and the submenu closes, and hovering opens it again
+// beside the entry back at its place. Round after round in the same window, while another
+// program's topmost window comes and goes over the menu where the pointer is, the submenu opens
+// each time, the wheel scrolls the menu under the pointer and the activation stays with the
+// menus.
+TEST_F(DllCascade, TheWheelClosesASubmenuThatHoveringOpensAgainRoundAfterRound) {
+    std::vector<std::wstring> menus = {L"[Long]", L"Tools = \"IM\",,\"Tools\""};
+    for (int i = 1; i < 80; ++i) menus.push_back(L"Entry " + std::to_wstring(i) + L" = \"IS\",,\"x.exe\"");
+    menus.insert(menus.end(), {L"[Tools]", L"Saw = \"IS\",,\"saw.exe\""});
+    Configure(menus);
+    const HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    const RECT menuRect = qxtest::WindowRect(menu);
+    const POINT overMenu{menuRect.left + 5, (menuRect.top + menuRect.bottom) / 2};
+    qxtest::ForeignWindow other(RECT{overMenu.x - 40, overMenu.y - 40, overMenu.x + 40, overMenu.y + 40});
+    ASSERT_NE(other.Handle(), nullptr);
+    RECT firstPlace{};
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Row 0 is the scroll-up row: at the top, row 1 shows the submenu's entry.
+        qxtest::TurnWheel(GetActiveWindow(), 120 * 30, overMenu);
+        if (round % 2 == 0) other.Show();
+        MoveTo(menu, 2);
+        MoveTo(menu, 1);
+        ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 5000));
+        std::vector<HWND> open = qxtest::MenuWindows();
+        const HWND submenu = open[0] == menu ? open[1] : open[0];
+        EXPECT_EQ(GetActiveWindow(), submenu);
+        // Beside the entry's row, in the same place each round.
+        const RECT place = qxtest::WindowRect(submenu);
+        if (round == 0) firstPlace = place;
+        EXPECT_EQ(place.left, menuRect.right - kMargin);
+        EXPECT_EQ(place.top, firstPlace.top);
+        if (round % 2 == 0) other.Hide(); else other.Show();
+
+        qxtest::TurnWheel(GetActiveWindow(), -120, overMenu);
+        ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 1; }, 5000));
+        EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{menu});
+        EXPECT_EQ(GetActiveWindow(), menu);
+        other.Hide();
+    }
+    EXPECT_TRUE(boxes.Caught().empty());
 }
 
 // Each show mode reaches the shell as its window command, with the entry's parameters and

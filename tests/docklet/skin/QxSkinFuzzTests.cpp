@@ -7,6 +7,7 @@
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 #include "QxMenuSkinFiles.h"
 #include "QxTempFiles.h"
@@ -159,20 +160,20 @@ void DriveMenus(TQxMenuEngine& engine) {
             item->Image = i % 2 ? &image : nullptr;
         }
         for (int background : {-1, int{QxBackgroundNormal}}) {
-            engine.LayoutMenu(graphics.Get(), background, menu);
-            EXPECT_GE(menu.Width, 0);
-            EXPECT_LE(menu.Width, TQxMenuLimits::MaxMenuSize);
-            EXPECT_GE(menu.Height, 0);
-            EXPECT_LE(menu.Height, TQxMenuLimits::MaxMenuSize);
-            if (menu.HasScrollRows) menu.FirstVisible = entries - menu.VisibleCount;
-            engine.PaintMenu(graphics.Get(), background, menu, menu.HasScrollRows ? QxHitScrollDown : 1, -3, 5);
-            for (auto [x, y] : {std::pair{0, 0}, std::pair{menu.Width / 2, menu.Height / 2}, std::pair{INT32_MAX, INT32_MIN}})
-                EXPECT_GE(engine.HitTest(x, y, menu), QxHitScrollDown);
+            TQxMenuView view = engine.LayoutMenu(graphics.Get(), background, menu);
+            EXPECT_GE(view.Width, 0);
+            EXPECT_LE(view.Width, TQxMenuLimits::MaxMenuSize);
+            EXPECT_GE(view.Height, 0);
+            EXPECT_LE(view.Height, TQxMenuLimits::MaxMenuSize);
+            if (view.HasScrollRows) view.FirstVisible = entries - view.VisibleCount;
+            engine.PaintMenu(graphics.Get(), background, menu, view, view.HasScrollRows ? QxHitScrollDown : 1, -3, 5);
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{view.Width / 2, view.Height / 2}, std::pair{INT32_MAX, INT32_MIN}})
+                EXPECT_GE(engine.HitTest(x, y, menu, view), QxHitScrollDown);
             for (int corner = 0; corner < QxBackgroundCount; ++corner) {
                 int32_t x = 0, y = 0;
-                engine.MenuHotSpot(corner, menu, x, y);
+                engine.MenuHotSpot(corner, view, x, y);
             }
-            for (int i = 0; i < entries; i += 7) engine.SubmenuAnchor(menu, i);
+            for (int i = 0; i < entries; i += 7) engine.SubmenuAnchor(view, i);
         }
     }
 }

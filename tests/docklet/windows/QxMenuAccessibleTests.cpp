@@ -287,8 +287,8 @@ TEST_F(MenuAccessibility, EntriesScrolledOutOfViewAreOffscreenAndTheirRowsMoveWi
     QX_READS_OBJECTS();
     Start(LongMenu(), 100);
     TQxMenuWindow& menu = Open(300, 10);
-    ASSERT_TRUE(menu.Menu->HasScrollRows);
-    const int shown = menu.Menu->VisibleCount;
+    ASSERT_TRUE(menu.View.HasScrollRows);
+    const int shown = menu.View.VisibleCount;
     ASSERT_EQ(shown, 25);
     qx::TComPtr<IAccessible> object = ClientObject(menu.Handle());
     ASSERT_TRUE(object);
@@ -313,7 +313,7 @@ TEST_F(MenuAccessibility, EntriesScrolledOutOfViewAreOffscreenAndTheirRowsMoveWi
     EXPECT_EQ(HitAt(*object.Get(), Middle(RowOnScreen(menu, 26))), CHILDID_SELF);
 
     qxtest::TurnWheel(menu.Handle(), -WHEEL_DELTA);  // four entries down
-    ASSERT_EQ(menu.Menu->FirstVisible, 4);
+    ASSERT_EQ(menu.View.FirstVisible, 4);
     EXPECT_EQ(hiddenEntries(), (std::vector<LONG>{1, 2, 3, 4, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
     EXPECT_TRUE(SameRect(Location(*object.Get(), 5), RowOnScreen(menu, 1)));
     EXPECT_EQ(HitAt(*object.Get(), Middle(RowOnScreen(menu, 1))), 5);
@@ -323,7 +323,7 @@ TEST_F(MenuAccessibility, EntriesScrolledOutOfViewAreOffscreenAndTheirRowsMoveWi
     qxtest::ImportPatch shell("shell32.dll", "ShellExecuteW", reinterpret_cast<void*>(&RecordShellExecute));
     ASSERT_TRUE(shell.Patched());
     EXPECT_EQ(object->accDoDefaultAction(Child(40)), S_OK);
-    EXPECT_EQ(menu.Menu->FirstVisible, 15);
+    EXPECT_EQ(menu.View.FirstVisible, 15);
     EXPECT_EQ(State(*object.Get(), 40) & hidden, 0);
     EXPECT_TRUE(SameRect(Location(*object.Get(), 40), RowOnScreen(menu, 25)));
     EXPECT_TRUE(qxtest::PumpUntil([] { return !ShellFiles.empty(); }, 1000));
@@ -412,9 +412,9 @@ TEST_F(MenuAccessibility, AnObjectKeptAfterItsWindowClosedAnswersEveryCallDiscon
     ASSERT_TRUE(first && submenu);
     ASSERT_EQ(Name(*submenu.Get(), 1), L"Hammer");
 
-    // The submenu goes with the key; its parent's object still answers.
+    // The submenu goes after the key (its parent closes it); its parent's object still answers.
     qxtest::PressKey(menu.ChildWindow->Handle(), VK_LEFT);
-    ASSERT_EQ(menu.ChildWindow, nullptr);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
     for (const auto& [name, call] : EveryCall()) EXPECT_PRED1(Disconnected, call(*submenu.Get())) << name;
     EXPECT_EQ(Name(*first.Get(), 3), kCjkTools);
 
@@ -496,6 +496,7 @@ TEST_F(MenuAccessibility, ReadersHearTheCascadeOpenTheHighlightMoveAndTheWindows
     MoveTo(*menu.ChildWindow, 1);  // the parent goes back to its opened entry without a word
     EXPECT_EQ(heard(), expected({{EVENT_OBJECT_FOCUS, second, client, 2}}));
     qxtest::PressKey(second, VK_LEFT);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
     EXPECT_EQ(heard(), expected({{EVENT_SYSTEM_MENUPOPUPEND, second, client, 0}}));
     qxtest::PressKey(first, VK_UP);
     EXPECT_EQ(heard(), expected({{EVENT_OBJECT_FOCUS, first, client, 1}}));

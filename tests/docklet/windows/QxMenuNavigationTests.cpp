@@ -2,6 +2,7 @@
 // hit codes and ticks alone: highlights, the hover countdown, scrolling and key moves.
 #include "QxMenuEngine.h"
 #include "QxMenuNavigation.h"
+#include "QxMenuView.h"
 #include "QxMenus.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,22 @@
 namespace {
 
 // Entries by letter: s shortcut, - separator, m submenu, f folder; captions in order.
-void Fill(TQxMenu& menu, const std::string& kinds, const std::vector<std::wstring>& names = {}) {
+void Fill(TQxMenu& menu, TQxMenuView& view, const std::string& kinds, const std::vector<std::wstring>& names = {}) {
     for (size_t i = 0; i < kinds.size(); ++i) {
         auto* item = new TQxMenuItem(&menu);
         item->Kind = kinds[i] == 's' ? KindShortcut : kinds[i] == 'm' ? KindSubmenu : kinds[i] == 'f' ? KindFolder
                                                                                                         : KindSeparator;
         item->Name = i < names.size() ? names[i] : L"Entry " + std::to_wstring(i);
     }
-    menu.VisibleCount = menu.ItemCount();
+    view.VisibleCount = menu.ItemCount();
 }
 
 // A menu of `count` shortcuts that shows `visible` rows at once, scrolled to the top.
-void FillScrolling(TQxMenu& menu, int count, int visible) {
-    Fill(menu, std::string(static_cast<size_t>(count), 's'));
-    menu.HasScrollRows = count > visible;
-    menu.VisibleCount = visible;
-    menu.FirstVisible = 0;
+void FillScrolling(TQxMenu& menu, TQxMenuView& view, int count, int visible) {
+    Fill(menu, view, std::string(static_cast<size_t>(count), 's'));
+    view.HasScrollRows = count > visible;
+    view.VisibleCount = visible;
+    view.FirstVisible = 0;
 }
 
 TEST(Hover, HighlightsWhatThePointerRestsOnAndCountsTheDelayDown) {
@@ -91,33 +92,34 @@ TEST(Hover, ThePointerInASubmenuBringsTheParentBackToItsOpenedEntry) {
 
 TEST(Scrolling, APressOnAScrollRowScrollsAtOnceAndAtEveryTickUntilTheEnd) {
     TQxMenu menu(nullptr);
-    FillScrolling(menu, 20, 16);
+    TQxMenuView view;
+    FillScrolling(menu, view, 20, 16);
     TQxMenuNavigation nav;
-    EXPECT_TRUE(nav.Press(QxHitScrollDown, menu));
-    EXPECT_EQ(menu.FirstVisible, 1);
+    EXPECT_TRUE(nav.Press(QxHitScrollDown, menu, view));
+    EXPECT_EQ(view.FirstVisible, 1);
     EXPECT_TRUE(nav.AutoScroll);
     std::vector<int> positions;
     for (int tick = 0; tick < 5; ++tick) {
-        nav.AutoScrollStep(menu);
-        positions.push_back(menu.FirstVisible);
+        nav.AutoScrollStep(menu, view);
+        positions.push_back(view.FirstVisible);
     }
     EXPECT_EQ(positions, (std::vector<int>{2, 3, 4, 4, 4}));
     EXPECT_FALSE(nav.AutoScroll);
 
     // Released half way up: the scrolling stops.
-    EXPECT_TRUE(nav.Press(QxHitScrollUp, menu));
-    nav.AutoScrollStep(menu);
+    EXPECT_TRUE(nav.Press(QxHitScrollUp, menu, view));
+    nav.AutoScrollStep(menu, view);
     nav.Release();
-    nav.AutoScrollStep(menu);
-    EXPECT_EQ(menu.FirstVisible, 2);
+    nav.AutoScrollStep(menu, view);
+    EXPECT_EQ(view.FirstVisible, 2);
 
     // A press on an entry or on nothing scrolls nothing.
     for (int hit : {5, -1}) {
-        EXPECT_FALSE(nav.Press(hit, menu));
+        EXPECT_FALSE(nav.Press(hit, menu, view));
         EXPECT_FALSE(nav.AutoScroll);
         EXPECT_EQ(nav.PressedPart, hit);
     }
-    EXPECT_EQ(menu.FirstVisible, 2);
+    EXPECT_EQ(view.FirstVisible, 2);
 }
 
 TEST(Scrolling, TheWheelScrollsFourEntriesANotch) {
@@ -132,12 +134,13 @@ TEST(Scrolling, TheWheelScrollsFourEntriesANotch) {
         {-59, 8, -3},  {60, 6, -2},   {1200, 0, -2},   // -29 waited: -59 makes two steps
     };
     TQxMenu menu(nullptr);
-    FillScrolling(menu, 26, 16);
+    TQxMenuView view;
+    FillScrolling(menu, view, 26, 16);
     TQxMenuNavigation nav;
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.delta);
-        nav.Wheel(t.delta, menu);
-        EXPECT_EQ(menu.FirstVisible, t.firstVisible);
+        nav.Wheel(t.delta, menu, view);
+        EXPECT_EQ(view.FirstVisible, t.firstVisible);
         EXPECT_EQ(nav.PressedPart, t.pressedPart);
     }
 }
@@ -161,11 +164,12 @@ TEST(Scrolling, SmallWheelTurnsAddUpToSteps) {
     for (const Sequence& s : sequences) {
         SCOPED_TRACE(s.what);
         TQxMenu menu(nullptr);
-        FillScrolling(menu, 30, 10);
-        menu.FirstVisible = 5;
+        TQxMenuView view;
+        FillScrolling(menu, view, 30, 10);
+        view.FirstVisible = 5;
         TQxMenuNavigation nav;
-        for (int delta : s.deltas) nav.Wheel(delta, menu);
-        EXPECT_EQ(menu.FirstVisible, s.firstVisible);
+        for (int delta : s.deltas) nav.Wheel(delta, menu, view);
+        EXPECT_EQ(view.FirstVisible, s.firstVisible);
     }
 }
 
@@ -182,17 +186,17 @@ struct KeyStep {
     bool closeAfterwards;
 };
 
-void PressKeys(TQxMenuNavigation& nav, TQxMenu& menu, bool inSubmenu, const std::vector<KeyStep>& steps) {
+void PressKeys(TQxMenuNavigation& nav, TQxMenu& menu, TQxMenuView& view, bool inSubmenu, const std::vector<KeyStep>& steps) {
     uint64_t now = 0;
     for (const KeyStep& s : steps) {
         SCOPED_TRACE(s.what);
         // Every step a while after the one before: each letter is a search of its own.
         now += 5000;
-        TQxKeyResult r = s.typed ? nav.Char(static_cast<wchar_t>(s.key), s.shift, menu, now)
-                                 : nav.Key(s.key, s.shift, inSubmenu, menu);
+        TQxKeyResult r = s.typed ? nav.Char(static_cast<wchar_t>(s.key), s.shift, menu, view, now)
+                                 : nav.Key(s.key, s.shift, inSubmenu, menu, view);
         EXPECT_EQ(static_cast<int>(r.Action), static_cast<int>(s.action));
         EXPECT_EQ(nav.HighlightIndex, s.highlight);
-        EXPECT_EQ(menu.FirstVisible, s.firstVisible);
+        EXPECT_EQ(view.FirstVisible, s.firstVisible);
         if (r.Action == TQxKeyAction::Execute) {
             EXPECT_EQ(r.CloseAfterwards, s.closeAfterwards);
         }
@@ -203,10 +207,11 @@ using A = TQxKeyAction;
 
 TEST(Keys, MoveOverTheEntriesSkippingSeparatorsAndWrapping) {
     TQxMenu menu(nullptr);
-    Fill(menu, "s-ms-f-");  // entries 0, 2, 3, 5
+    TQxMenuView view;
+    Fill(menu, view, "s-ms-f-");  // entries 0, 2, 3, 5
     TQxMenuNavigation nav;
     nav.PointAt(-1, 40, 0);
-    PressKeys(nav, menu, false,
+    PressKeys(nav, menu, view, false,
         {
             {"down from nothing: the first entry", VK_DOWN, false, false, A::Moved, 0, 0, true},
             {"down over the separator", VK_DOWN, false, false, A::Moved, 2, 0, true},
@@ -230,7 +235,7 @@ TEST(Keys, MoveOverTheEntriesSkippingSeparatorsAndWrapping) {
     EXPECT_FALSE(nav.AutoOpenPending);  // keys open submenus themselves
 
     TQxMenuNavigation sub;
-    PressKeys(sub, menu, true,
+    PressKeys(sub, menu, view, true,
         {
             {"up from nothing: the last entry", VK_UP, false, false, A::Moved, 5, 0, true},
             {"left closes the submenu", VK_LEFT, false, false, A::CloseSelf, 5, 0, true},
@@ -240,9 +245,10 @@ TEST(Keys, MoveOverTheEntriesSkippingSeparatorsAndWrapping) {
 
 TEST(Keys, BringHiddenEntriesIntoView) {
     TQxMenu menu(nullptr);
-    FillScrolling(menu, 20, 16);
+    TQxMenuView view;
+    FillScrolling(menu, view, 20, 16);
     TQxMenuNavigation nav;
-    PressKeys(nav, menu, false,
+    PressKeys(nav, menu, view, false,
         {
             {"end scrolls to the last rows", VK_END, false, false, A::Moved, 19, 4, true},
             {"up within view", VK_UP, false, false, A::Moved, 18, 4, true},
@@ -250,16 +256,17 @@ TEST(Keys, BringHiddenEntriesIntoView) {
             {"up wraps and scrolls", VK_UP, false, false, A::Moved, 19, 4, true},
             {"down wraps and scrolls", VK_DOWN, false, false, A::Moved, 0, 0, true},
         });
-    for (int i = 0; i < 16; ++i) nav.Key(VK_DOWN, false, false, menu);
+    for (int i = 0; i < 16; ++i) nav.Key(VK_DOWN, false, false, menu, view);
     EXPECT_EQ(nav.HighlightIndex, 16);
-    EXPECT_EQ(menu.FirstVisible, 1);
+    EXPECT_EQ(view.FirstVisible, 1);
 }
 
 TEST(Keys, ALetterGoesToTheNextEntryBeginningWithItAndActsWhenItIsTheOnlyOne) {
     TQxMenu menu(nullptr);
-    Fill(menu, "ss-smsf", {L"Apple", L"banana", L"", L"avocado", L"Cherry", L"中文", L"42"});
+    TQxMenuView view;
+    Fill(menu, view, "ss-smsf", {L"Apple", L"banana", L"", L"avocado", L"Cherry", L"中文", L"42"});
     TQxMenuNavigation nav;
-    PressKeys(nav, menu, false,
+    PressKeys(nav, menu, view, false,
         {
             {"a: the first of two", 'a', true, false, A::Moved, 0, 0, true},
             {"a: the next one", 'a', true, false, A::Moved, 3, 0, true},
@@ -277,7 +284,8 @@ TEST(Keys, ALetterGoesToTheNextEntryBeginningWithItAndActsWhenItIsTheOnlyOne) {
 // Letters typed within a second of each other search the captions by what they spell.
 TEST(Keys, LettersTypedTogetherSearchByPrefix) {
     TQxMenu menu(nullptr);
-    Fill(menu, "ssss-s", {L"Paint", L"Calculator", L"Command Prompt", L"Control Panel", L"", L"Cmd tools"});
+    TQxMenuView view;
+    Fill(menu, view, "ssss-s", {L"Paint", L"Calculator", L"Command Prompt", L"Control Panel", L"", L"Cmd tools"});
     TQxMenuNavigation nav;
     struct Typed {
         wchar_t character;
@@ -295,7 +303,7 @@ TEST(Keys, LettersTypedTogetherSearchByPrefix) {
     };
     for (const Typed& t : typed) {
         SCOPED_TRACE(t.at);
-        TQxKeyResult r = nav.Char(t.character, false, menu, t.at);
+        TQxKeyResult r = nav.Char(t.character, false, menu, view, t.at);
         EXPECT_EQ(static_cast<int>(r.Action), static_cast<int>(t.action));
         EXPECT_EQ(nav.HighlightIndex, t.highlight);
     }
@@ -303,10 +311,11 @@ TEST(Keys, LettersTypedTogetherSearchByPrefix) {
 
 TEST(Keys, PageKeysMoveByTheRowsShown) {
     TQxMenu menu(nullptr);
-    FillScrolling(menu, 30, 10);
+    TQxMenuView view;
+    FillScrolling(menu, view, 30, 10);
     menu.Items(19)->Kind = KindSeparator;
     TQxMenuNavigation nav;
-    PressKeys(nav, menu, false,
+    PressKeys(nav, menu, view, false,
         {
             {"from nothing: the last of the first page", VK_NEXT, false, false, A::Moved, 9, 0, true},
             {"a page on lands on the separator: the next entry", VK_NEXT, false, false, A::Moved, 20, 11, true},
@@ -321,16 +330,17 @@ TEST(Keys, PageKeysMoveByTheRowsShown) {
 TEST(Keys, AnEmptyMenuOrOneOfSeparatorsHasNothingToHighlight) {
     for (const char* kinds : {"", "--"}) {
         TQxMenu menu(nullptr);
-        Fill(menu, kinds);
+        TQxMenuView view;
+        Fill(menu, view, kinds);
         TQxMenuNavigation nav;
-        PressKeys(nav, menu, false,
+        PressKeys(nav, menu, view, false,
             {
                 {"down", VK_DOWN, false, false, A::None, -1, 0, true},
                 {"end", VK_END, false, false, A::None, -1, 0, true},
                 {"enter", VK_RETURN, false, false, A::None, -1, 0, true},
                 {"a letter", 'n', true, false, A::None, -1, 0, true},
             });
-        EXPECT_FALSE(nav.HighlightFirst(menu));
+        EXPECT_FALSE(nav.HighlightFirst(menu, view));
     }
 }
 

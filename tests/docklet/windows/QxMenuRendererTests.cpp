@@ -29,24 +29,25 @@ protected:
             item->Kind = kind;
             item->Name = L"Entry";
         }
-        QxLayOutMenu(engine, QxBackgroundNormal, menu);
+        view = QxLayOutMenu(engine, QxBackgroundNormal, menu);
     }
 
     // Rendered with the highlight on the first entry into a surface that held these pixels.
     ArgbPixels RenderOver(ARGB old) {
-        TQxGpBitmap surface = QxMenuSurface(menu.Width, menu.Height);
+        TQxGpBitmap surface = QxMenuSurface(view.Width, view.Height);
         TQxGpGraphics g = QxGraphicsOf(surface.Get());
         GdipGraphicsClear(g.Get(), old);
-        QxRenderMenu(g.Get(), engine, QxBackgroundNormal, menu, 0);
+        QxRenderMenu(g.Get(), engine, QxBackgroundNormal, menu, view, 0);
         return PremultipliedPixels(surface.Get());
     }
 
     TQxMenuEngine engine;
     TQxMenu menu{nullptr};
+    TQxMenuView view;
 };
 
 TEST_F(Renderer, NothingOfTheSurfacesOldPixelsShows) {
-    ASSERT_GT(menu.Width, 0);
+    ASSERT_GT(view.Width, 0);
     ArgbPixels fresh = RenderOver(0x00000000);
     EXPECT_EQ(RenderOver(0xFFFF00FF).argb, fresh.argb);
     EXPECT_EQ(RenderOver(0x80123456).argb, fresh.argb);
@@ -61,7 +62,7 @@ TEST_F(Renderer, ShownPictureIsFadedByTheSkinsTransparency) {
     for (const Case& c : {Case{255, 255}, Case{200, 200}, Case{0x1FF, 255}, Case{0x100, 0}}) {
         SCOPED_TRACE(c.transparency);
         engine.Transparency = c.transparency;
-        TQxGpBitmap shown = QxMenuAsShown(engine, QxBackgroundNormal, menu, 0);
+        TQxGpBitmap shown = QxMenuAsShown(engine, QxBackgroundNormal, menu, view, 0);
         ArgbPixels pixels = PremultipliedPixels(shown.Get());
         ASSERT_EQ(pixels.argb.size(), full.argb.size());
         size_t wrong = 0;

@@ -170,7 +170,7 @@ TEST_F(Cascade, AMenuTallerThanTheScreenIsShortenedByTensAndStartsAtTheTop) {
     Start(menus, 3, skin);
     root->Popup(600, 500, 0);
     TQxMenuWindow& menu = *root->MenuWindow;
-    ASSERT_EQ(menu.Menu->Height, 600 + 27 * kItemHeight);
+    ASSERT_EQ(menu.View.Height, 600 + 27 * kItemHeight);
     EXPECT_EQ(menu.Height, 1020);
     RECT rect = qxtest::WindowRect(menu.Handle());
     EXPECT_EQ(rect.top, 0);
@@ -221,8 +221,8 @@ TEST_F(Cascade, OnALowerMonitorTheRowsComeFromThatMonitor) {
     TQxMenuWindow& menu = Open(1300, 10);
     const RECT window = qxtest::WindowRect(menu.Handle());
     QxSetMonitorLookup(nullptr);
-    ASSERT_TRUE(menu.Menu->HasScrollRows);
-    const TQxBounds& down = menu.Menu->ScrollDownBounds;
+    ASSERT_TRUE(menu.View.HasScrollRows);
+    const TQxBounds& down = menu.View.ScrollDownBounds;
     EXPECT_LE(down.Y + down.Height, window.bottom - window.top);
     EXPECT_LE(window.bottom, low.bottom);
 }
@@ -453,7 +453,7 @@ TEST_F(Cascade, ADelayOfZeroOrLessOpensOnTheNextTick) {
 TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
     Start(LongMenu(0), 1);
     TQxMenuWindow& menu = Open(300, 10);
-    ASSERT_TRUE(menu.Menu->HasScrollRows);
+    ASSERT_TRUE(menu.View.HasScrollRows);
     MoveTo(menu, 1);  // entry 0 below the scroll-up row
     ASSERT_TRUE(ChildOpens(menu));
     MoveTo(menu, 0);
@@ -475,16 +475,16 @@ protected:
 TEST_F(ScrollingCascade, APressOnTheScrollDownRowScrollsAtOnceAndAtEveryTickUntilRelease) {
     TQxMenuWindow& menu = Open(300, 10);
     TQxMenu& long_ = *menu.Menu;
-    ASSERT_TRUE(long_.HasScrollRows);
-    int downRow = long_.VisibleCount + 1;
+    ASSERT_TRUE(menu.View.HasScrollRows);
+    int downRow = menu.View.VisibleCount + 1;
     POINT down = Row(menu, downRow);
     qxtest::PressLeft(menu.Handle(), down.x, down.y);
-    EXPECT_EQ(long_.FirstVisible, 1);
-    EXPECT_TRUE(qxtest::PumpUntil([&] { return long_.FirstVisible >= 4; }, 2000));
+    EXPECT_EQ(menu.View.FirstVisible, 1);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.View.FirstVisible >= 4; }, 2000));
     qxtest::ReleaseLeft(menu.Handle(), down.x, down.y);
-    int released = long_.FirstVisible;
+    int released = menu.View.FirstVisible;
     qxtest::Pump(100);
-    EXPECT_EQ(long_.FirstVisible, released);
+    EXPECT_EQ(menu.View.FirstVisible, released);
     // The rows now show the later entries: entry FirstVisible sits in the first row.
     MoveTo(menu, 1);
     EXPECT_EQ(menu.HighlightIndex(), released);
@@ -492,19 +492,19 @@ TEST_F(ScrollingCascade, APressOnTheScrollDownRowScrollsAtOnceAndAtEveryTickUnti
     // Held to the end, it stops by itself.
     qxtest::PressLeft(menu.Handle(), down.x, down.y);
     EXPECT_TRUE(qxtest::PumpUntil([&] { return !menu.Navigation.AutoScroll; }, 3000));
-    EXPECT_EQ(long_.FirstVisible, long_.ItemCount() - long_.VisibleCount);
+    EXPECT_EQ(menu.View.FirstVisible, long_.ItemCount() - menu.View.VisibleCount);
 }
 
 TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
     TQxMenuWindow& menu = Open(300, 10);
     qxtest::TurnWheel(menu.Handle(), -120);
-    EXPECT_EQ(menu.Menu->FirstVisible, 4);
+    EXPECT_EQ(menu.View.FirstVisible, 4);
     qxtest::TurnWheel(menu.Handle(), -240);
-    EXPECT_EQ(menu.Menu->FirstVisible, 12);
+    EXPECT_EQ(menu.View.FirstVisible, 12);
     qxtest::TurnWheel(menu.Handle(), 29);
-    EXPECT_EQ(menu.Menu->FirstVisible, 12);
+    EXPECT_EQ(menu.View.FirstVisible, 12);
     qxtest::TurnWheel(menu.Handle(), 120 * 10);
-    EXPECT_EQ(menu.Menu->FirstVisible, 0);
+    EXPECT_EQ(menu.View.FirstVisible, 0);
 }
 
 // After the wheel (or the keys) the highlight need not be under the pointer: a click acts on
@@ -512,11 +512,11 @@ TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
 TEST_F(Cascade, AClickActsOnTheEntryUnderThePointerNotOnTheHighlight) {
     Start(LongMenu(4));
     TQxMenuWindow& menu = Open(300, 10);
-    ASSERT_TRUE(menu.Menu->HasScrollRows);
+    ASSERT_TRUE(menu.View.HasScrollRows);
     MoveTo(menu, 1);
     EXPECT_EQ(menu.HighlightIndex(), 0);
     qxtest::TurnWheel(menu.Handle(), -120);
-    ASSERT_EQ(menu.Menu->FirstVisible, 4);
+    ASSERT_EQ(menu.View.FirstVisible, 4);
     POINT p = Row(menu, 1);
     qxtest::PressLeft(menu.Handle(), p.x, p.y);
     qxtest::ReleaseLeft(menu.Handle(), p.x, p.y);
@@ -532,7 +532,7 @@ TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way == 0 ? "the wheel" : "the scroll-down row");
         TQxMenuWindow& menu = Open(300, 10);
-        ASSERT_TRUE(menu.Menu->HasScrollRows);
+        ASSERT_TRUE(menu.View.HasScrollRows);
         qxtest::TurnWheel(menu.Handle(), 120 * 10);
         MoveTo(menu, 2);
         MoveTo(menu, 1);
@@ -540,13 +540,41 @@ TEST_F(Cascade, ScrollingClosesTheSubmenuOfTheEntryThatMoved) {
         if (way == 0) {
             qxtest::TurnWheel(menu.Handle(), -120);
         } else {
-            POINT down = Row(menu, menu.Menu->VisibleCount + 1);
+            POINT down = Row(menu, menu.View.VisibleCount + 1);
             qxtest::PressLeft(menu.Handle(), down.x, down.y);
             qxtest::ReleaseLeft(menu.Handle(), down.x, down.y);
         }
-        EXPECT_GT(menu.Menu->FirstVisible, 0);
+        EXPECT_GT(menu.View.FirstVisible, 0);
         EXPECT_EQ(menu.ChildWindow, nullptr);
     }
+}
+
+// A menu whose entry opens the menu itself shows in two windows of the cascade at once: each
+// window scrolls, hits and highlights its own rows, and the menu counts both while they show it.
+TEST_F(Cascade, TheSameMenuShownTwiceScrollsAndHitsInEachWindowOnItsOwn) {
+    std::vector<std::wstring> menus = LongMenu(0);
+    menus[1] = L"Again = \"IM\",,\"Long\"";
+    Start(menus, 1);
+    TQxMenuWindow& menu = Open(300, 10);
+    MoveTo(menu, 1);
+    ASSERT_TRUE(ChildOpens(menu));
+    TQxMenuWindow& again = *menu.ChildWindow;
+    ASSERT_EQ(again.Menu, menu.Menu);
+    EXPECT_EQ(menu.Menu->ShownBy(), 2);
+
+    qxtest::TurnWheel(again.Handle(), -120);
+    EXPECT_EQ(again.View.FirstVisible, 4);
+    EXPECT_EQ(menu.View.FirstVisible, 0);
+    MoveTo(again, 1);
+    EXPECT_EQ(again.HighlightIndex(), 4);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    MoveTo(again, 2);
+    EXPECT_EQ(again.HighlightIndex(), 5);
+    // The parent's rows are its own: its first row still shows the entry that opened the child.
+    EXPECT_EQ(RowColour(menu, 1), Colour(qxtest::SolidHighlightedSubItem));
+
+    root->CloseMenus();
+    EXPECT_EQ(root->Menus().Menus(0)->ShownBy(), 0);
 }
 
 // The wheel reaches the active (deepest) menu, but scrolls the menu under the pointer.
@@ -557,8 +585,9 @@ TEST_F(Cascade, TheWheelScrollsTheMenuUnderThePointer) {
     ASSERT_TRUE(ChildOpens(menu));
     HWND child = menu.ChildWindow->Handle();
     RECT parent = qxtest::WindowRect(menu.Handle());
+    // The parent scrolls once the child's handler has returned: scrolling closes the child.
     qxtest::TurnWheel(child, -120, POINT{parent.left + 5, (parent.top + parent.bottom) / 2});
-    EXPECT_EQ(menu.Menu->FirstVisible, 4);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.View.FirstVisible == 4; }, 5000));
     EXPECT_FALSE(IsWindowVisible(child));  // its entry scrolled away
 }
 
@@ -566,7 +595,7 @@ TEST_F(Cascade, TheWheelScrollsTheMenuUnderThePointer) {
 // and so does losing the capture to another window.
 TEST_F(ScrollingCascade, AHeldScrollRowCapturesTheMouseUntilRelease) {
     TQxMenuWindow& menu = Open(300, 10);
-    POINT down = Row(menu, menu.Menu->VisibleCount + 1);
+    POINT down = Row(menu, menu.View.VisibleCount + 1);
     for (bool byRelease : {true, false}) {
         SCOPED_TRACE(byRelease ? "released outside" : "capture taken");
         qxtest::PressLeft(menu.Handle(), down.x, down.y);
@@ -576,9 +605,9 @@ TEST_F(ScrollingCascade, AHeldScrollRowCapturesTheMouseUntilRelease) {
         else
             ReleaseCapture();
         EXPECT_EQ(GetCapture(), nullptr);
-        int stoppedAt = menu.Menu->FirstVisible;
+        int stoppedAt = menu.View.FirstVisible;
         qxtest::Pump(100);
-        EXPECT_EQ(menu.Menu->FirstVisible, stoppedAt);
+        EXPECT_EQ(menu.View.FirstVisible, stoppedAt);
     }
 }
 
@@ -753,7 +782,7 @@ TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
     qxtest::PressKey(child.Handle(), VK_END);
     EXPECT_EQ(child.HighlightIndex(), 1);
     qxtest::PressKey(child.Handle(), VK_LEFT);
-    EXPECT_EQ(menu.ChildWindow, nullptr);
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
     EXPECT_EQ(menu.HighlightIndex(), 2);
     // A letter: "Last" is the only entry beginning with L; a shortcut launches once the key's
@@ -892,7 +921,7 @@ TEST_F(FolderCascade, TheFirstFrameShowsEveryNameBeforeAnyIconIsLookedUp) {
     EXPECT_EQ(listing.Items(3)->Kind, KindSeparator);
     for (int i = 0; i < 300; ++i) EXPECT_EQ(listing.Items(4 + i)->Name, L"file " + Numbered(i)) << i;
     EXPECT_EQ(listing.Items(304)->Name, L"program 000");
-    ASSERT_TRUE(listing.HasScrollRows);  // the rows of entries start below the scroll-up row
+    ASSERT_TRUE(menu.View.HasScrollRows);  // the rows of entries start below the scroll-up row
     EXPECT_EQ(RowColour(menu, 1), Colour(qxtest::SolidNormalSubItem));
     EXPECT_EQ(RowColour(menu, 4), Colour(qxtest::SolidSeparator));
     EXPECT_EQ(RowColour(menu, 5), Colour(qxtest::SolidNormalItem));
@@ -923,7 +952,7 @@ TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
     Start({L"[*" + disk.Path() + L"]"});
     TQxMenuWindow& menu = Open(300, 10);
     TQxMenu& listing = *menu.Menu;
-    ASSERT_FALSE(listing.HasScrollRows);
+    ASSERT_FALSE(menu.View.HasScrollRows);
     // A mark on every entry row, where nothing but a repaint of the row would take it away.
     const unsigned mark = 0xFF123456;
     std::vector<TQxMenuImage*> first;
@@ -938,7 +967,7 @@ TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
     TQxGpBitmap full = QxMenuSurface(menu.Width, menu.Height);
     {
         TQxGpGraphics graphics = QxGraphicsOf(full.Get());
-        QxRenderMenu(graphics.Get(), root->Menus().Engine(), menu.BackgroundIndex, listing, menu.HighlightIndex());
+        QxRenderMenu(graphics.Get(), root->Menus().Engine(), menu.BackgroundIndex, listing, menu.View, menu.HighlightIndex());
     }
     const qxtest::ArgbPixels shown = qxtest::PremultipliedPixels(menu.Surface());
     const qxtest::ArgbPixels expected = qxtest::PremultipliedPixels(full.Get());

@@ -1,0 +1,28 @@
+#pragma once
+// How one window shows a menu: the size the layout gave it, the rows it shows at once, the
+// scroll rows of a menu longer than the screen, the first entry shown and each entry's row.
+// The window that shows the menu owns its view; the menu holds only its entries, so one menu
+// shown in two windows of a cascade is two views of the same entries.
+#include "QxBounds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct TQxMenuView {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t VisibleCount = 0;
+    int32_t FirstVisible = 0;
+    bool HasScrollRows = false;
+    TQxBounds ScrollUpBounds;
+    TQxBounds ScrollDownBounds;
+    // One per entry the layout found.
+    std::vector<TQxBounds> Rows;
+
+    // An entry's row; none (no size, nothing hits it) for an entry the layout did not see, as
+    // when another window has listed the same folder menu again meanwhile.
+    TQxBounds Row(int entry) const {
+        return entry >= 0 && static_cast<size_t>(entry) < Rows.size() ? Rows[static_cast<size_t>(entry)] : TQxBounds{};
+    }
+};
