@@ -263,6 +263,21 @@ TEST_F(MenusEditor, DeletingAMenuAsksAndTheIconsFollow) {
     EXPECT_TRUE(boxes.Caught().empty()) << (boxes.Caught().empty() ? "" : Utf8(boxes.Caught()[0].text));
 }
 
+// Chooses a folder in the shell's folder browser as the user does; the folder it opened at.
+std::wstring ChooseInFolderBrowser(HWND browser, const std::wstring& folder) {
+    std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
+    if (trees.size() != 1) {
+        ADD_FAILURE() << "the browser has " << trees.size() << " trees";
+        return L"";
+    }
+    // The browser may still be filling its tree when it first lets messages through.
+    PumpUntil([&] { return SelectedTreeItem(trees[0]) != nullptr; });
+    std::wstring openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
+    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    Click(Control(browser, IDOK));
+    return openedAt;
+}
+
 // The dock stores each icon's menu by its place in the menus file: a deletion whose save
 // failed, closed anyway, leaves the stored places as the file still has them (while the
 // icons go on opening the menus they opened), and they follow once a save writes the file.
@@ -360,21 +375,6 @@ TEST_F(MenusEditor, AnEntryOfAKindFromANewerVersionIsKeptAsItIs) {
         Click(editor(IdMoveMenuItemUp));
     });
     EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"b = \"S\",", future}));
-}
-
-// Chooses a folder in the shell's folder browser as the user does; the folder it opened at.
-std::wstring ChooseInFolderBrowser(HWND browser, const std::wstring& folder) {
-    std::vector<HWND> trees = ControlsOfClass(browser, L"SysTreeView32");
-    if (trees.size() != 1) {
-        ADD_FAILURE() << "the browser has " << trees.size() << " trees";
-        return L"";
-    }
-    // The browser may still be filling its tree when it first lets messages through.
-    PumpUntil([&] { return SelectedTreeItem(trees[0]) != nullptr; });
-    std::wstring openedAt = TreeText(trees[0], SelectedTreeItem(trees[0]));
-    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
-    Click(Control(browser, IDOK));
-    return openedAt;
 }
 
 // While the dialog waits on its question, the dock destroys the icon the dialog belongs to:
