@@ -36,7 +36,8 @@ std::wstring TQxUserFile::UserPath() const {
 std::optional<std::string> TQxUserFile::Read() {
     const std::wstring userPath = UserPath();
     std::optional<std::string> bytes;
-    if (!userPath.empty() && ExamineFile(userPath)) {
+    // The folder is there only once a file has moved: most users' docks look no further.
+    if (!userPath.empty() && DirectoryExists(FolderOf(userPath)) && ExamineFile(userPath)) {
         path_ = userPath;
         bytes = ReadWholeFile(path_);
     } else {

@@ -146,7 +146,7 @@ void TGeneralSetupForm::ShowStatus(const std::wstring& skinProblem) {
 // No box may hold up the end of the session: what cannot be written stays marked unsaved.
 void TGeneralSetupForm::SessionEnding() {
     std::optional<std::string> ignored;
-    if (changed_) (void)WriteSettings(ignored);
+    if (changed_ && WriteSettings(ignored)) ShowStatus(SkinProblem(menus_.SkinFileName));
 }
 
 std::wstring TGeneralSetupForm::SkinsFolder() const { return menus_.DockletFolder() + L"SKINS\\"; }

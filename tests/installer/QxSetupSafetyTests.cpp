@@ -95,7 +95,9 @@ TEST_F(SetupSafety, UnderProgramFilesTheDockletsFolderKeepsTheRightsItInherits) 
     EXPECT_TRUE(Exists(docklet + L"\\QxMenu.dll"));
     EXPECT_FALSE(Contains(underPrograms.output, L"icacls")) << underPrograms.output;
     EXPECT_FALSE(UsersMayChange(docklet));
-    if (!RunningUnderWine()) EXPECT_TRUE(KeepsOnlyInheritedRights(docklet));
+    if (!RunningUnderWine()) {
+        EXPECT_TRUE(KeepsOnlyInheritedRights(docklet));
+    }
     EXPECT_FALSE(UsersMayChange(programDock)) << "nor anything above it";
     ASSERT_TRUE(UninstallSilently().finished);
     EXPECT_FALSE(Exists(docklet));

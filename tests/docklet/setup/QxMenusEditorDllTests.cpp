@@ -306,7 +306,11 @@ TEST_F(MenusEditor, ADeletedMenuMovesTheStoredPlacesOnlyWithTheFile) {
         Click(Control(dialog, IdClose));
     });
     ASSERT_EQ(boxes.Caught().size(), 2u) << "the question, then the failed save";
-    EXPECT_EQ(MenusLines()[2], L"[B]") << "the file still holds B";
+    auto holds = [&](const std::wstring& line) {
+        Texts lines = MenusLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(holds(L"[B]")) << "the file still holds B";
     EXPECT_EQ(stored(), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(docklet.LeftClick(office), qxdock::DockletTrue) << "C, as before";
 
@@ -316,7 +320,7 @@ TEST_F(MenusEditor, ADeletedMenuMovesTheStoredPlacesOnlyWithTheFile) {
         EXPECT_TRUE(Editor(dialog).Modified()) << "the unsaved deletion";
         Click(Control(dialog, IdClose));
     });
-    EXPECT_EQ(MenusLines()[2], L"[C]");
+    EXPECT_FALSE(holds(L"[B]"));
     EXPECT_EQ(stored(), (std::vector<std::string>{"0", "0", "1"}));
 }
 

@@ -81,38 +81,33 @@ TEST_F(SetupSaving, ClosedAnywayTheEditsWaitForTheNextClose) {
     EXPECT_EQ(MenusLines(), (Texts{L"[Renamed]", L"k = \"S\","}));
 }
 
-// At every keystroke the same failure: one box for the dialog, and the status line says it
-// until a write succeeds. The settings stay in memory meanwhile and the end of the session
-// writes them.
-TEST_F(SetupSaving, ASettingsFileThatCannotBeWrittenIsSaidOnceAndShownUntilAWriteSucceeds) {
+// The end of the session writes the general dialog's changes without a box: a file that
+// cannot be written then is shown on the status line, written by a later end of the session
+// once it can be, and the setup dialog stays marked for its own save.
+TEST_F(SetupSaving, TheEndOfTheSessionWritesTheSettingsWithoutABox) {
     WriteUtf16Lines(SettingsFile(), {L"[Settings]", L"Skin File Name = \"QxSkinMenuAqua.ini\""});
     SetReadOnly(SettingsFile(), true);
     void* instance = RestoredIcon(1);
+    auto endSession = [](HWND dialog) {
+        SendMessageW(dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        SendMessageW(dialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    };
     RightClick(instance, [&](HWND setup) {
         dialogs.Then([&](HWND general) {
-            HWND sound = Control(general, IdFirstSoundEdit + 4);
             HWND status = Control(general, IdSkinStatus);
-            TypeText(sound, L"tick");
-            ASSERT_EQ(boxes.Caught().size(), 1u);
-            EXPECT_EQ(boxes.Caught()[0].owner, general);
-            EXPECT_TRUE(Contains(boxes.Caught()[0].text, SettingsFile())) << Utf8(boxes.Caught()[0].text);
+            TypeText(Control(general, IdFirstSoundEdit + 4), L"tick.wav");
+            endSession(general);
+            EXPECT_TRUE(boxes.Caught().empty()) << "no box holds up the end of the session";
             EXPECT_TRUE(Contains(TextOf(status), L"QxMenu.ini")) << Utf8(TextOf(status));
-
             SetReadOnly(SettingsFile(), false);
-            SendMessageW(general, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-            SendMessageW(general, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-            EXPECT_EQ(Setting(L"Item Selected"), L"Item Selected = \"tick\"");
+            endSession(general);
+            EXPECT_EQ(Setting(L"Item Selected"), L"Item Selected = \"tick.wav\"");
             EXPECT_EQ(TextOf(status), L"");
-
-            SetReadOnly(SettingsFile(), true);
-            TypeText(sound, L".wav");
-            EXPECT_EQ(boxes.Caught().size(), 1u) << "told once per dialog";
-            SetReadOnly(SettingsFile(), false);
         });
         Click(Control(setup, IdGeneralSetup));
         EXPECT_EQ(TextOf(setup), L"Qx Menu: Modified") << "what the general dialog could not write is saved at the close";
     });
-    EXPECT_EQ(boxes.Caught().size(), 1u);
+    EXPECT_TRUE(boxes.Caught().empty());
     EXPECT_EQ(Setting(L"Item Selected"), L"Item Selected = \"tick.wav\"");
 }
 
@@ -144,7 +139,7 @@ TEST_F(SetupSaving, ASaveOverAVersionWrittenMeanwhileKeepsItAndSaysSo) {
     const CaughtMessageBox& box = boxes.Caught()[0];
     EXPECT_EQ(box.caption, L"Qx Menu");
     EXPECT_FALSE(box.errorIcon);
-    EXPECT_TRUE(Contains(box.text, MenusFile() + L"\"")) << Utf8(box.text);
+    EXPECT_TRUE(Contains(box.text, MenusFile() + L"\u201D")) << Utf8(box.text);
     EXPECT_TRUE(Contains(box.text, MenusFile() + L".bak")) << Utf8(box.text);
     EXPECT_EQ(ReadUtf16Lines(MenusFile() + L".bak"), theirs);
     EXPECT_EQ(MenusLines(), (Texts{L"[Mine]", L"k = \"S\","}));
