@@ -149,7 +149,9 @@ TEST_F(GeneralSetup, ASkinNameTypedLetterByLetterIsUsedOnlyOnceItNamesASkin) {
             TypeText(skin, name.substr(typed - 1, 1));
             std::wstring prefix = name.substr(0, typed);
             ASSERT_EQ(TextOf(skin), prefix);
-            if (typed < name.size()) EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
+            if (typed < name.size()) {
+                EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
+            }
         }
         EXPECT_EQ(TextOf(status), L"");
         // The other fields are taken while a broken name stands in the skin field, which
