@@ -627,7 +627,7 @@ TEST_F(MenusEditor, EnterAndEscInAFieldEndTheEditNotTheDialog) {
         SetFocus(editor(IdMoveMenuItemDown));
         PressDialogKey(dialog, editor(IdMoveMenuItemDown), VK_RETURN);
         EXPECT_TRUE(IsWindowVisible(dialog));
-        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  M", L"  N"})) << "M's one entry cannot move down";
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  M", L"    >Renamed", L"  N"})) << "M's one entry cannot move down";
 
         editor.Select({1});
         SetFocus(editor(IdMenuName));

@@ -159,7 +159,7 @@ TEST_F(SetupSaving, AHandEditIsWhatTheNextDialogShows) {
     WriteUtf16Lines(MenusFile(), {L"[Hand]", L"first = \"S\",", L"[Second]"});
     RightClick(instance, [&](HWND dialog) {
         Editor editor(dialog);
-        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  Hand", L"    first", L"  Second"}));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  Hand", L"    first", L"  Second"}));
         EXPECT_EQ(TextOf(dialog), L"Qx Menu");
     });
     EXPECT_TRUE(boxes.Caught().empty());
