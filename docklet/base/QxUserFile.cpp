@@ -16,6 +16,25 @@ uint64_t HashOf(const std::string& bytes) {
     return hash;
 }
 
+struct TFileFacts {
+    bool Exists = false;
+    uint64_t Size = 0;
+    uint64_t WriteTime = 0;
+};
+
+// Nothing when the path cannot be examined now (access denied, a scanner holding it).
+std::optional<TFileFacts> FactsOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TFileFacts{};
+        return std::nullopt;
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TFileFacts{};
+    return TFileFacts{true, (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                      (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime};
+}
+
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
@@ -53,9 +72,33 @@ std::optional<std::string> TQxUserFile::Read() {
             bytes = ReadWholeFile(path_);
         }
     }
+    Remember(bytes);
+    return bytes;
+}
+
+void TQxUserFile::Remember(const std::optional<std::string>& bytes) {
     stamp_ = StampOf(bytes);
     known_ = true;
-    return bytes;
+    std::optional<TFileFacts> facts = FactsOf(path_);
+    writeTime_ = facts && facts->Exists ? facts->WriteTime : 0;
+}
+
+bool TQxUserFile::ChangedOnDisk() {
+    if (!known_) return false;
+    std::optional<TFileFacts> facts = FactsOf(path_);
+    if (!facts) return false;
+    if (!facts->Exists || !stamp_) return facts->Exists != stamp_.has_value();
+    if (facts->Size != stamp_->Size) return true;
+    if (writeTime_ != 0 && facts->WriteTime == writeTime_) return false;
+    std::optional<TContentStamp> now;
+    try {
+        now = StampOf(ReadWholeFile(path_));
+    } catch (const EQxFileError&) {
+        return false;
+    }
+    if (!(now == stamp_)) return true;
+    writeTime_ = facts->WriteTime;
+    return false;
 }
 
 TQxUserFile::TWriteResult TQxUserFile::Write(const std::string& bytes) {
@@ -72,16 +115,14 @@ TQxUserFile::TWriteResult TQxUserFile::Write(const std::string& bytes) {
     result.KeptOtherVersion = result.Written && known_ && details.Previous && !(StampOf(details.Previous) == stamp_) &&
                               FileExists(BackupPath());
     result.BackupProblem = details.BackupProblem;
-    stamp_ = StampOf(bytes);
-    known_ = true;
+    Remember(bytes);
     return result;
 }
 
 bool TQxUserFile::WriteInPlace(const std::string& bytes) {
     if (folderRefused_ && path_ == folderPath_) return false;
     WriteWholeFile(path_, bytes);
-    stamp_ = StampOf(bytes);
-    known_ = true;
+    Remember(bytes);
     return true;
 }
 

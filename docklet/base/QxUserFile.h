@@ -40,6 +40,13 @@ public:
     // EQxAccessDeniedError when the system refuses it.
     bool WriteInPlace(const std::string& bytes);
 
+    // The file no longer holds what this program last read or wrote there: someone else
+    // wrote, replaced or removed it since. Cheap while nothing changed: the size is compared
+    // first, and the bytes are hashed only when the size is the same and the last-write time
+    // is not. A file that cannot be examined or read just now counts as unchanged; it is
+    // looked at again next time.
+    bool ChangedOnDisk();
+
     // The file moved into the user's own folder since this was last asked: that folder.
     std::optional<std::wstring> TakeMove();
 
@@ -58,6 +65,8 @@ private:
     // From here on the file is the user folder's, which starts as `firstContents` unless it
     // holds a version already.
     void MoveToUserFolder(const std::optional<std::string>& firstContents);
+    // What the file holds is what this program has just read or written there.
+    void Remember(const std::optional<std::string>& bytes);
 
     std::wstring folderPath_;
     std::wstring path_;
@@ -66,4 +75,7 @@ private:
     std::optional<std::wstring> moved_;
     bool known_ = false;
     std::optional<TContentStamp> stamp_;  // nothing: the file was missing
+    // The last-write time the file had with the bytes of stamp_ (0: not known). Only a way to
+    // skip the hash: an unchanged time with an unchanged size is taken as the same bytes.
+    uint64_t writeTime_ = 0;
 };

@@ -213,6 +213,19 @@ public:
     // cannot be written.
     std::optional<std::string> SaveMenus();
 
+    // The files ("QxMenus.ini", "QxMenu.ini") that no longer hold what was last read or
+    // written here: the user edited them by hand, or another program wrote them.
+    std::vector<std::wstring> FilesChangedOnDisk();
+    // Reads the files again when one changed on disk and no edit lives only in memory. It
+    // destroys every menu: only for the moment before a cascade or a setup dialog opens,
+    // never while menus are shown or a dialog works on them. A file that cannot be read just
+    // now leaves the menus as they were.
+    void ReloadChangedFiles();
+    // The user chose the files' versions over the edits that live only in memory: each file
+    // whose version differs keeps the edited one as its backup, and the files are read again.
+    // EQxFileError when a file cannot be written; the edits then stay in memory.
+    [[nodiscard]] TQxLoadWarnings KeepFilesVersions();
+
     // Edits that live only in memory: a save failed, or the user left the setup without the
     // files written. The next setup dialog starts modified and its close saves again.
     bool UnsavedChanges = false;

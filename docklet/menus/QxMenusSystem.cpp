@@ -70,6 +70,41 @@ TQxSaveReport TQxMenus::SaveConfiguration() {
     return report;
 }
 
+std::vector<std::wstring> TQxMenus::FilesChangedOnDisk() {
+    std::vector<std::wstring> changed;
+    for (TQxUserFile* file : {&menusFile_, &settingsFile_})
+        if (file->ChangedOnDisk()) changed.push_back(file->Path());
+    return changed;
+}
+
+void TQxMenus::ReloadChangedFiles() {
+    if (UnsavedChanges || FilesChangedOnDisk().empty()) return;
+    try {
+        (void)LoadConfiguration();
+    } catch (const EQxFileError&) {
+        // Held open by the editor that writes it, perhaps: the next opening reads it.
+    }
+}
+
+TQxLoadWarnings TQxMenus::KeepFilesVersions() {
+    std::pair<TQxUserFile*, std::string> versions[] = {{&settingsFile_, SettingsFileBytes()}, {&menusFile_, MenusFileBytes()}};
+    for (auto& [file, edited] : versions) {
+        std::optional<std::string> theirs = ReadWholeFile(file->Path());
+        if (!theirs) {
+            // Removed: the edited version is kept where its backup would be.
+            WriteWholeFile(BackupPathOf(file->Path()), edited);
+            continue;
+        }
+        if (*theirs == edited) continue;
+        // Two safe writes: the edited version goes in, putting theirs in the backup, and
+        // theirs comes back, putting the edited one there. The file always holds one of them.
+        WriteWholeFile(file->Path(), edited);
+        WriteWholeFile(file->Path(), *theirs);
+    }
+    UnsavedChanges = false;
+    return LoadConfiguration();
+}
+
 std::optional<std::string> TQxMenus::TakeMoveNotice() {
     std::optional<std::wstring> menus = menusFile_.TakeMove();
     std::optional<std::wstring> settings = settingsFile_.TakeMove();

@@ -191,13 +191,21 @@ INT_PTR TQxDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             RunHandler(handler);
             return TRUE;
         }
-        // The default button, the system menu's close and Esc all close the dialog alike.
+        // The default button and Esc close the dialog alike, unless the key was pressed in a
+        // field that has a use for it. A click moves the focus to the button it presses.
         if ((id == IDOK || id == IDCANCEL) && code == BN_CLICKED) {
+            HWND focused = GetFocus();
+            bool fromKey = focused != nullptr && focused != GetDlgItem(handle_, id) && IsChild(handle_, focused);
+            if (fromKey && FieldKey(id == IDOK ? VK_RETURN : VK_ESCAPE)) return TRUE;
             if (QueryClose()) Close(id);
             return TRUE;
         }
         return FALSE;
     }
+    case WM_CLOSE:
+        // The title bar's close is no key of the field that has the focus.
+        if (QueryClose()) Close(IDCANCEL);
+        return TRUE;
     case WM_QUERYENDSESSION:
         // Never in the way of a log off: what is unsaved is written when the session ends.
         SetWindowLongPtrW(handle_, DWLP_MSGRESULT, TRUE);

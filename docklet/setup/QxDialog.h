@@ -73,6 +73,10 @@ protected:
     // Asked when the user closes the dialog (its default button, Esc, the system menu): false
     // keeps it open. The place to write what must not be lost, and to say why it could not be.
     virtual bool QueryClose() { return true; }
+    // Enter (VK_RETURN) or Esc (VK_ESCAPE) pressed in the control that has the focus, before
+    // the dialog takes it for its default button or its closing: true when the form used the
+    // key for that control, and the dialog stays open.
+    virtual bool FieldKey(UINT) { return false; }
     // Windows is ending the session (log off, shut down) with the dialog open: whatever is not
     // written yet must be written now, without asking anything.
     virtual void SessionEnding() {}

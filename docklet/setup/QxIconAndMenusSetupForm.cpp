@@ -1,5 +1,6 @@
 #include "QxIconAndMenusSetupForm.h"
 
+#include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxGeneralMenuSetup.h"
 #include "QxMenuIcons.h"
@@ -31,6 +32,7 @@ void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin, IQxMenuIcons& icons) {
     updating_ = false;
     modified_ = false;
     saved_ = false;
+    TakeChangedFiles();
     menus_.DropTransientMenus();
     menus_.DropFolderListings();
     ShowModal(plugin.DockletWindow());
@@ -39,6 +41,32 @@ void TFormQxMenuSetup::Execute(TQxSetupIcon& plugin, IQxMenuIcons& icons) {
     TQxLoadWarnings warnings = menus_.LoadConfiguration();
     if (warnings.SkinError) QxShowError(warnings.SkinError->c_str());
     if (warnings.MenusWriteError) QxShowError(warnings.MenusWriteError->c_str());
+}
+
+// Before the dialog works on the menus: files changed by hand since they were read are read
+// again, so the dialog edits what the user wrote. Edits living only in memory are not thrown
+// away without asking; whichever version the user leaves, the files' backups keep it.
+void TFormQxMenuSetup::TakeChangedFiles() {
+    std::vector<std::wstring> changed = menus_.FilesChangedOnDisk();
+    if (changed.empty()) return;
+    try {
+        TQxLoadWarnings warnings;
+        if (!menus_.UnsavedChanges) {
+            warnings = menus_.LoadConfiguration();
+        } else {
+            std::wstring names;
+            for (const std::wstring& path : changed) names += (names.empty() ? L"" : L"\u3001") + (L"\u201C" + path + L"\u201D");
+            if (QxDialogMessage(GetAncestor(plugin_->DockletWindow(), GA_ROOT), names + L"\u5DF2\u88AB\u5176\u4ED6\u7A0B\u5E8F\u4FEE\u6539\uFF0C\u800C Qx Menu \u4E2D\u8FD8\u6709\u672A\u4FDD\u5B58\u7684\u66F4\u6539\u3002\n\n\u662F\u5426\u4F7F\u7528\u6587\u4EF6\u4E2D\u7684\u7248\u672C\uFF1F\n\n\u201C\u662F\u201D\uFF1A\u4F7F\u7528\u6587\u4EF6\u4E2D\u7684\u7248\u672C\uFF0C\u672A\u4FDD\u5B58\u7684\u66F4\u6539\u4FDD\u7559\u4E3A\u5907\u4EFD\uFF08.bak\uFF09\u3002\n\u201C\u5426\u201D\uFF1A\u4FDD\u7559\u672A\u4FDD\u5B58\u7684\u66F4\u6539\uFF0C\u5173\u95ED\u6B64\u5BF9\u8BDD\u6846\u65F6\u4FDD\u5B58\u5B83\u4EEC\uFF0C\u6587\u4EF6\u4E2D\u7684\u7248\u672C\u4FDD\u7559\u4E3A\u5907\u4EFD\u3002",
+                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return;
+            warnings = menus_.KeepFilesVersions();
+        }
+        if (warnings.SkinError) QxShowError(warnings.SkinError->c_str());
+        if (warnings.MenusWriteError) QxShowError(warnings.MenusWriteError->c_str());
+    } catch (const EQxFileError& error) {
+        // The dialog opens on the menus as they were.
+        QxShowError(error.what());
+    }
 }
 
 void TFormQxMenuSetup::MarkModified() {
@@ -72,6 +100,8 @@ bool TFormQxMenuSetup::QueryClose() {
         "close of this dialog tries to save them again.";
     return QxDialogMessage(Handle(), qx::Widen(text), MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR) == IDYES;
 }
+
+bool TFormQxMenuSetup::FieldKey(UINT key) { return editor_ && editor_->FieldKey(key); }
 
 // No box may hold up the end of the session: what cannot be written stays marked unsaved.
 void TFormQxMenuSetup::SessionEnding() {

@@ -62,12 +62,14 @@ protected:
     // A changed configuration is written first; when a file cannot be, one box says which
     // and why, and asks whether to close anyway (no, by default: the user mends the cause).
     bool QueryClose() override;
+    bool FieldKey(UINT key) override;
     void SessionEnding() override;
 
 private:
     // Writes the changed configuration; true when every file holds it. Notices (a version
     // someone else wrote, kept as a backup) go to the user in a box over the dialog.
     TQxSaveReport Save();
+    void TakeChangedFiles();
     void CreateUpperPart();
     void CreateEditorCaption();
     void RefreshUpperPart();

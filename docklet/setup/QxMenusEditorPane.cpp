@@ -30,6 +30,15 @@ const std::vector<std::wstring> kKindLines{L"\u5206\u9694\u7B26", L"\u5FEB\u6377
 const std::vector<std::wstring> kShowLines{L"\u6B63\u5E38", L"\u6700\u5C0F\u5316", L"\u6700\u5927\u5316",
                                            L"\u9ED8\u8BA4"};
 
+bool IsButton(HWND window) {
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    std::wstring className(name);
+    const std::wstring button = L"Button";
+    return className.size() >= button.size() &&
+           _wcsicmp(className.c_str() + className.size() - button.size(), button.c_str()) == 0;
+}
+
 HTREEITEM Item(TQxTreeNode node) { return static_cast<HTREEITEM>(node); }
 
 // A field keeps its text, and with it the caret and the selection, when the model agrees.
@@ -139,6 +148,7 @@ void TQxMenusEditorPane::CreateDetailPanels(HFONT font) {
 void TQxMenusEditorPane::RegisterHandlers() {
     auto text = [this](int id, TQxEdit& field, void (TQxMenusEditor::*change)(const std::wstring&)) {
         form_.OnCommand(id, EN_CHANGE, [this, &field, change] { (editor_.*change)(field.Text()); });
+        form_.OnCommand(id, EN_SETFOCUS, [this, &field] { FieldFocused(field); });
     };
     auto line = [this](int id, TQxComboBox& list, void (TQxMenusEditor::*change)(int)) {
         form_.OnCommand(id, CBN_SELCHANGE, [this, &list, change] { (editor_.*change)(list.ItemIndex()); });
@@ -254,6 +264,35 @@ void TQxMenusEditorPane::TreeKeyDown(const NMTVKEYDOWN& key) {
         editor_.EditSelectedName();
     else if (key.wVKey == VK_DELETE)
         editor_.DeleteSelected();
+}
+
+void TQxMenusEditorPane::FieldFocused(const TQxEdit& field) {
+    fieldBeforeEdit_ = field.Handle();
+    textBeforeEdit_ = field.Text();
+}
+
+bool TQxMenusEditorPane::FieldKey(UINT key) {
+    HWND focused = GetFocus();
+    if (!focused || !IsChild(editorSelectionDetails_.Handle(), focused)) return false;
+    if (key == VK_RETURN) {
+        // A button among the fields takes its Enter as a click, as the button with the focus
+        // does in any dialog.
+        if (IsButton(focused))
+            SendMessageW(focused, BM_CLICK, 0, 0);
+        else
+            menuEditor_.Focus();
+        return true;
+    }
+    if (key != VK_ESCAPE || focused != fieldBeforeEdit_) return false;
+    TQxEdit* field = nullptr;
+    for (TQxEdit* candidate : {&menuName_, &menuItemName_, &menuItemFolder_, &menuItemShortcut_, &menuItemShortcutDir_,
+                               &menuItemShortcutParams_})
+        if (candidate->Handle() == focused) field = candidate;
+    if (!field || field->Text() == textBeforeEdit_) return false;
+    // As typing would: the field tells the editor, which puts the model back.
+    field->SetText(textBeforeEdit_);
+    SendMessageW(focused, EM_SETSEL, 0, -1);
+    return true;
 }
 
 // ---- The buttons that ask the user first ----

@@ -26,6 +26,10 @@ public:
     // The dialog calls it with Updating set.
     void Refresh();
     void FocusTree() { menuEditor_.Focus(); }
+    // Enter or Esc in one of the editor's fields, as a tree's rename knows them: Enter ends the
+    // edit (what was typed is in the model already) and goes back to the tree; Esc puts back
+    // the text the field had when it took the focus. True when the key was used so.
+    bool FieldKey(UINT key);
 
 private:
     // The tree view as the editor's tree.
@@ -50,6 +54,7 @@ private:
     void RegisterHandlers();
     void ShowPanels(TQxEditorPanels panels);
     void TreeKeyDown(const NMTVKEYDOWN& key);
+    void FieldFocused(const TQxEdit& field);
     void ShowEntry(const TQxEntryFields& fields);
     void LoadMenuItemImageClick();
     void MenuItemShortcutSelectClick();
@@ -63,6 +68,9 @@ private:
     TQxGroupBox editorSelectionDetails_;
     TQxLabel status_;
     HTREEITEM menusNode_ = nullptr;
+    // The field that last took the focus, and its text then: what Esc puts back.
+    HWND fieldBeforeEdit_ = nullptr;
+    std::wstring textBeforeEdit_;
 
     TQxPanel panelMenus_;
     TQxButton addMenu_;

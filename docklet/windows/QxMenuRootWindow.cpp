@@ -57,6 +57,9 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
         return;
     }
     MenuWindow.reset();
+    // Nothing shows a menu now: the moment to take in what the user changed by hand.
+    configuration_->ReloadChangedFiles();
+    if (menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
     ++cascade_;
     opener_ = opener;
     TQxMenu& menu = *configuration_->Menus(menuIndex);

@@ -161,6 +161,20 @@ void Click(HWND button) {
     SendMessageW(button, BM_CLICK, 0, 0);
 }
 
+void PressDialogKey(HWND dialog, HWND control, UINT virtualKey) {
+    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+        MSG key{};
+        key.hwnd = control;
+        key.message = message;
+        key.wParam = virtualKey;
+        key.lParam = message == WM_KEYDOWN ? 1 : static_cast<LPARAM>(0xC0000001);
+        key.time = GetTickCount();
+        if (IsDialogMessageW(dialog, &key)) continue;
+        TranslateMessage(&key);
+        DispatchMessageW(&key);
+    }
+}
+
 void CloseBySystemMenu(HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 std::vector<std::wstring> Lines(HWND combo) {

@@ -69,6 +69,9 @@ void SetEditText(HWND edit, const std::wstring& text);
 void TypeText(HWND edit, const std::wstring& text);
 // Presses a button: it must be shown and enabled, as for a user.
 void Click(HWND button);
+// Presses a key in a control of the dialog as the dialog's modal loop hands it on: the
+// dialog's own keys (Enter, Esc, Tab) first, the control's after.
+void PressDialogKey(HWND dialog, HWND control, UINT virtualKey);
 // Closes the dialog through its system menu.
 void CloseBySystemMenu(HWND dialog);
 

@@ -412,4 +412,22 @@ TEST_F(DllCascade, ASecondClickOnTheIconClosesItsMenu) {
     docklet.OnDestroy(other, otherIcon);
 }
 
+// A hand edit of the menus file is read before the next cascade opens, never while one shows.
+TEST_F(DllCascade, AHandEditOfTheMenusFileShowsAtTheNextClick) {
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"One = \"S\",", L"Two = \"S\","});
+    MoveTo(menu, 2);
+    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 5000))
+        << "the open cascade goes on with the menus it shows";
+    EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    RECT rect = qxtest::WindowRect(menu);
+    EXPECT_EQ(rect.bottom - rect.top, 2 * kMargin + 2 * kItemHeight);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
 }  // namespace

@@ -324,6 +324,8 @@ TEST_F(MenusEditor, ADeletedMenuMovesTheStoredPlacesOnlyWithTheFile) {
     EXPECT_EQ(stored(), (std::vector<std::string>{"0", "0", "1"}));
 }
 
+std::wstring ChooseInFolderBrowser(HWND browser, const std::wstring& folder);
+
 // The shell's folder browser needs an apartment-threaded COM: the dock's thread without COM
 // gets one for the browser's call, undone after it; a thread in the multi-threaded apartment
 // is told clearly that the browser cannot open, and the folder can still be typed.
@@ -589,6 +591,65 @@ TEST_F(MenusEditor, FocusFollowsTheWork) {
         PressKey(editor.Tree(), VK_F2);
         EXPECT_TRUE(nameSelected(editor(IdMenuItemName)));
     });
+}
+
+// Enter and Esc in a field work as in a tree a user renames in: Enter keeps the name and goes
+// back to the tree, Esc puts the old text back; only the next Esc, 关闭 or the title bar
+// closes the dialog.
+TEST_F(MenusEditor, EnterAndEscInAFieldEndTheEditNotTheDialog) {
+    void* instance = IconOver({L"[M]", L"a = \"S\"", L"[N]"});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({0, 0});
+        SetFocus(editor.Tree());
+        PressKey(editor.Tree(), VK_F2);
+        for (wchar_t character : std::wstring(L"Renamed")) TypeChar(editor(IdMenuItemName), character);
+        PressDialogKey(dialog, editor(IdMenuItemName), VK_RETURN);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(GetFocus(), editor.Tree());
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0, 0})), L"Renamed");
+
+        editor.Select({1});
+        SetFocus(editor.Tree());
+        PressKey(editor.Tree(), VK_F2);
+        SetEditText(editor(IdMenuName), L"Other");
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({1})), L"Other");
+        PressDialogKey(dialog, editor(IdMenuName), VK_ESCAPE);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(TextOf(editor(IdMenuName)), L"N");
+        EXPECT_EQ(TreeText(editor.Tree(), editor.Node({1})), L"N");
+        EXPECT_EQ(GetFocus(), editor(IdMenuName));
+
+        // In a shortcut's fields too, and Enter on a button among them presses it.
+        editor.Select({0, 0});
+        PickLine(editor(IdMenuItemKind), 1);
+        SetFocus(editor(IdMenuItemShortcutParams));
+        SetEditText(editor(IdMenuItemShortcutParams), L"/x");
+        PressDialogKey(dialog, editor(IdMenuItemShortcutParams), VK_RETURN);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(GetFocus(), editor.Tree());
+        SetFocus(editor(IdMoveMenuItemDown));
+        PressDialogKey(dialog, editor(IdMoveMenuItemDown), VK_RETURN);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(editor.TreeLines(), (Texts{L"Menus", L"  M", L"    >Renamed", L"  N"})) << "M's one entry cannot move down";
+
+        editor.Select({1});
+        SetFocus(editor(IdMenuName));
+        PressDialogKey(dialog, editor(IdMenuName), VK_ESCAPE);
+        EXPECT_FALSE(IsWindowVisible(dialog)) << "Esc with nothing to put back closes";
+    });
+    EXPECT_EQ(MenusLines(), (Texts{L"[M]", L"Renamed = \"IS\",,\"\",\"/x\",3,\"\"", L"", L"[N]"}));
+
+    // The title bar's close is no Esc of the field that has the focus.
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        editor.Select({1});
+        SetFocus(editor(IdMenuName));
+        SetEditText(editor(IdMenuName), L"Kept");
+        SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_FALSE(IsWindowVisible(dialog));
+    });
+    EXPECT_EQ(MenusLines()[3], L"[Kept]");
 }
 
 // ---- The file dialog and the dock's image browser ----

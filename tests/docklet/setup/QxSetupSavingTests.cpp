@@ -145,4 +145,59 @@ TEST_F(SetupSaving, ASaveOverAVersionWrittenMeanwhileKeepsItAndSaysSo) {
     EXPECT_EQ(MenusLines(), (Texts{L"[Mine]", L"k = \"S\","}));
 }
 
+// ---- Hand edits made while the dock runs ----
+
+// With nothing unsaved, the dialog opens on what the file holds now.
+TEST_F(SetupSaving, AHandEditIsWhatTheNextDialogShows) {
+    void* instance = IconOver(kOneMenu);
+    RightClick(instance, [&](HWND) {});
+    WriteUtf16Lines(MenusFile(), {L"[Hand]", L"first = \"S\",", L"[Second]"});
+    RightClick(instance, [&](HWND dialog) {
+        Editor editor(dialog);
+        EXPECT_EQ(editor.TreeLines(), (Texts{L">Menus", L"  Hand", L"    first", L"  Second"}));
+        EXPECT_EQ(TextOf(dialog), L"Qx Menu");
+    });
+    EXPECT_TRUE(boxes.Caught().empty());
+    EXPECT_EQ(MenusLines(), (Texts{L"[Hand]", L"first = \"S\",", L"", L"[Second]"}));
+}
+
+// Edits that live only in memory meet a hand edit: the dialog asks which version to keep,
+// and the other is the file's backup.
+TEST_F(SetupSaving, UnsavedEditsMeetingAHandEditAskWhichToKeep) {
+    const Texts theirs = {L"[Edited by hand]", L"k = \"S\","};
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "the file's version" : "the dialog's version");
+        void* instance = IconOver(kOneMenu);
+        SetReadOnly(MenusFile(), true);
+        boxes.AnswerWith(IDYES);
+        RightClick(instance, [&](HWND dialog) {
+            RenameFirstMenu(dialog, L"Mine");
+            Click(Control(dialog, IDOK));
+        });
+        SetReadOnly(MenusFile(), false);
+        WriteUtf16Lines(MenusFile(), theirs);
+        DeleteFileW((MenusFile() + L".bak").c_str());
+        boxes.Clear();
+        boxes.AnswerWith(answer);
+        RightClick(instance, [&](HWND dialog) {
+            ASSERT_EQ(boxes.Caught().size(), 1u);
+            const CaughtMessageBox& box = boxes.Caught()[0];
+            EXPECT_TRUE(Contains(box.text, MenusFile())) << Utf8(box.text);
+            EXPECT_TRUE(Contains(box.text, L"\u672A\u4FDD\u5B58\u7684\u66F4\u6539")) << Utf8(box.text);
+            EXPECT_EQ(box.buttons.size(), 2u);
+            Editor editor(dialog);
+            EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0})), answer == IDYES ? L"Edited by hand" : L"Mine");
+            EXPECT_EQ(TextOf(dialog), answer == IDYES ? L"Qx Menu" : L"Qx Menu: Modified");
+            boxes.AnswerWith(0);
+        });
+        if (answer == IDYES) {
+            EXPECT_EQ(MenusLines(), theirs);
+            EXPECT_EQ(ReadUtf16Lines(MenusFile() + L".bak"), (Texts{L"[Mine]", L"k = \"S\","}));
+        } else {
+            EXPECT_EQ(MenusLines(), (Texts{L"[Mine]", L"k = \"S\","}));
+            EXPECT_EQ(ReadUtf16Lines(MenusFile() + L".bak"), theirs);
+        }
+    }
+}
+
 }  // namespace
