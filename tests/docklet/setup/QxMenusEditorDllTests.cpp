@@ -324,8 +324,6 @@ TEST_F(MenusEditor, ADeletedMenuMovesTheStoredPlacesOnlyWithTheFile) {
     EXPECT_EQ(stored(), (std::vector<std::string>{"0", "0", "1"}));
 }
 
-std::wstring ChooseInFolderBrowser(HWND browser, const std::wstring& folder);
-
 // The shell's folder browser needs an apartment-threaded COM: the dock's thread without COM
 // gets one for the browser's call, undone after it; a thread in the multi-threaded apartment
 // is told clearly that the browser cannot open, and the folder can still be typed.
