@@ -94,6 +94,13 @@ size_t ThreadCount() {
     return count;
 }
 
+ThreadApartment ApartmentOfThisThread() {
+    HRESULT asked = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (asked == RPC_E_CHANGED_MODE) return ThreadApartment::SingleThreaded;
+    if (SUCCEEDED(asked)) CoUninitialize();
+    return asked == S_FALSE ? ThreadApartment::MultiThreaded : ThreadApartment::None;
+}
+
 bool RunningUnderWine() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");

@@ -19,6 +19,11 @@ size_t UserObjectCount();
 // The threads the process runs now.
 size_t ThreadCount();
 
+// The COM apartment the calling thread is in, found by asking for the multi-threaded one
+// (and undoing what that asked), which every COM answers the same way.
+enum class ThreadApartment { None, SingleThreaded, MultiThreaded };
+ThreadApartment ApartmentOfThisThread();
+
 // Whether the program runs under Wine, whose system lacks what a check names (access lists).
 bool RunningUnderWine();
 

@@ -1,6 +1,7 @@
 // The menus editor of the icon-and-menus dialog through QxMenu.dll: the tree, the detail
 // panels and every edit, driven as a user does, and what the menus file holds after the
 // dialog closes.
+#include "QxSystemObjects.h"
 #include "QxPictures.h"
 #include "QxSetupHarness.h"
 
@@ -330,21 +331,19 @@ TEST_F(MenusEditor, ADeletedMenuMovesTheStoredPlacesOnlyWithTheFile) {
 TEST_F(MenusEditor, TheFolderBrowserHasAnApartmentForItsCallOrAClearRefusal) {
     const std::wstring chosen = L"C:\\windows\\Fonts";
     void* instance = IconOver({L"[M]", L"docs = \"F\",,\"C:\\windows\\system32\""});
-    APTTYPE type{};
-    APTTYPEQUALIFIER qualifier{};
-    ASSERT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "the dock's thread has no COM";
+    using qxtest::ThreadApartment;
+    ASSERT_EQ(qxtest::ApartmentOfThisThread(), ThreadApartment::None) << "the dock's thread has no COM";
     RightClick(instance, [&](HWND dialog) {
         Editor editor(dialog);
         editor.Select({0, 0});
-        HRESULT during = E_FAIL;
+        ThreadApartment during = ThreadApartment::None;
         dialogs.Then([&](HWND browser) {
-            during = CoGetApartmentType(&type, &qualifier);
+            during = qxtest::ApartmentOfThisThread();
             ChooseInFolderBrowser(browser, chosen);
         });
         Click(editor(IdMenuItemFolderSelect));
-        EXPECT_EQ(during, S_OK);
-        EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << type;
-        EXPECT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "undone after the call";
+        EXPECT_EQ(during, ThreadApartment::SingleThreaded);
+        EXPECT_EQ(qxtest::ApartmentOfThisThread(), ThreadApartment::None) << "undone after the call";
         EXPECT_EQ(TextOf(editor(IdMenuItemFolder)), chosen);
 
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);

@@ -5,6 +5,7 @@
 //
 // Wine 8 hands an object from a window back in-process only to 32-bit programs; the tests
 // that read objects run on the 32-bit build, the one users run. The events are read on both.
+#include "QxSystemObjects.h"
 #include "QxComPtr.h"
 #include "QxGdiPlus.h"
 #include "QxImportPatch.h"
@@ -440,13 +441,13 @@ TEST_F(MenuAccessibility, AnObjectKeptAfterItsWindowClosedAnswersEveryCallDiscon
 TEST_F(MenuAccessibility, TheObjectIsHandedOutOnlyFromAnApartmentOnTheWindowsThread) {
     CoUninitialize();  // the fixture's apartment; put back before the end
     Start({L"[Main]", L"Notes = \"S\",\"\",\"notes.exe\",\"\",3,\"\""}, 0);
-    APTTYPE type{};
-    APTTYPEQUALIFIER qualifier{};
+    using qxtest::ThreadApartment;
+    ASSERT_EQ(qxtest::ApartmentOfThisThread(), ThreadApartment::None);
     TQxMenuWindow& menu = Open();
     EXPECT_NE(SendMessageW(menu.Handle(), WM_GETOBJECT, 0, OBJID_CLIENT), 0);
-    EXPECT_EQ(CoGetApartmentType(&type, &qualifier), S_OK) << "the apartment the object lives in";
+    EXPECT_EQ(qxtest::ApartmentOfThisThread(), ThreadApartment::SingleThreaded) << "the apartment the object lives in";
     root->CloseMenus();
-    EXPECT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED) << "undone with the cascade";
+    EXPECT_EQ(qxtest::ApartmentOfThisThread(), ThreadApartment::None) << "undone with the cascade";
 
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     TQxMenuWindow& again = Open();
