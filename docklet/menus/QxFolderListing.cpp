@@ -69,7 +69,13 @@ TQxFolderContents QxReadFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW data;
     qx::TFindHandle find(FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                         nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find) return contents;
+    if (!find) {
+        const DWORD error = GetLastError();
+        // A drive's empty root has no "." entry to find: nothing is there, and that is no fault.
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES)
+            contents.Error = error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+        return contents;
+    }
     do {
         if (IsDotEntry(data.cFileName) || (data.dwFileAttributes & skipped)) continue;
         auto& list = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? contents.Folders : contents.Files;

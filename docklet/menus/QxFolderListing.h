@@ -27,11 +27,13 @@ struct TQxFoundEntry {
 struct TQxFolderContents {
     std::vector<TQxFoundEntry> Folders;
     std::vector<TQxFoundEntry> Files;
+    // Why the folder could not be read (missing, access denied...); 0 when it was.
+    DWORD Error = ERROR_SUCCESS;
 };
 
 // The entries of `folder` (a full path ending with a backslash), without "." and "..",
 // hidden, system and volume entries; each group sorted as the user's locale sorts names,
-// ignoring case. A folder that cannot be read gives nothing.
+// ignoring case. A folder that cannot be read gives nothing, and the system's reason.
 TQxFolderContents QxReadFolder(const std::wstring& folder);
 
 // Whether the shell reports a type name for listed entries, asked once per extension (and

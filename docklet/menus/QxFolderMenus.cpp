@@ -5,6 +5,7 @@
 #include "QxFolderIcons.h"
 #include "QxFolderListing.h"
 #include "QxFolderSnapshots.h"
+#include "QxSystemErrorText.h"
 
 #include <windows.h>
 
@@ -15,6 +16,24 @@
 namespace {
 
 const size_t kShortNameLength = 20;
+
+// What a folder menu shows when its folder holds nothing to list, or cannot be read.
+const wchar_t* const kEmptyFolderCaption = L"\uFF08\u7A7A\uFF09";              // （空）
+const wchar_t* const kUnreadableFolderCaption = L"\u65E0\u6CD5\u6253\u5F00\u6B64\u6587\u4EF6\u5939";  // 无法打开此文件夹
+
+void AddInertRow(TQxMenu& menu, std::wstring caption) {
+    auto* row = new TQxMenuItem(&menu);
+    row->Kind = KindShortcut;
+    row->Inert = true;
+    // Whole: the menu's width limit ends a long reason in an ellipsis.
+    row->Name = std::move(caption);
+}
+
+// The first row says the folder could not be opened, the second why, in the system's words.
+void AddUnreadableRows(TQxMenu& menu, DWORD error) {
+    AddInertRow(menu, kUnreadableFolderCaption);
+    AddInertRow(menu, qx::SystemErrorText(error));
+}
 
 // The entry's whole name; the shell hides the extension of a known type, and so do we, unless
 // the name is nothing but its extension.
@@ -78,6 +97,10 @@ void TQxMenu::ListFolder() {
     for (const TQxFoundEntry& found : contents->Folders) AddListedEntry(*this, folder, found, typeNames, rows);
     if (!contents->Folders.empty() && !contents->Files.empty()) new TQxMenuItem(this);
     for (const TQxFoundEntry& found : contents->Files) AddListedEntry(*this, folder, found, typeNames, rows);
+    if (contents->Error != ERROR_SUCCESS)
+        AddUnreadableRows(*this, contents->Error);
+    else if (rows.empty())
+        AddInertRow(*this, kEmptyFolderCaption);
     owner_->FolderIcons().Show(*this, folder, rows);
 }
 

@@ -1,10 +1,11 @@
 #include "QxFolderSnapshots.h"
 
+#include "QxDriveKinds.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -12,15 +13,9 @@ const DWORD kChangesThatShow = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE
                                FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
                                FILE_NOTIFY_CHANGE_LAST_WRITE;
 
-bool OnFixedDrive(const std::wstring& folder) {
-    std::vector<wchar_t> volume(folder.size() + 2, L'\0');
-    if (!GetVolumePathNameW(folder.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
-    return GetDriveTypeW(volume.data()) == DRIVE_FIXED;
-}
-
 // Armed before the folder is read: a change while it is read shows at the next opening.
 qx::TChangeWatchHandle Watch(const std::wstring& folder) {
-    if (!OnFixedDrive(folder)) return {};
+    if (QxDriveKindOf(folder) != TQxDriveKind::Fixed) return {};
     return qx::TChangeWatchHandle(FindFirstChangeNotificationW(folder.c_str(), FALSE, kChangesThatShow));
 }
 

@@ -7,8 +7,10 @@
 // once, where a notification may come a moment after the change. A folder written within two
 // seconds before its reading is read again at its next opening: write times are kept too
 // coarsely to tell a change made right after the reading. Only folders on fixed
-// local drives are watched: a watch holds the folder open, which must not keep a removable
-// drive from being ejected; network folders report changes unreliably.
+// local drives that stay are watched: a watch holds the folder open, which must not keep a
+// drive from being ejected; network folders report changes unreliably. A watch holds the
+// folder (and every folder above it) from being renamed, moved or removed, so the owner
+// forgets them all soon after the menus close.
 #include "QxFolderListing.h"
 #include "QxHandle.h"
 
@@ -29,6 +31,7 @@ public:
     std::shared_ptr<const TQxFolderContents> Read(const std::wstring& folder);
     // Every folder is read again at its next opening; the watches are closed.
     void Forget() { snapshots_.clear(); }
+    // The folders remembered, each holding a watch open.
     size_t Count() const { return snapshots_.size(); }
 
 private:

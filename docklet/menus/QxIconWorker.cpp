@@ -7,6 +7,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -17,10 +19,6 @@ namespace {
 const ULONGLONG kLingerMilliseconds = 5000;
 // While a job runs, what it found goes back at least this often.
 const ULONGLONG kBatchMilliseconds = 30;
-// How long the end of the worker waits for the lookup under way before it ends the thread by
-// force: a lookup that takes longer hangs (a shell extension that never answers, or one that
-// waits for the loader lock, which the thread unloading this library holds).
-const DWORD kStopMilliseconds = 5000;
 
 class TExclusive {
 public:
@@ -35,19 +33,16 @@ private:
 
 HANDLE NewEvent(bool manualReset, bool signalled) { return CreateEventW(nullptr, manualReset, signalled, nullptr); }
 
-// The system's own ExitThread, run as an asynchronous procedure call on a parked thread: the
-// thread ends in system code and never returns into this library, which may be gone by then.
-PAPCFUNC SystemExitThread() {
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    FARPROC exitThread = kernel ? GetProcAddress(kernel, "ExitThread") : nullptr;
-    return reinterpret_cast<PAPCFUNC>(reinterpret_cast<void (*)()>(exitThread));
-}
-
-TQxGpBitmap IconSquare(const std::wstring& path, int32_t size) {
+qx::TIconHandle ShellIcon(const std::wstring& path) {
     SHFILEINFOW info{};
     SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_OPENICON);
-    qx::TIconHandle icon(info.hIcon);
-    return icon ? QxShellIconSquare(icon.Get(), size) : TQxGpBitmap();
+    return qx::TIconHandle(info.hIcon);
+}
+
+int32_t ShellIconIndex(const std::wstring& path) {
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON)) return -1;
+    return info.iIcon;
 }
 
 void DispatchWaitingMessages() {
@@ -55,173 +50,101 @@ void DispatchWaitingMessages() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-}  // namespace
-
-struct TQxIconWorker::TJob {
+struct TJob {
     explicit TJob(TQxIconJob job) : Job(std::move(job)) {}
     TQxIconJob Job;
     std::atomic<bool> Cancelled{false};
 };
 
-TQxIconWorker::TQxIconWorker(std::function<bool()> arrived)
-    : arrived_(std::move(arrived)),
-      wake_(NewEvent(false, false)),
-      idle_(NewEvent(true, true)),
-      parked_(NewEvent(true, false)),
-      never_(NewEvent(true, false)) {}
+}  // namespace
 
-TQxIconWorker::~TQxIconWorker() {
-    {
-        TExclusive hold(lock_);
-        stopping_ = true;
-        queue_.clear();
-        if (current_) current_->Cancelled = true;
-    }
-    if (wake_) SetEvent(wake_.Get());
-    // The library may be unloading: the thread's own end waits for the loader lock, so only
-    // its parking is waited for.
-    EndThread(false);
-}
+// Everything the thread touches. The pictures the thread makes (GDI+ objects) are made and
+// kept only under the lock and only while the worker lives: the worker's end drops them under
+// the lock, on the thread that owns the GDI+ session, which may end right after.
+struct TQxIconWorkerState {
+    explicit TQxIconWorkerState(std::function<bool()> arrived)
+        : Arrived(std::move(arrived)), Wake(NewEvent(false, false)), Idle(NewEvent(true, true)) {}
 
-void TQxIconWorker::Submit(TQxIconJob job) {
-    auto entry = std::make_shared<TJob>(std::move(job));
-    bool running = false;
-    {
-        TExclusive hold(lock_);
-        queue_.push_back(std::move(entry));
-        ResetEvent(idle_.Get());
-        running = state_ == TState::Running;
+    std::function<bool()> Arrived;
+    SRWLOCK Lock = SRWLOCK_INIT;
+    std::deque<std::shared_ptr<TJob>> Queue;
+    std::shared_ptr<TJob> Current;
+    TQxIconBatch Staged;  // of the job under way, not sent yet
+    TQxIconBatch Outbox;
+    bool Noted = false;
+    bool Running = false;  // a thread takes the queue
+    std::atomic<bool> Stopping{false};
+    qx::TKernelHandle Wake;
+    qx::TKernelHandle Idle;
+
+    // Under the lock: the jobs end with the icons their rows show.
+    void FinishAllJobs() {
+        if (Current) Outbox.Finished.push_back(Current->Job.Ticket);
+        for (const auto& job : Queue) Outbox.Finished.push_back(job->Job.Ticket);
+        Current.reset();
+        Queue.clear();
+        Staged = TQxIconBatch{};
+        if (Idle) SetEvent(Idle.Get());
     }
-    if (running) {
-        SetEvent(wake_.Get());
+};
+
+namespace {
+
+struct TThreadStart {
+    std::shared_ptr<TQxIconWorkerState> State;
+    HMODULE Library = nullptr;
+};
+
+// Under the lock: what the job under way found goes to the outbox, and the taker hears of it
+// once. The note is posted under the lock, so it is never posted after the worker's end.
+void Send(TQxIconWorkerState& state, const TJob& job) {
+    if (job.Cancelled || state.Stopping) {
+        state.Staged = TQxIconBatch{};
         return;
     }
-    // No thread, or one on its way out: that one ends first, then a new one takes the queue.
-    EndThread(true);
-    StartThread();
+    for (auto& result : state.Staged.Results) state.Outbox.Results.push_back(std::move(result));
+    state.Outbox.Finished.insert(state.Outbox.Finished.end(), state.Staged.Finished.begin(),
+                                 state.Staged.Finished.end());
+    state.Staged = TQxIconBatch{};
+    if (state.Noted) return;
+    state.Noted = true;
+    if (state.Arrived && !state.Arrived()) state.Noted = false;
 }
 
-void TQxIconWorker::Cancel(uint64_t ticket) {
-    TExclusive hold(lock_);
-    auto ofTicket = [ticket](const std::shared_ptr<TJob>& job) { return job->Job.Ticket == ticket; };
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), ofTicket), queue_.end());
-    if (current_ && current_->Job.Ticket == ticket) current_->Cancelled = true;
-    if (queue_.empty() && !current_) SetEvent(idle_.Get());
-    auto& results = outbox_.Results;
-    results.erase(std::remove_if(results.begin(), results.end(),
-                                 [ticket](const TQxIconResult& result) { return result.Ticket == ticket; }),
-                  results.end());
-    auto& finished = outbox_.Finished;
-    finished.erase(std::remove(finished.begin(), finished.end(), ticket), finished.end());
-}
-
-TQxIconBatch TQxIconWorker::TakeResults() {
-    TExclusive hold(lock_);
-    noted_ = false;
-    return std::exchange(outbox_, TQxIconBatch{});
-}
-
-bool TQxIconWorker::WaitUntilIdle(DWORD milliseconds) {
-    return idle_ && WaitForSingleObject(idle_.Get(), milliseconds) == WAIT_OBJECT_0;
-}
-
-void TQxIconWorker::StartThread() {
-    {
-        TExclusive hold(lock_);
-        state_ = TState::Running;
-    }
-    if (wake_ && idle_ && parked_ && never_) {
-        ResetEvent(parked_.Get());
-        thread_.Reset(CreateThread(nullptr, 0, &TQxIconWorker::ThreadMain, this, 0, nullptr));
-    }
-    if (thread_) return;
-    // Without a thread the jobs end at once: their rows keep the icons they show.
-    TExclusive hold(lock_);
-    state_ = TState::None;
-    for (const auto& job : queue_) outbox_.Finished.push_back(job->Job.Ticket);
-    queue_.clear();
-    if (idle_) SetEvent(idle_.Get());
-}
-
-void TQxIconWorker::EndThread(bool waitForEnd) {
-    if (!thread_) return;
-    static const PAPCFUNC exitThread = SystemExitThread();
-    const bool parked = WaitForSingleObject(parked_.Get(), kStopMilliseconds) == WAIT_OBJECT_0;
-    if (!parked || !exitThread || !QueueUserAPC(exitThread, thread_.Get(), 0)) TerminateThread(thread_.Get(), 0);
-    if (waitForEnd) WaitForSingleObject(thread_.Get(), INFINITE);
-    thread_.Reset();
-    TExclusive hold(lock_);
-    state_ = TState::None;
-}
-
-DWORD WINAPI TQxIconWorker::ThreadMain(void* self) noexcept {
-    auto* worker = static_cast<TQxIconWorker*>(self);
-    try {
-        worker->Run();
-    } catch (...) {
-        // The rows of the job under way keep the icons they show.
-    }
-    {
-        TExclusive hold(worker->lock_);
-        worker->state_ = TState::Ending;
-        worker->current_.reset();
-    }
-    worker->Park();
-    return 0;
-}
-
-void TQxIconWorker::Run() {
-    // Unloading may be what stops the thread: uninitialising COM then could wait for the
-    // loader lock; the system cleans up after the thread when it ends.
-    struct TComScope {
-        bool initialised;
-        const std::atomic<bool>& stopping;
-        ~TComScope() {
-            if (initialised && !stopping) CoUninitialize();
-        }
-    } com{SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)), stopping_};
-    while (std::shared_ptr<TJob> job = NextJob()) {
-        Process(*job);
-        TExclusive hold(lock_);
-        current_.reset();
-        if (queue_.empty()) SetEvent(idle_.Get());
-    }
-}
-
-std::shared_ptr<TQxIconWorker::TJob> TQxIconWorker::NextJob() {
+std::shared_ptr<TJob> NextJob(TQxIconWorkerState& state) {
     const ULONGLONG deadline = GetTickCount64() + kLingerMilliseconds;
     for (;;) {
         ULONGLONG now = GetTickCount64();
         {
-            TExclusive hold(lock_);
-            if (stopping_) return nullptr;
-            if (!queue_.empty()) {
-                current_ = std::move(queue_.front());
-                queue_.pop_front();
-                return current_;
+            TExclusive hold(state.Lock);
+            if (state.Stopping) return nullptr;
+            if (!state.Queue.empty()) {
+                state.Current = std::move(state.Queue.front());
+                state.Queue.pop_front();
+                return state.Current;
             }
             if (now >= deadline) {
-                state_ = TState::Ending;
+                // From here the next job starts a thread of its own.
+                state.Running = false;
                 return nullptr;
             }
         }
         // A single-threaded apartment answers its messages while it waits.
-        HANDLE wake = wake_.Get();
+        HANDLE wake = state.Wake.Get();
         if (MsgWaitForMultipleObjectsEx(1, &wake, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
                                         MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1)
             DispatchWaitingMessages();
     }
 }
 
-void TQxIconWorker::Process(TJob& job) {
+void Process(TQxIconWorkerState& state, TJob& job) {
     const TQxIconJob& work = job.Job;
     std::unordered_set<int32_t> known(work.KnownIcons.begin(), work.KnownIcons.end());
     std::unordered_map<std::wstring, bool> perFileIcons;  // by extension
     std::unordered_map<std::wstring, int32_t> typeIcons;  // by extension, for types that share one
-    TQxIconBatch batch;
     ULONGLONG lastSent = GetTickCount64();
     for (size_t i = 0; i < work.Lookups.size(); ++i) {
-        if (job.Cancelled || stopping_) return;
+        if (job.Cancelled || state.Stopping) return;
         const TQxIconLookup& lookup = work.Lookups[i];
         bool shared = false;
         if (!lookup.Folder) {
@@ -230,54 +153,151 @@ void TQxIconWorker::Process(TJob& job) {
                 decided = perFileIcons.emplace(lookup.Extension, QxTypeHasPerFileIcons(lookup.Extension)).first;
             shared = !decided->second;
         }
+        int32_t iconIndex = -1;
+        auto typeIcon = shared ? typeIcons.find(lookup.Extension) : typeIcons.end();
+        if (typeIcon != typeIcons.end()) {
+            iconIndex = typeIcon->second;
+        } else {
+            iconIndex = ShellIconIndex(lookup.Path);
+            if (shared) typeIcons.emplace(lookup.Extension, iconIndex);
+        }
+        const bool wantPicture = iconIndex >= 0 && known.insert(iconIndex).second;
+        qx::TIconHandle icon = wantPicture ? ShellIcon(lookup.Path) : qx::TIconHandle();
+        const ULONGLONG now = GetTickCount64();
+        const bool sendNow = i + 1 == work.FirstBatch || now - lastSent >= kBatchMilliseconds;
+        TExclusive hold(state.Lock);
+        if (job.Cancelled || state.Stopping) return;
         TQxIconResult result;
         result.Ticket = work.Ticket;
         result.Position = i;
-        auto typeIcon = shared ? typeIcons.find(lookup.Extension) : typeIcons.end();
-        if (typeIcon != typeIcons.end()) {
-            result.IconIndex = typeIcon->second;
-        } else {
-            SHFILEINFOW info{};
-            if (SHGetFileInfoW(lookup.Path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON))
-                result.IconIndex = info.iIcon;
-            if (shared) typeIcons.emplace(lookup.Extension, result.IconIndex);
-        }
-        if (result.IconIndex >= 0 && known.insert(result.IconIndex).second) {
-            result.Square = IconSquare(lookup.Path, work.ImageSize);
-            if (!result.Square) known.erase(result.IconIndex);
-        }
-        batch.Results.push_back(std::move(result));
-        const ULONGLONG now = GetTickCount64();
-        if (i + 1 == work.FirstBatch || now - lastSent >= kBatchMilliseconds) {
-            Send(job, batch);
+        result.IconIndex = iconIndex;
+        if (icon) result.Square = QxShellIconSquare(icon.Get(), work.ImageSize);
+        if (wantPicture && !result.Square) known.erase(iconIndex);
+        state.Staged.Results.push_back(std::move(result));
+        if (sendNow) {
+            Send(state, job);
             lastSent = now;
         }
     }
-    batch.Finished.push_back(work.Ticket);
-    Send(job, batch);
+    TExclusive hold(state.Lock);
+    state.Staged.Finished.push_back(work.Ticket);
+    Send(state, job);
 }
 
-void TQxIconWorker::Send(const TJob& job, TQxIconBatch& batch) {
-    bool note = false;
+void Run(TQxIconWorkerState& state) {
+    struct TComScope {
+        bool initialised;
+        ~TComScope() {
+            if (initialised) CoUninitialize();
+        }
+    } com{SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))};
+    while (std::shared_ptr<TJob> job = NextJob(state)) {
+        Process(state, *job);
+        TExclusive hold(state.Lock);
+        state.Current.reset();
+        if (state.Queue.empty()) SetEvent(state.Idle.Get());
+    }
+}
+
+DWORD WINAPI IconWorkerThread(void* parameter) noexcept {
+    HMODULE library = nullptr;
     {
-        TExclusive hold(lock_);
-        if (!job.Cancelled && !stopping_) {
-            for (auto& result : batch.Results) outbox_.Results.push_back(std::move(result));
-            outbox_.Finished.insert(outbox_.Finished.end(), batch.Finished.begin(), batch.Finished.end());
-            note = !noted_;
-            noted_ = true;
+        std::unique_ptr<TThreadStart> start(static_cast<TThreadStart*>(parameter));
+        library = start->Library;
+        TQxIconWorkerState& state = *start->State;
+        try {
+            Run(state);
+        } catch (...) {
+            // The rows of the jobs left keep the icons they show.
+            TExclusive hold(state.Lock);
+            state.Running = false;
+            state.FinishAllJobs();
+        }
+    }  // the state goes here when the worker went first
+    // The library stays loaded until this thread is out of it, whoever freed it meanwhile.
+    FreeLibraryAndExitThread(library, 0);
+}
+
+// A reference on the library this code is in, for a thread that runs it.
+HMODULE ReferenceThisLibrary() {
+    HMODULE library = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&IconWorkerThread), &library);
+    return library;
+}
+
+}  // namespace
+
+TQxIconWorker::TQxIconWorker(std::function<bool()> arrived)
+    : state_(std::make_shared<TQxIconWorkerState>(std::move(arrived))) {}
+
+TQxIconWorker::~TQxIconWorker() {
+    {
+        TExclusive hold(state_->Lock);
+        state_->Stopping = true;
+        state_->Queue.clear();
+        if (state_->Current) state_->Current->Cancelled = true;
+        state_->Staged = TQxIconBatch{};
+        state_->Outbox = TQxIconBatch{};
+    }
+    if (state_->Wake) SetEvent(state_->Wake.Get());
+}
+
+void TQxIconWorker::Submit(TQxIconJob job) {
+    auto entry = std::make_shared<TJob>(std::move(job));
+    bool start = false;
+    {
+        TExclusive hold(state_->Lock);
+        state_->Queue.push_back(std::move(entry));
+        ResetEvent(state_->Idle.Get());
+        start = !state_->Running;
+        state_->Running = true;
+    }
+    if (start)
+        StartThread();
+    else
+        SetEvent(state_->Wake.Get());
+}
+
+void TQxIconWorker::Cancel(uint64_t ticket) {
+    TExclusive hold(state_->Lock);
+    auto& queue = state_->Queue;
+    auto ofTicket = [ticket](const std::shared_ptr<TJob>& job) { return job->Job.Ticket == ticket; };
+    queue.erase(std::remove_if(queue.begin(), queue.end(), ofTicket), queue.end());
+    if (state_->Current && state_->Current->Job.Ticket == ticket) {
+        state_->Current->Cancelled = true;
+        state_->Staged = TQxIconBatch{};
+    }
+    if (queue.empty() && !state_->Current) SetEvent(state_->Idle.Get());
+    auto& results = state_->Outbox.Results;
+    results.erase(std::remove_if(results.begin(), results.end(),
+                                 [ticket](const TQxIconResult& result) { return result.Ticket == ticket; }),
+                  results.end());
+    auto& finished = state_->Outbox.Finished;
+    finished.erase(std::remove(finished.begin(), finished.end(), ticket), finished.end());
+}
+
+TQxIconBatch TQxIconWorker::TakeResults() {
+    TExclusive hold(state_->Lock);
+    state_->Noted = false;
+    return std::exchange(state_->Outbox, TQxIconBatch{});
+}
+
+bool TQxIconWorker::WaitUntilIdle(DWORD milliseconds) {
+    return state_->Idle && WaitForSingleObject(state_->Idle.Get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+void TQxIconWorker::StartThread() {
+    auto start = std::make_unique<TThreadStart>(TThreadStart{state_, ReferenceThisLibrary()});
+    if (start->Library && state_->Wake && state_->Idle) {
+        qx::TKernelHandle thread(CreateThread(nullptr, 0, &IconWorkerThread, start.get(), 0, nullptr));
+        if (thread) {
+            start.release();  // the thread's now
+            return;
         }
     }
-    batch = TQxIconBatch{};
-    if (note && arrived_ && !arrived_()) {
-        TExclusive hold(lock_);
-        noted_ = false;
-    }
-}
-
-void TQxIconWorker::Park() noexcept {
-    // Signals and starts waiting in one call: from the moment the owner sees the signal this
-    // thread runs no code of this library again; the owner ends it with ExitThread.
-    SignalObjectAndWait(parked_.Get(), never_.Get(), INFINITE, TRUE);
-    for (;;) SleepEx(INFINITE, TRUE);
+    if (start->Library) FreeLibrary(start->Library);
+    // Without a thread the jobs end at once: their rows keep the icons they show.
+    TExclusive hold(state_->Lock);
+    state_->Running = false;
+    state_->FinishAllJobs();
 }

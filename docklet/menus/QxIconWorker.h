@@ -3,15 +3,14 @@
 // files and folders, so that the dock's thread never waits for the shell. Its COM apartment is
 // single-threaded, as the shell's icon handlers expect. Jobs are done one after another, each
 // in its own order; results go back in batches through a note posted to the thread that takes
-// them. The thread ends when it has had nothing to do for a while, and when the worker goes.
+// them. The thread ends when it has had nothing to do for a while, and when the worker goes;
+// nothing ever waits for it or ends it from outside.
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,13 +48,17 @@ struct TQxIconBatch {
     std::vector<uint64_t> Finished;      // jobs whose last result is in this batch or an earlier one
 };
 
+struct TQxIconWorkerState;
+
 class TQxIconWorker {
 public:
     // `arrived` runs on the worker's thread when results wait and none waited before; it only
-    // posts a note to the thread that takes them, and says whether the note went.
+    // posts a note to the thread that takes them, and says whether the note went. It never
+    // runs once the worker is gone.
     explicit TQxIconWorker(std::function<bool()> arrived);
-    // The lookup under way ends, no other begins, and no code of the worker runs afterwards:
-    // safe while the library unloads.
+    // Returns at once: the job under way stops at its next step and no other begins. A lookup
+    // still inside the shell finishes on the worker's thread, which holds its own reference
+    // on this library until then, so the library stays loaded for it however it was freed.
     ~TQxIconWorker();
     TQxIconWorker(const TQxIconWorker&) = delete;
     TQxIconWorker& operator=(const TQxIconWorker&) = delete;
@@ -70,29 +73,8 @@ public:
     bool WaitUntilIdle(DWORD milliseconds);
 
 private:
-    struct TJob;
-    enum class TState { None, Running, Ending };
-
-    static DWORD WINAPI ThreadMain(void* self) noexcept;
-    void Run();
-    std::shared_ptr<TJob> NextJob();
-    void Process(TJob& job);
-    void Send(const TJob& job, TQxIconBatch& batch);
     void StartThread();
-    void EndThread(bool waitForEnd);
-    void Park() noexcept;
 
-    std::function<bool()> arrived_;
-    SRWLOCK lock_ = SRWLOCK_INIT;
-    std::deque<std::shared_ptr<TJob>> queue_;
-    std::shared_ptr<TJob> current_;
-    TQxIconBatch outbox_;
-    bool noted_ = false;
-    TState state_ = TState::None;
-    std::atomic<bool> stopping_{false};
-    qx::TKernelHandle wake_;
-    qx::TKernelHandle idle_;
-    qx::TKernelHandle parked_;
-    qx::TKernelHandle never_;
-    qx::TKernelHandle thread_;
+    // Shared with the thread, which may outlive this object.
+    std::shared_ptr<TQxIconWorkerState> state_;
 };

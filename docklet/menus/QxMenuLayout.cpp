@@ -51,6 +51,19 @@ bool MeasureCaption(GpGraphics* graphics, GpFont* font, const std::wstring& capt
 // Neither hit nor painted as an entry.
 bool IsSeparator(const TQxMenuItem& item) { return item.Kind == KindSeparator; }
 
+// A row that only tells something: the normal caption colour at half its opacity, without
+// the shadow, as a disabled entry looks in any menu.
+void DrawDimmedText(GpGraphics* graphics, const TQxMenuEngine& engine, const std::wstring& text, const RectF& rect) {
+    if (!engine.Font) return;
+    const ARGB colour = engine.NormalTextColor;
+    const ARGB alpha = (colour >> 24) / 2;
+    TQxGpSolidBrush dimmed = QxCreateSolidBrush((alpha << 24) | (colour & 0x00FFFFFF));
+    if (!dimmed) return;
+    GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
+    GdipDrawString(graphics, text.c_str(), static_cast<int>(text.size()), engine.Font.Get(), &rect,
+                   engine.StringFormat.Get(), dimmed.Get());
+}
+
 }  // namespace
 
 const TQxMenuBackground& TQxMenuEngine::BackgroundAt(int index) const {
@@ -173,7 +186,10 @@ void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, con
             const int64_t textLeft = int64_t{ImageBorderLeft} + ImageSize + TextBorderLeft;
             RectF text(static_cast<REAL>(r.X + textLeft), static_cast<REAL>(r.Y),
                        static_cast<REAL>(std::max<int64_t>(int64_t{r.Width} - textLeft, 0)), static_cast<REAL>(r.Height));
-            DrawItemText(graphics, item.Name, static_cast<int>(item.Name.size()), highlighted, text);
+            if (item.Inert)
+                DrawDimmedText(graphics, *this, item.Name, text);
+            else
+                DrawItemText(graphics, item.Name, static_cast<int>(item.Name.size()), highlighted, text);
         }
         if (item.Image && item.Image->Bitmap()) {
             GpBitmap* bitmap = item.Image->Bitmap();
@@ -242,7 +258,7 @@ int TQxMenuEngine::HitTest(int32_t x, int32_t y, const TQxMenu& menu, const TQxM
         end = static_cast<int>(std::min<int64_t>(end, int64_t{first} + std::max(view.VisibleCount, 0)));
     }
     for (int i = first; i < end; ++i) {
-        if (!IsSeparator(*menu.Items(i)) && Holds(view.Row(i), x, shiftedY)) return i;
+        if (menu.Items(i)->Selectable() && Holds(view.Row(i), x, shiftedY)) return i;
     }
     return QxHitNothing;
 }

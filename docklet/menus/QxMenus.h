@@ -84,6 +84,8 @@ public:
     bool MoveDown();
     // A submenu or folder entry: it opens a menu of its own, and is drawn as one that does.
     bool OpensMenu() const { return Kind == KindSubmenu || Kind == KindFolder; }
+    // Whether the pointer and the keys may highlight it, and a click act on it.
+    bool Selectable() const { return Kind != KindSeparator && !Inert; }
 
     TQxItemKind Kind = KindSeparator;
     TQxMenuImage* Image = nullptr;  // shared, owned by the configuration's image cache
@@ -100,6 +102,9 @@ public:
     std::wstring SubmenuName;
     TQxMenu* Submenu = nullptr;
     std::wstring FolderPath;
+    // A row that only tells something (a folder menu's folder is empty or cannot be read):
+    // drawn dimmed, never highlighted, nothing happens on a click. Never saved.
+    bool Inert = false;
 
     // What a hand edit or a later version put in the entry's line that this one does not use,
     // as the file holds it, so that a save writes it back unchanged. For a kind letter it does

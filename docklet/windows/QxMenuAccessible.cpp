@@ -262,7 +262,8 @@ HRESULT TQxMenuAccessibleObject::get_accState(VARIANT child, VARIANT* state) noe
             if (GetFocus() == window.Handle()) bits |= STATE_SYSTEM_FOCUSED;
         } else {
             const TQxMenuItem& entry = *menu.Items(index);
-            if (entry.Kind != KindSeparator) bits |= STATE_SYSTEM_FOCUSABLE;
+            if (entry.Selectable()) bits |= STATE_SYSTEM_FOCUSABLE;
+            if (entry.Inert) bits |= STATE_SYSTEM_UNAVAILABLE;
             if (entry.OpensMenu()) bits |= STATE_SYSTEM_HASPOPUP;
             if (window.Navigation.HighlightIndex == index) bits |= STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED;
             if (!Shown(window, index)) bits |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
@@ -412,7 +413,7 @@ HRESULT TQxMenuAccessibleObject::accHitTest(long left, long top, VARIANT* child)
 HRESULT TQxMenuAccessibleObject::accDoDefaultAction(VARIANT child) noexcept {
     // The caller's reference keeps the object; an error box below may close the window.
     return CallOn(child, [&](TQxMenuWindow& window, TQxMenu& menu, int index) {
-        if (index == kSelf || menu.Items(index)->Kind == KindSeparator) return DISP_E_MEMBERNOTFOUND;
+        if (index == kSelf || !menu.Items(index)->Selectable()) return DISP_E_MEMBERNOTFOUND;
         try {
             ScrollIntoView(window, index);
             RECT row = RowRect(window, index);

@@ -14,7 +14,7 @@ const int kWheelStep = 30;              // a notch of 120 scrolls four entries
 const uint64_t kTypingPause = 1000;      // letters further apart start a new search
 
 bool Selectable(const TQxMenu& menu, int index) {
-    return index >= 0 && index < menu.ItemCount() && menu.Items(index)->Kind != KindSeparator;
+    return index >= 0 && index < menu.ItemCount() && menu.Items(index)->Selectable();
 }
 
 // The next selectable entry from `from` in steps of `direction`, wrapping; -1 when none.

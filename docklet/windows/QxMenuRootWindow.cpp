@@ -3,6 +3,7 @@
 #include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxFolderIcons.h"
+#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
@@ -18,6 +19,7 @@ const UINT kLaunchRequest = WM_USER + 1;
 const UINT kFolderIconsArrived = WM_USER + 2;
 // Windows kept for the next cascade: as many as menus deep as users open.
 const size_t kKeptMenuWindows = 6;
+const UINT_PTR kReleaseFoldersTimer = 1;
 
 }  // namespace
 
@@ -57,6 +59,7 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
         return;
     }
     MenuWindow.reset();
+    KillTimer(Handle(), kReleaseFoldersTimer);
     // Nothing shows a menu now: the moment to take in what the user changed by hand.
     configuration_->ReloadChangedFiles();
     if (menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
@@ -80,8 +83,22 @@ TQxMenuWindow* TQxMenuRootWindow::CascadeWindowAt(POINT point) const {
 }
 
 void TQxMenuRootWindow::CloseMenus() {
+    const bool wasOpen = MenuWindow != nullptr;
     MenuWindow.reset();
     configuration_->DropTransientMenus();
+    if (wasOpen) ReleaseFoldersLater();
+}
+
+// A watched folder cannot be renamed, moved or removed, nor its drive ejected, so the watches
+// last only as long as a reopening is likely.
+void TQxMenuRootWindow::ReleaseFoldersLater() {
+    if (configuration_->FolderSnapshots().Count() == 0) return;
+    if (!SetTimer(Handle(), kReleaseFoldersTimer, folderHoldMilliseconds_, nullptr)) ReleaseFolders();
+}
+
+void TQxMenuRootWindow::ReleaseFolders() {
+    KillTimer(Handle(), kReleaseFoldersTimer);
+    if (!MenuWindow) configuration_->FolderSnapshots().Forget();
 }
 
 void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), kCloseRequest, 0, 0); }
@@ -130,6 +147,10 @@ bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
         return true;
     case kFolderIconsArrived:
         DeliverFolderIcons();
+        return true;
+    case WM_TIMER:
+        if (m.WParam != kReleaseFoldersTimer) return TQxWindow::HandleMessage(m);
+        ReleaseFolders();
         return true;
     default:
         return TQxWindow::HandleMessage(m);

@@ -71,6 +71,9 @@ public:
     uint32_t Cascade() const { return cascade_; }
     // The windows of closed cascades, for the menu windows of the next.
     TQxKeptWindows& KeptWindows() { return keptWindows_; }
+    // How long after the cascade closed the folders its menus listed are still watched for a
+    // quick reopening (30 s); tests shorten it.
+    void HoldFoldersFor(UINT milliseconds) { folderHoldMilliseconds_ = milliseconds; }
 
     // The first window of the open cascade; none while no menu is open.
     std::unique_ptr<TQxMenuWindow> MenuWindow;
@@ -83,6 +86,9 @@ private:
     bool AsksFromOpenCascade(const TQxLaunch& launch) const;
     // Puts the folder icons that arrived in place and paints their rows in the windows showing them.
     void DeliverFolderIcons();
+    // The watches on listed folders close a while after the cascade did.
+    void ReleaseFoldersLater();
+    void ReleaseFolders();
 
     // Menu windows give their windows back here as they close; the destructor closes the
     // cascade before these go.
@@ -93,4 +99,5 @@ private:
     uint32_t cascade_ = 0;
     const void* opener_ = nullptr;
     int editing_ = 0;
+    UINT folderHoldMilliseconds_ = 30000;
 };

@@ -5,6 +5,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
+#include "QxSystemErrorText.h"
 #include "QxTempFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,12 @@ HANDLE WINAPI FailFind(LPCWSTR, FINDEX_INFO_LEVELS, LPVOID, FINDEX_SEARCH_OPS, L
     return INVALID_HANDLE_VALUE;
 }
 
-// One line per entry: kind letter and caption.
+// One line per entry: kind letter (x for a row that only tells something) and caption.
 Lines Listing(const TQxMenu& menu) {
     Lines out;
     for (int i = 0; i < menu.ItemCount(); ++i) {
         const TQxMenuItem* e = menu.Items(i);
-        const wchar_t* kind = e->Kind == KindFolder ? L"F " : e->Kind == KindShortcut ? L"S " : L"- ";
+        const wchar_t* kind = e->Inert ? L"x " : e->Kind == KindFolder ? L"F " : e->Kind == KindShortcut ? L"S " : L"- ";
         out.push_back(kind + e->Name);
     }
     return out;
@@ -90,16 +91,48 @@ TEST_F(FolderMenus, SeparatorOnlyBetweenTwoGroups) {
     const Case cases[] = {
         {"files only", {}, {L"b.txt", L"a.txt"}, {L"S a", L"S b"}},
         {"folders only", {L"y", L"x"}, {}, {L"F x", L"F y"}},
-        {"nothing", {}, {}, {}},
+        {"nothing", {}, {}, {L"x \uFF08\u7A7A\uFF09"}},
+        {"only hidden entries", {}, {}, {L"x \uFF08\u7A7A\uFF09"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qxtest::TempFolder fresh;
         for (const auto& name : c.folders) qxtest::MakeFolders(fresh / name);
         for (const auto& name : c.files) qxtest::WriteBytes(fresh / name, "x");
+        if (std::string(c.what) == "only hidden entries") {
+            qxtest::WriteBytes(fresh / L"secret.txt", "x");
+            SetFileAttributesW((fresh / L"secret.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        }
         EXPECT_EQ(Listing(*MenuFor(fresh.Path())), c.listing);
     }
-    EXPECT_EQ(Listing(*MenuFor(disk / L"does not exist")), Lines{});
+}
+
+// A folder that is gone or refused says so in two rows that cannot be chosen: that it cannot
+// be opened, and the system's reason.
+TEST_F(FolderMenus, AFolderThatCannotBeReadSaysSoAndWhy) {
+    const std::wstring cannotOpen = L"x \u65E0\u6CD5\u6253\u5F00\u6B64\u6587\u4EF6\u5939";
+    struct Case {
+        const char* what;
+        std::function<TQxMenu*()> list;
+        DWORD reason;
+    };
+    const Case cases[] = {
+        {"missing", [&] { return MenuFor(disk / L"does not exist\\"); }, ERROR_PATH_NOT_FOUND},
+        {"refused",
+         [&] {
+             qxtest::ImportPatch noReading("kernel32.dll", "FindFirstFileExW", reinterpret_cast<void*>(&FailFind));
+             EXPECT_TRUE(noReading.Patched());
+             return MenuFor(disk.Path());
+         },
+         ERROR_ACCESS_DENIED},
+    };
+    File(L"a.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQxMenu* menu = c.list();
+        EXPECT_EQ(Listing(*menu), (Lines{cannotOpen, L"x " + qx::SystemErrorText(c.reason)}));
+        for (int i = 0; i < menu->ItemCount(); ++i) EXPECT_FALSE(menu->Items(i)->Selectable());
+    }
 }
 
 TEST_F(FolderMenus, Captions) {
@@ -155,7 +188,7 @@ TEST_F(FolderMenus, AnUnchangedFolderIsNotReadAgainAndEveryChangeShows) {
     {
         qxtest::ImportPatch noReading("kernel32.dll", "FindFirstFileExW", reinterpret_cast<void*>(&FailFind));
         menu->ListFolder();
-        EXPECT_EQ(menu->ItemCount(), 0) << "read again";
+        EXPECT_EQ(menu->ItemCount(), 2) << "read again, and found unreadable";
     }
     Sleep(2100);
     menu->ListFolder();

@@ -473,10 +473,10 @@ TEST_F(DockletDll, UnloadingLeavesNothingBehindAndTheLibraryLoadsAgain) {
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
-// The dock unloads the library while the shell is asked for a folder menu's icons: the unload
-// waits for the lookup under way, and the worker's thread ends without running any more of
-// the library. Runs under the heap checker.
-TEST_F(DockletDll, UnloadingWhileAFoldersIconsAreLookedUpEndsTheWorker) {
+// The last icon goes, and the dock unloads the library, while the shell is asked for a folder
+// menu's icons: neither waits for the lookup. The library stays loaded for the worker's thread
+// until the lookup returns, and then goes with the thread. Runs under the heap checker.
+TEST_F(DockletDll, TheLastIconGoingWhileAFoldersIconsAreLookedUpLeavesTheWorkerItsLibrary) {
     qxtest::TempFolder disk;
     for (int i = 0; i < 30; ++i) qxtest::MakeFolders(disk / (L"folder " + std::to_wstring(i)));
     qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[*" + disk.Path() + L"]"});
@@ -488,24 +488,20 @@ TEST_F(DockletDll, UnloadingWhileAFoldersIconsAreLookedUpEndsTheWorker) {
     EXPECT_EQ(docklet.LeftClick(instance), DockletTrue);
     ASSERT_TRUE(qxtest::PumpUntil([&] { return gate->Waiting() == 1; }));
     EXPECT_EQ(qxtest::ThreadCount(), threads + 1);
-    // The lookup comes back while the unload waits for it, failing as the shell's own would
-    // have to: it could need the loader lock, which the unload holds.
-    // The thread is running before the unload begins: a thread that starts later waits for
-    // the loader lock the unload holds.
-    qx::TKernelHandle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread opener([&] {
-        SetEvent(running.Get());
-        Sleep(300);
-        gate->OpenFailing();
-    });
-    ASSERT_EQ(WaitForSingleObject(running.Get(), 10000), WAIT_OBJECT_0);
+
+    docklet.OnDestroy(instance, icon);
+    EXPECT_EQ(gate->Waiting(), 1) << "the last icon went without waiting for the lookup";
+    EXPECT_TRUE(qxtest::MenuWindows().empty());
+    const HMODULE module = docklet.Module();
     docklet.Unload();
-    opener.join();
+    EXPECT_EQ(GetModuleHandleW(docklet.Path().c_str()), module) << "the worker's thread still runs in it";
+    EXPECT_EQ(qxtest::ThreadCount(), threads + 1) << "no thread was ended from outside";
+
+    gate->Open();
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return GetModuleHandleW(docklet.Path().c_str()) == nullptr; }));
     gate->ModuleUnloaded();
-    EXPECT_EQ(GetModuleHandleW(docklet.Path().c_str()), nullptr);
     EXPECT_EQ(gate->Inside(), 0);
     EXPECT_TRUE(qxtest::PumpUntil([&] { return qxtest::ThreadCount() == threads; }));
-    EXPECT_TRUE(qxtest::MenuWindows().empty());
     EXPECT_TRUE(boxes.Caught().empty());
 }
 

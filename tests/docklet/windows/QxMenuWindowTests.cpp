@@ -3,7 +3,9 @@
 // windows, the thread's messages pumped so the real 10 ms timers tick. What the user would
 // see is read back: window rectangles, the pixels of the surface each window pushes, the
 // sounds handed to the system and the programs started.
+#include "QxDriveKinds.h"
 #include "QxFolderIcons.h"
+#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
 #include "QxImportPatch.h"
@@ -946,6 +948,58 @@ TEST_F(FolderCascade, TheFirstFrameShowsEveryNameBeforeAnyIconIsLookedUp) {
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
+// A watch holds its folder, and every folder above it, from being renamed or removed, and its
+// drive from being ejected: the watches go soon after the cascade closes, a reopening before
+// then keeps them, and a folder on a drive the user may eject is never watched.
+TEST_F(FolderCascade, FolderWatchesCloseSoonAfterTheCascadeAndNoEjectableDriveIsWatched) {
+    Fill(2, 2, 0);
+    Sleep(2100);  // a folder written just before its reading is not kept
+    Start({L"[*" + disk.Path() + L"]"});
+    root->HoldFoldersFor(2000);
+    TQxFolderSnapshots& watched = root->Menus().FolderSnapshots();
+    Open(300, 10);
+    EXPECT_EQ(watched.Count(), 1u);
+    root->CloseMenus();
+    qxtest::Pump(300);
+    EXPECT_EQ(watched.Count(), 1u) << "kept for a reopening soon after";
+    Open(300, 10);
+    qxtest::Pump(2500);
+    ASSERT_NE(root->MenuWindow, nullptr);
+    EXPECT_EQ(watched.Count(), 1u) << "held while a cascade shows it";
+    root->CloseMenus();
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return watched.Count() == 0; }, 10000));
+
+    QxSetDriveKindProbe([](const std::wstring&) { return TQxDriveKind::Ejectable; });
+    Open(300, 10);
+    EXPECT_EQ(watched.Count(), 0u);
+    EXPECT_EQ(root->MenuWindow->Menu->ItemCount(), 2 + 1 + 2) << "listed all the same";
+    root->CloseMenus();
+    QxSetDriveKindProbe(nullptr);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// An empty folder's menu shows one row that says so; the pointer, the keys and a click pass
+// it by, and the menu stays open.
+TEST_F(FolderCascade, AnEmptyFoldersOneRowCannotBeChosen) {
+    Start({L"[*" + disk.Path() + L"]"});
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_EQ(menu.Menu->ItemCount(), 1);
+    EXPECT_EQ(menu.Menu->Items(0)->Name, L"\uFF08\u7A7A\uFF09");
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem)) << "drawn as a row, never highlighted";
+    MoveTo(menu, 0);
+    EXPECT_EQ(menu.HighlightIndex(), -1);
+    qxtest::PressKey(menu.Handle(), VK_DOWN);
+    EXPECT_EQ(menu.HighlightIndex(), -1);
+    POINT p = Row(menu, 0);
+    qxtest::PressLeft(menu.Handle(), p.x, p.y);
+    qxtest::ReleaseLeft(menu.Handle(), p.x, p.y);
+    qxtest::Pump(200);
+    ASSERT_NE(root->MenuWindow, nullptr);
+    EXPECT_EQ(RowColour(*root->MenuWindow, 0), Colour(qxtest::SolidNormalItem));
+    EXPECT_TRUE(sounds.Names().empty()) << "no entry was acted on";
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
 TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
     Fill(3, 3, 3);
     qxtest::ShellLookupGate gate(true);
@@ -1019,7 +1073,8 @@ TEST_F(FolderCascade, ACascadeClosedWhileItsIconsAreLookedUpEndsCleanly) {
     gate.Open();
     ASSERT_TRUE(IconsArrive(*root->MenuWindow->ChildWindow));
 
-    // The menu root goes (as at unload) while a lookup waits: the lookup ends, the worker with it.
+    // The menu root goes (as at unload) while a lookup waits: nothing waits for the lookup,
+    // and once it comes back the worker ends on its own.
     root->CloseMenus();
     Icons().ForgetListings();  // else the folder's icons are all known now
     gate.Close();
@@ -1027,13 +1082,12 @@ TEST_F(FolderCascade, ACascadeClosedWhileItsIconsAreLookedUpEndsCleanly) {
     MoveTo(last, 0);
     ASSERT_TRUE(ChildOpens(last));
     ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
-    std::thread opener([&] {
-        Sleep(300);
-        gate.Open();
-    });
+    const size_t threads = qxtest::ThreadCount();
     root.reset();
-    opener.join();
-    EXPECT_EQ(gate.Inside(), 0) << "the lookup came back: the worker was not ended by force";
+    EXPECT_EQ(gate.Waiting(), 1) << "the root went without waiting for the lookup";
+    gate.Open();
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return gate.Inside() == 0; }));
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return qxtest::ThreadCount() < threads; }, 10000)) << "the worker ended";
     EXPECT_TRUE(qxtest::MenuWindows().empty());
     EXPECT_TRUE(boxes.Caught().empty());
 }
