@@ -6,9 +6,8 @@
 // files and 50 subfolders beside the 30-entry menu: its first frame, all its icons in place
 // (and the listing that looked every icon up before showing anything), and its opening again.
 #include "QxBench.h"
-#include "QxFolderIcons.h"
 #include "QxFolderListing.h"
-#include "QxFolderSnapshots.h"
+#include "QxFolderMenus.h"
 #include "QxGdiPlus.h"
 #include "QxGdiScopes.h"
 #include "QxHandle.h"
@@ -114,9 +113,9 @@ void FillFolder(const qxtest::TempFolder& folder) {
 
 // What a folder menu's opening did before its names went out first: the listing, then every
 // entry's shell icon looked up on this thread (from the image cache once an icon is in it).
-void ListWithEveryIconHere(TQxMenus& menus, TQxMenu& menu) {
-    menu.ListFolder();
-    menus.FolderIcons().Cancel(menu);
+void ListWithEveryIconHere(TQxMenus& menus, TQxFolderMenus& folders, TQxMenu& menu) {
+    folders.List(menu);
+    folders.Icons().Cancel(menu);
     bool hasTypeName = false;
     for (int i = 0; i < menu.ItemCount(); ++i) {
         const TQxMenuItem& entry = *menu.Items(i);
@@ -128,13 +127,14 @@ void ListWithEveryIconHere(TQxMenus& menus, TQxMenu& menu) {
 
 void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     TQxMenus& menus = root.Menus();
-    TQxFolderIcons& icons = menus.FolderIcons();
+    TQxFolderMenus& folders = root.Folders();
+    TQxFolderIcons& icons = folders.Icons();
     auto open = [&] { root.Popup(300, 100, folderMenu); };
     auto close = [&] { root.CloseMenus(); };
     // As at the folder's first opening: neither its reading nor its icons known.
     auto forget = [&] {
         icons.ForgetListings();
-        menus.FolderSnapshots().Forget();
+        folders.Snapshots().Forget();
     };
     auto closeAndForget = [&] {
         root.CloseMenus();
@@ -155,7 +155,7 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     qxbench::ReportRatio("folder first frame / 30-entry menu (goal <= 1.5)", first, click);
     const double everyIcon = qxbench::MedianMicroseconds(closeAndForget, openUntilEveryIcon, 5);
     qxbench::Report("folder: click to every icon in place", everyIcon);
-    const double before = qxbench::MedianMicroseconds(close, [&] { ListWithEveryIconHere(menus, *menus.Menus(folderMenu)); }, 1);
+    const double before = qxbench::MedianMicroseconds(close, [&] { ListWithEveryIconHere(menus, folders, *menus.Menus(folderMenu)); }, 1);
     qxbench::Report("folder: listing with every icon looked up first (as before)", before);
     qxbench::ReportRatio("every icon in place / listing as before (goal <= 1)", everyIcon, before);
     closeAndForget();
@@ -168,8 +168,8 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     qxbench::ReportRatio("reading alone / 30-entry menu", reading, click);
     TQxMenu& listed = *menus.Menus(folderMenu);
     qxbench::Report("  part: listing it, names only (its icons not known)",
-                    qxbench::MedianMicroseconds(forget, [&] { listed.ListFolder(); }));
-    qxbench::Report("  part: listing it again, nothing changed", qxbench::MedianMicroseconds([&] { listed.ListFolder(); }));
+                    qxbench::MedianMicroseconds(forget, [&] { folders.List(listed); }));
+    qxbench::Report("  part: listing it again, nothing changed", qxbench::MedianMicroseconds([&] { folders.List(listed); }));
     const double again = qxbench::MedianMicroseconds(close, open);
     qxbench::Report("folder: opened again, nothing changed", again);
     qxbench::ReportRatio("folder opened again / 30-entry menu (goal <= 1.2)", again, click);

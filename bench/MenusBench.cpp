@@ -2,6 +2,7 @@
 // needs for the same listing, and loading a large menus file, beside reading and writing
 // the same file with the INI documents alone.
 #include "QxBench.h"
+#include "QxFolderMenus.h"
 #include "QxIni.h"
 #include "QxMenuEngine.h"
 #include "QxMenus.h"
@@ -73,13 +74,14 @@ int main() {
     qxtest::DockletFolders folders;
     TQxMenus menus(folders.Root());
     menus.Engine().ImageSize = 16;
+    TQxFolderMenus folderMenus(menus);
 
     qxtest::TempFolder large;
     MakeLargeFolder(large.Path());
     auto* menu = new TQxMenu(&menus);
     menu->FolderPath = large.Path() + L"\\";
     qxbench::CompareWithFloor(
-        "ListFolder: 2,000 files and 50 folders", [&] { menu->ListFolder(); },
+        "ListFolder: 2,000 files and 50 folders", [&] { folderMenus.List(*menu); },
         "FindFirstFileW + SHGetFileInfoW per entry", [&] { ListWithShellInfo(large.Path()); }, 5);
 
     const std::wstring path = folders.Docklet() + L"QxMenus.ini";

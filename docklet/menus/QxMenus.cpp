@@ -71,7 +71,7 @@ TQxMenu::~TQxMenu() {
     QX_ASSERT(shownBy_ == 0, "a menu is destroyed while a window shows it");
     // No entry may go on naming a menu that no longer exists, and no icon lookup on its rows.
     if (owner_) {
-        owner_->CancelIconLookups(*this);
+        owner_->EntriesGoing(*this);
         for (int m = 0; m < owner_->MenuCount(); ++m) {
             TQxMenu* menu = owner_->Menus(m);
             for (int i = 0; i < menu->ItemCount(); ++i)
@@ -93,6 +93,28 @@ TQxMenu* TQxMenus::FindMenu(const std::wstring& name) const {
 
 void TQxMenus::DropTransientMenus() {
     menus_.DestroyWhere([](TQxMenu* menu) { return menu->Persistent == 0; });
+}
+
+TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
+    const std::wstring path = WithTrailingBackslash(entry.FolderPath);
+    // A folder entry without a folder would otherwise match every ordinary menu.
+    if (path.empty()) return nullptr;
+    for (int i = 0; i < MenuCount(); ++i)
+        if (Menus(i)->FolderPath == path) return Menus(i);
+    auto* menu = new TQxMenu(this);
+    menu->Persistent = 0;
+    menu->Name = entry.FolderPath;
+    menu->FolderPath = path;
+    return menu;
+}
+
+void TQxMenus::DropFolderListings() {
+    for (int i = 0; i < MenuCount(); ++i) {
+        TQxMenu* menu = Menus(i);
+        if (menu->FolderPath.empty()) continue;
+        EntriesGoing(*menu);
+        menu->ItemList().Clear();
+    }
 }
 
 // ---------------------------------------------------------------------------------------

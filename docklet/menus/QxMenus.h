@@ -26,8 +26,6 @@ class TQxMenu;
 class TQxMenuImage;
 class TQxMenuEngine;
 class TQxIniKey;
-class TQxFolderIcons;
-class TQxFolderSnapshots;
 
 // What a load could not do while it loaded everything else. A skin that would not load is
 // one: the menus then show the default skin, or no look, and its message waits here for the
@@ -131,15 +129,6 @@ public:
     TQxMenuItem* Items(int index) const { return items_.At(index); }
     TQxOwnedList<TQxMenuItem>& ItemList() { return items_; }
 
-    // Replaces the entries with a fresh listing of FolderPath: subfolders, a separator, files.
-    // The names are there at once; the shell's icons arrive later (TQxFolderIcons).
-    void ListFolder();
-    // What a window that is about to show the menu asks: a folder menu is listed afresh,
-    // other menus stay as they are.
-    void ListIfFolder() {
-        if (!FolderPath.empty()) ListFolder();
-    }
-
     uint8_t Persistent = 1;  // 0 for folder menus made while menus are shown; never saved
     std::wstring Name = L"New Menu";
     std::wstring FolderPath;  // a folder menu's folder, ending with a backslash; empty otherwise
@@ -169,6 +158,19 @@ public:
 
 private:
     TQxMenu& menu_;
+};
+
+// Whoever keeps something of the menus elsewhere (a folder listing's icons on their way point
+// at a menu's rows and at cached pictures) hears when it goes.
+class IQxMenusObserver {
+public:
+    // The menu's entries go (with the menu, or as its listing is dropped).
+    virtual void EntriesGoing(const TQxMenu& menu) noexcept = 0;
+    // Every cached picture goes.
+    virtual void ImagesGoing() noexcept = 0;
+
+protected:
+    ~IQxMenusObserver() = default;
 };
 
 class TQxMenus {
@@ -247,8 +249,12 @@ public:
     void ReadSettingsFile(const std::optional<std::string>& bytes);
     std::string SettingsFileBytes() const;
 
-    // A menu goes: the icon lookups of its rows stop.
-    void CancelIconLookups(const TQxMenu& menu);
+    // At most one observer; none (nullptr) before it goes.
+    void SetObserver(IQxMenusObserver* observer) { observer_ = observer; }
+    // Tells the observer that the menu's entries go.
+    void EntriesGoing(const TQxMenu& menu) const {
+        if (observer_) observer_->EntriesGoing(menu);
+    }
 
     // "QxMenu.ini": the skin, the hover delay and the sounds. LoadSettings falls back to the
     // default skin, or to no look at all, when the named skin cannot be loaded, reads the
@@ -294,10 +300,6 @@ public:
     // the same folder, or a new transient one, listed only when a window shows it. None for
     // an entry without a folder.
     TQxMenu* FolderMenuFor(const TQxMenuItem& entry);
-    // The icons of folder listings, looked up away from this thread.
-    TQxFolderIcons& FolderIcons() const { return *folderIcons_; }
-    // The last readings of folders, kept while the system reports them unchanged.
-    TQxFolderSnapshots& FolderSnapshots() { return *folderSnapshots_; }
 
     bool SoundAvailable[SoundCount] = {};
     std::wstring SkinFileName;
@@ -320,8 +322,7 @@ private:
     TQxOwnedList<TQxMenuImage> images_;
     TQxOwnedList<TQxMenu> menus_;
     std::unique_ptr<TQxMenuEngine> engine_;
-    std::unique_ptr<TQxFolderIcons> folderIcons_;
-    std::unique_ptr<TQxFolderSnapshots> folderSnapshots_;
+    IQxMenusObserver* observer_ = nullptr;
     bool moveTold_ = false;
 };
 
@@ -332,5 +333,3 @@ std::wstring WithoutLineEnds(std::wstring text);
 int KnownValueCount(TQxItemKind kind);
 // Adds a backslash to a non-empty path that does not end with one.
 std::wstring WithTrailingBackslash(const std::wstring& path);
-// The text itself below 21 characters, else its first 20 followed by "...".
-std::wstring ShortenName(const std::wstring& text);

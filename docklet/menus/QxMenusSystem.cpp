@@ -2,8 +2,6 @@
 // paths relative to the docklet folder and the shell's icons of folder listings.
 #include "QxMenus.h"
 
-#include "QxFolderIcons.h"
-#include "QxFolderSnapshots.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxText.h"
@@ -18,8 +16,6 @@ namespace {
 const wchar_t* const kMenusFileName = L"QxMenus.ini";
 const wchar_t* const kSettingsFileName = L"QxMenu.ini";
 const wchar_t* const kSkinsFolder = L"SKINS\\";
-// Folders whose last reading is kept while they do not change.
-const size_t kRememberedFolders = 16;
 
 }  // namespace
 
@@ -27,15 +23,9 @@ TQxMenus::TQxMenus(const std::wstring& rootFolder)
     : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"),
       menusFile_(dockletFolder_ + kMenusFileName),
       settingsFile_(dockletFolder_ + kSettingsFileName),
-      engine_(std::make_unique<TQxMenuEngine>()),
-      folderIcons_(std::make_unique<TQxFolderIcons>(*this)),
-      folderSnapshots_(std::make_unique<TQxFolderSnapshots>(kRememberedFolders)) {}
+      engine_(std::make_unique<TQxMenuEngine>()) {}
 
-// The icon worker stops before anything it was asked about goes.
-TQxMenus::~TQxMenus() {
-    folderIcons_->Shutdown();
-    ClearMenus();
-}
+TQxMenus::~TQxMenus() { ClearMenus(); }
 
 std::wstring TQxMenus::ResolvePath(const std::wstring& path) const {
     if (path.empty() || !PathIsRelativeW(path.c_str())) return path;
@@ -44,11 +34,10 @@ std::wstring TQxMenus::ResolvePath(const std::wstring& path) const {
 
 void TQxMenus::ClearMenus() {
     menus_.Clear();
-    folderIcons_->Forget();
+    if (observer_) observer_->ImagesGoing();
     images_.Clear();
 }
 
-void TQxMenus::CancelIconLookups(const TQxMenu& menu) { folderIcons_->Cancel(menu); }
 
 TQxLoadWarnings TQxMenus::LoadConfiguration() {
     TQxLoadWarnings warnings = LoadSettings();

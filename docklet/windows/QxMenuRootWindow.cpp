@@ -2,8 +2,6 @@
 
 #include "QxError.h"
 #include "QxErrorBox.h"
-#include "QxFolderIcons.h"
-#include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
@@ -26,16 +24,18 @@ const UINT_PTR kReleaseFoldersTimer = 1;
 TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     : TQxWindow(L"QxMenuRootWindowClass", L"QxMenuRootWindow"),
       keptWindows_(kKeptMenuWindows),
-      configuration_(std::make_unique<TQxMenus>(rootFolder)) {
+      configuration_(std::make_unique<TQxMenus>(rootFolder)),
+      folders_(std::make_unique<TQxFolderMenus>(*configuration_)) {
     // With a skin that would not load everything else is loaded: the user can still open the
     // setup and pick a skin. The window comes last, so a failed load leaves none behind.
     loadWarnings_ = configuration_->LoadConfiguration();
     CreateHandle();
-    configuration_->FolderIcons().SetNotifyWindow(Handle(), kFolderIconsArrived);
+    folders_->Icons().SetNotifyWindow(Handle(), kFolderIconsArrived);
 }
 
 TQxMenuRootWindow::~TQxMenuRootWindow() {
     CloseMenus();
+    folders_.reset();
     configuration_.reset();
 }
 
@@ -66,7 +66,7 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
     ++cascade_;
     opener_ = opener;
     TQxMenu& menu = *configuration_->Menus(menuIndex);
-    menu.ListIfFolder();
+    folders_->ListIfFolder(menu);
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, menu, x, y,
                                                  QxBackgroundNormal);
 }
@@ -92,13 +92,13 @@ void TQxMenuRootWindow::CloseMenus() {
 // A watched folder cannot be renamed, moved or removed, nor its drive ejected, so the watches
 // last only as long as a reopening is likely.
 void TQxMenuRootWindow::ReleaseFoldersLater() {
-    if (configuration_->FolderSnapshots().Count() == 0) return;
+    if (folders_->Snapshots().Count() == 0) return;
     if (!SetTimer(Handle(), kReleaseFoldersTimer, folderHoldMilliseconds_, nullptr)) ReleaseFolders();
 }
 
 void TQxMenuRootWindow::ReleaseFolders() {
     KillTimer(Handle(), kReleaseFoldersTimer);
-    if (!MenuWindow) configuration_->FolderSnapshots().Forget();
+    if (!MenuWindow) folders_->Snapshots().Forget();
 }
 
 void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), kCloseRequest, 0, 0); }
@@ -131,7 +131,7 @@ void TQxMenuRootWindow::CarryOutNextLaunch() {
 }
 
 void TQxMenuRootWindow::DeliverFolderIcons() {
-    configuration_->FolderIcons().Deliver([this](TQxMenu& menu, const std::vector<int>& rows) {
+    folders_->Icons().Deliver([this](TQxMenu& menu, const std::vector<int>& rows) {
         for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get())
             if (window->Menu == &menu) window->RepaintRows(rows);
     });

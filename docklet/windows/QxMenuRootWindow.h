@@ -4,6 +4,7 @@
 // entries with posted requests: the close, and the shell's own message loops during a
 // launch, then run where no menu window's handler is on the stack, so whatever those loops
 // destroy, no handler of a destroyed window is left to return into it.
+#include "QxFolderMenus.h"
 #include "QxKeptWindows.h"
 #include "QxMenuLaunch.h"
 #include "QxMenus.h"
@@ -44,6 +45,8 @@ public:
     ~TQxMenuRootWindow() override;
 
     TQxMenus& Menus() const { return *configuration_; }
+    // The folder menus' listings, their icons and the folders' last readings.
+    TQxFolderMenus& Folders() const { return *folders_; }
 
     // What the load that made the root could not do, once: the caller shows it to the
     // user, and later calls give no warnings.
@@ -94,6 +97,7 @@ private:
     // cascade before these go.
     TQxKeptWindows keptWindows_;
     std::unique_ptr<TQxMenus> configuration_;
+    std::unique_ptr<TQxFolderMenus> folders_;
     TQxLoadWarnings loadWarnings_;
     std::deque<TQxLaunch> launches_;
     uint32_t cascade_ = 0;

@@ -1,7 +1,7 @@
 #include "QxMenuWindow.h"
 
 #include "QxAssert.h"
-#include "QxFolderIcons.h"
+#include "QxFolderMenus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
@@ -57,7 +57,7 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
 TQxMenuWindow::~TQxMenuWindow() {
     if (root_.MenuWindow.get() == this) root_.MenuWindow.release();
     // Icons nobody will see are not looked up.
-    Configuration().FolderIcons().Cancel(*Menu);
+    root_.Folders().Icons().Cancel(*Menu);
     if (ticking_) KillTimer(Handle(), kTickTimer);
     // A window that closes with its parent gives the activation to no one: when the whole
     // cascade closes, the foreground stays with whatever the user went to.
@@ -158,7 +158,7 @@ void TQxMenuWindow::OpenHighlighted() {
         return;
     }
     // Listed once, now: what the submenu will show is also what tells whether it shows anything.
-    target->ListIfFolder();
+    root_.Folders().ListIfFolder(*target);
     if (!HasArea(*target)) {
         CloseChild();
         return;

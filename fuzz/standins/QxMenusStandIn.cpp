@@ -5,10 +5,6 @@
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 
-// Folder listings never run natively: the configuration holds no icon lookups.
-class TQxFolderIcons {};
-class TQxFolderSnapshots {};
-
 TQxMenus::TQxMenus(const std::wstring& rootFolder)
     : dockletFolder_(rootFolder + L"\\Docklets\\QxMenu\\"),
       menusFile_(dockletFolder_ + L"QxMenus.ini"),
@@ -26,8 +22,6 @@ void TQxMenus::ClearMenus() {
     menus_.Clear();
     images_.Clear();
 }
-
-void TQxMenus::CancelIconLookups(const TQxMenu&) {}
 
 TQxMenuImage::TQxMenuImage(TQxMenus* owner, TQxImageSource source, TQxGpBitmap bitmap)
     : Source(source), owner_(owner), bitmap_(std::move(bitmap)) {

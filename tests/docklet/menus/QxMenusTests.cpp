@@ -1,6 +1,7 @@
 // The menus configuration and "QxMenus.ini": reading hand-written files, the canonical
 // write-back, saving what the user made without losing or merging any of it, and the
 // model's ownership rules.
+#include "QxFolderMenus.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 #include "QxMenusFixture.h"
@@ -301,9 +302,10 @@ TEST_F(MenusFile, FolderMenusForOneFolderStayApartAndListTheSameFolder) {
     EXPECT_EQ(reloaded[2], L"[" + disk.Path() + L"\\.\\] folder=" + disk.Path() + L"\\.\\");
     TQxMenus again(folders.Root());
     again.LoadMenus();
+    TQxFolderMenus listings(again);
     for (int m = 0; m < 3; ++m) {
         TQxMenu* menu = again.Menus(m);
-        menu->ListFolder();
+        listings.List(*menu);
         ASSERT_EQ(menu->ItemCount(), 1) << m;
         EXPECT_EQ(menu->Items(0)->Name, L"a");
     }
@@ -320,7 +322,8 @@ TEST_F(MenusFile, SaveDropsTransientMenusAndListedEntries) {
     auto* configured = new TQxMenu(&menus);
     configured->Name = disk.Path() + L"\\";
     configured->FolderPath = disk.Path() + L"\\";
-    configured->ListFolder();
+    TQxFolderMenus listings(menus);
+    listings.List(*configured);
     ASSERT_EQ(configured->ItemCount(), 1);
     EXPECT_EQ(SaveAndReload(), (Lines{L"[Main]", L"  folder 'Disk' folder=" + disk.Path(), L"[" + disk.Path() + L"\\] folder=" + disk.Path() + L"\\"}));
     EXPECT_EQ(menus.MenuCount(), 2);

@@ -823,8 +823,8 @@ TEST_F(Cascade, OpeningAndClosingACascadeFiftyTimesLeavesNoObjectBehind) {
         ASSERT_TRUE(ChildOpens(*menu.ChildWindow));  // the subfolder's menu below it
         // Every cycle has the folders' icons looked up, and waits for them.
         for (TQxMenuWindow* window = menu.ChildWindow.get(); window; window = window->ChildWindow.get())
-            ASSERT_TRUE(qxtest::PumpUntil([&] { return !root->Menus().FolderIcons().Pending(*window->Menu); }));
-        root->Menus().FolderIcons().ForgetListings();
+            ASSERT_TRUE(qxtest::PumpUntil([&] { return !root->Folders().Icons().Pending(*window->Menu); }));
+        root->Folders().Icons().ForgetListings();
         SendMessageW(menu.Handle(), WM_ACTIVATEAPP, FALSE, 0);
         qxtest::Pump(20);
         ASSERT_TRUE(qxtest::MenuWindows().empty());
@@ -885,7 +885,7 @@ protected:
             ASSERT_TRUE(CopyFileW(WindowsProgram(L"notepad.exe").c_str(),
                                   (disk / (L"program " + Numbered(i) + L".exe")).c_str(), FALSE));
     }
-    TQxFolderIcons& Icons() const { return root->Menus().FolderIcons(); }
+    TQxFolderIcons& Icons() const { return root->Folders().Icons(); }
     bool IconsArrive(const TQxMenuWindow& window) {
         return qxtest::PumpUntil([&] { return !Icons().Pending(*window.Menu); }, 20000);
     }
@@ -956,7 +956,7 @@ TEST_F(FolderCascade, FolderWatchesCloseSoonAfterTheCascadeAndNoEjectableDriveIs
     Sleep(2100);  // a folder written just before its reading is not kept
     Start({L"[*" + disk.Path() + L"]"});
     root->HoldFoldersFor(2000);
-    TQxFolderSnapshots& watched = root->Menus().FolderSnapshots();
+    TQxFolderSnapshots& watched = root->Folders().Snapshots();
     Open(300, 10);
     EXPECT_EQ(watched.Count(), 1u);
     root->CloseMenus();

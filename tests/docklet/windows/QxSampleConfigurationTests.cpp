@@ -64,7 +64,7 @@ TEST(SampleConfiguration, LoadsCompletely) {
             if (entry->Kind == KindFolder) {
                 TQxMenu* folder = menus.FolderMenuFor(*entry);
                 ASSERT_NE(folder, nullptr);
-                folder->ListFolder();  // as the menu window does when it opens
+                root.Folders().List(*folder);  // as the menu window does when it opens
                 EXPECT_GT(folder->ItemCount(), 0);
             }
         }
@@ -72,7 +72,7 @@ TEST(SampleConfiguration, LoadsCompletely) {
     EXPECT_EQ(withPicture, 8);
     TQxMenu* listed = menus.Menus(2);
     EXPECT_EQ(listed->FolderPath, L"示例\\");
-    listed->ListFolder();
+    root.Folders().List(*listed);
     int folders_ = 0, files = 0, separators = 0;
     for (int i = 0; i < listed->ItemCount(); ++i) {
         uint8_t kind = listed->Items(i)->Kind;

@@ -1,6 +1,7 @@
 // Folder menus listed from a real folder: what is shown, in which order, under which
 // caption, and which menu a folder entry opens.
 #include "QxFolderIcons.h"
+#include "QxFolderMenus.h"
 #include "QxImportPatch.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
@@ -48,12 +49,13 @@ protected:
     TQxMenu* MenuFor(const std::wstring& folder) {
         auto* menu = new TQxMenu(&menus);
         menu->FolderPath = folder;
-        menu->ListFolder();
+        folderMenus.List(*menu);
         return menu;
     }
 
     qxtest::DockletFolders folders;
     TQxMenus menus{folders.Root()};
+    TQxFolderMenus folderMenus{menus};
     qxtest::TempFolder disk;
 };
 
@@ -169,9 +171,9 @@ TEST_F(FolderMenus, EveryOpeningListsTheFolderAgain) {
     TQxMenu* menu = MenuFor(disk.Path());
     EXPECT_EQ(Listing(*menu), (Lines{L"S a"}));
     File(L"b.txt");
-    menu->ListFolder();
+    folderMenus.List(*menu);
     EXPECT_EQ(Listing(*menu), (Lines{L"S a", L"S b"}));
-    ASSERT_TRUE(menus.FolderIcons().Settle(10000));
+    ASSERT_TRUE(folderMenus.Icons().Settle(10000));
     EXPECT_EQ(menu->Items(0)->Image, menu->Items(1)->Image);  // both files show the same icon
 }
 
@@ -187,17 +189,17 @@ TEST_F(FolderMenus, AnUnchangedFolderIsNotReadAgainAndEveryChangeShows) {
     TQxMenu* menu = MenuFor(disk.Path());
     {
         qxtest::ImportPatch noReading("kernel32.dll", "FindFirstFileExW", reinterpret_cast<void*>(&FailFind));
-        menu->ListFolder();
+        folderMenus.List(*menu);
         EXPECT_EQ(menu->ItemCount(), 2) << "read again, and found unreadable";
     }
     Sleep(2100);
-    menu->ListFolder();
+    folderMenus.List(*menu);
     ASSERT_EQ(Listing(*menu), (Lines{L"F sub", L"- New Menu Item", L"S a", L"S b"}));
-    ASSERT_TRUE(menus.FolderIcons().Settle(60000));
+    ASSERT_TRUE(folderMenus.Icons().Settle(60000));
     {
         qxtest::ImportPatch noReading("kernel32.dll", "FindFirstFileExW", reinterpret_cast<void*>(&FailFind));
         ASSERT_TRUE(noReading.Patched());
-        menu->ListFolder();
+        folderMenus.List(*menu);
         EXPECT_EQ(Listing(*menu), (Lines{L"F sub", L"- New Menu Item", L"S a", L"S b"})) << "from the last reading";
     }
     struct Change {
@@ -218,22 +220,22 @@ TEST_F(FolderMenus, AnUnchangedFolderIsNotReadAgainAndEveryChangeShows) {
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         change.make();
-        menu->ListFolder();
+        folderMenus.List(*menu);
         if (!change.atOnce) {
             for (ULONGLONG start = GetTickCount64(); Listing(*menu) != change.shown && GetTickCount64() - start < 10000;) {
                 Sleep(20);
-                menu->ListFolder();
+                folderMenus.List(*menu);
             }
         }
         EXPECT_EQ(Listing(*menu), change.shown);
     }
     // A file that grew shows the icon its new contents give (looked up again).
-    menus.FolderIcons().Settle(60000);
+    folderMenus.Icons().Settle(60000);
     qxtest::WriteBytes(disk / L"a.txt", "longer");
     bool lookedUp = false;
     for (ULONGLONG start = GetTickCount64(); !lookedUp && GetTickCount64() - start < 10000;) {
-        menu->ListFolder();
-        lookedUp = menus.FolderIcons().Pending(*menu);
+        folderMenus.List(*menu);
+        lookedUp = folderMenus.Icons().Pending(*menu);
         if (!lookedUp) Sleep(20);
     }
     EXPECT_TRUE(lookedUp);
@@ -265,7 +267,7 @@ TEST_F(FolderMenus, FolderEntriesShareOneMenuPerFolder) {
     EXPECT_EQ(transient->Name, disk.Path());
     EXPECT_EQ(transient->FolderPath, disk.Path() + L"\\");
     EXPECT_EQ(transient->ItemCount(), 0) << "listed by the window that shows it, once";
-    transient->ListIfFolder();
+    folderMenus.ListIfFolder(*transient);
     EXPECT_EQ(Listing(*transient), (Lines{L"S a"}));
     EXPECT_EQ(menus.FolderMenuFor(*slashed), transient);
     EXPECT_EQ(menus.MenuCount(), 2);

@@ -2,6 +2,7 @@
 // for types whose files share an icon, the same icons a lookup per file gives, and kept for
 // the next listing of entries that did not change.
 #include "QxFolderIcons.h"
+#include "QxFolderMenus.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
@@ -46,17 +47,18 @@ protected:
     TQxMenu* Listed() {
         auto* menu = new TQxMenu(&menus);
         menu->FolderPath = disk.Path() + L"\\";
-        menu->ListFolder();
+        folderMenus.List(*menu);
         return menu;
     }
     // Generous: the first shell icons of a 32-bit process under emulation on a loaded machine take long.
-    bool Settle() { return menus.FolderIcons().Settle(60000); }
+    bool Settle() { return folderMenus.Icons().Settle(60000); }
     static std::wstring PathOf(const TQxMenuItem& entry) {
         return entry.Kind == KindFolder ? entry.FolderPath.substr(0, entry.FolderPath.size() - 1) : entry.Target;
     }
 
     qxtest::DockletFolders folders;
     TQxMenus menus{folders.Root()};
+    TQxFolderMenus folderMenus{menus};
     qxtest::TempFolder disk;
 };
 
@@ -123,8 +125,8 @@ TEST_F(FolderIcons, ANewListingKeepsTheIconsOfEntriesThatDidNotChange) {
     for (int i = 0; i < menu->ItemCount(); ++i) before.push_back(menu->Items(i)->Image);
 
     qxtest::ShellLookupGate gate;
-    menu->ListFolder();
-    EXPECT_FALSE(menus.FolderIcons().Pending(*menu)) << "nothing to look up";
+    folderMenus.List(*menu);
+    EXPECT_FALSE(folderMenus.Icons().Pending(*menu)) << "nothing to look up";
     for (int i = 0; i < menu->ItemCount(); ++i) EXPECT_EQ(menu->Items(i)->Image, before[static_cast<size_t>(i)]) << i;
 
     // The listing itself is fresh: a new file shows, a removed one goes; only the new file
@@ -132,7 +134,7 @@ TEST_F(FolderIcons, ANewListingKeepsTheIconsOfEntriesThatDidNotChange) {
     qxtest::WriteBytes(disk / L"new.htm", "x");
     qxtest::WriteBytes(disk / L"b.txt", "longer now");
     ASSERT_TRUE(DeleteFileW((disk / L"gone.txt").c_str()));
-    menu->ListFolder();
+    folderMenus.List(*menu);
     ASSERT_TRUE(Settle());
     std::vector<std::wstring> names;
     for (int i = 0; i < menu->ItemCount(); ++i) names.push_back(menu->Items(i)->Name);
@@ -148,7 +150,7 @@ TEST_F(FolderIcons, AReplacedOrDroppedListingStopsItsLookups) {
     for (int i = 0; i < 40; ++i) qxtest::MakeFolders(disk / (L"folder " + std::to_wstring(i)));
     qxtest::ShellLookupGate gate(true);
     TQxMenu* menu = Listed();
-    EXPECT_TRUE(menus.FolderIcons().Pending(*menu));
+    EXPECT_TRUE(folderMenus.Icons().Pending(*menu));
     ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
     const TQxMenuImage* placeholder = menu->Items(0)->Image;
     ASSERT_NE(placeholder, nullptr);
@@ -157,9 +159,9 @@ TEST_F(FolderIcons, AReplacedOrDroppedListingStopsItsLookups) {
     for (int i = 0; i < 40; ++i) qxtest::MakeFolders(other / (L"other " + std::to_wstring(i)));
     auto* dropped = new TQxMenu(&menus);
     dropped->FolderPath = other.Path();
-    dropped->ListFolder();
+    folderMenus.List(*dropped);
     menu->FolderPath = other.Path() + L"\\";
-    menu->ListFolder();  // replaces the first listing
+    folderMenus.List(*menu);  // replaces the first listing
     delete dropped;      // its lookups had not begun
     gate.Open();
     ASSERT_TRUE(Settle());

@@ -1,10 +1,6 @@
-// Folder menus: a folder's subfolders and files listed whenever the menu opens, from the disk
-// or, while the system reports the folder unchanged, from its last reading.
-#include "QxMenus.h"
+#include "QxFolderMenus.h"
 
-#include "QxFolderIcons.h"
 #include "QxFolderListing.h"
-#include "QxFolderSnapshots.h"
 #include "QxSystemErrorText.h"
 
 #include <windows.h>
@@ -16,6 +12,8 @@
 namespace {
 
 const size_t kShortNameLength = 20;
+// Folders whose last reading is kept while they do not change.
+const size_t kRememberedFolders = 16;
 
 // What a folder menu shows when its folder holds nothing to list, or cannot be read.
 const wchar_t* const kEmptyFolderCaption = L"\uFF08\u7A7A\uFF09";              // （空）
@@ -84,44 +82,37 @@ std::wstring ShortenName(const std::wstring& text) {
     return text.substr(0, cut) + L"...";
 }
 
+TQxFolderMenus::TQxFolderMenus(TQxMenus& menus)
+    : menus_(menus), icons_(menus), snapshots_(kRememberedFolders) {
+    menus_.SetObserver(this);
+}
+
+TQxFolderMenus::~TQxFolderMenus() {
+    icons_.Shutdown();
+    menus_.SetObserver(nullptr);
+}
+
 // The names first, each row with an icon it can show at once; the shell's icons follow.
-void TQxMenu::ListFolder() {
-    if (owner_) owner_->FolderIcons().Cancel(*this);
-    items_.Clear();
-    if (FolderPath.empty() || !owner_) return;
-    const std::wstring folder = FullFolderPath(owner_->ResolvePath(WithTrailingBackslash(FolderPath)));
-    const std::shared_ptr<const TQxFolderContents> contents = owner_->FolderSnapshots().Read(folder);
+void TQxFolderMenus::List(TQxMenu& menu) {
+    icons_.Cancel(menu);
+    menu.ItemList().Clear();
+    if (menu.FolderPath.empty()) return;
+    const std::wstring folder = FullFolderPath(menus_.ResolvePath(WithTrailingBackslash(menu.FolderPath)));
+    const std::shared_ptr<const TQxFolderContents> contents = snapshots_.Read(folder);
     TQxTypeNames typeNames(folder);
     std::vector<TQxListedRow> rows;
     rows.reserve(contents->Folders.size() + contents->Files.size());
-    for (const TQxFoundEntry& found : contents->Folders) AddListedEntry(*this, folder, found, typeNames, rows);
-    if (!contents->Folders.empty() && !contents->Files.empty()) new TQxMenuItem(this);
-    for (const TQxFoundEntry& found : contents->Files) AddListedEntry(*this, folder, found, typeNames, rows);
+    for (const TQxFoundEntry& found : contents->Folders) AddListedEntry(menu, folder, found, typeNames, rows);
+    if (!contents->Folders.empty() && !contents->Files.empty()) new TQxMenuItem(&menu);
+    for (const TQxFoundEntry& found : contents->Files) AddListedEntry(menu, folder, found, typeNames, rows);
     if (contents->Error != ERROR_SUCCESS)
-        AddUnreadableRows(*this, contents->Error);
+        AddUnreadableRows(menu, contents->Error);
     else if (rows.empty())
-        AddInertRow(*this, kEmptyFolderCaption);
-    owner_->FolderIcons().Show(*this, folder, rows);
+        AddInertRow(menu, kEmptyFolderCaption);
+    icons_.Show(menu, folder, rows);
 }
 
-TQxMenu* TQxMenus::FolderMenuFor(const TQxMenuItem& entry) {
-    const std::wstring path = WithTrailingBackslash(entry.FolderPath);
-    // A folder entry without a folder would otherwise match every ordinary menu.
-    if (path.empty()) return nullptr;
-    for (int i = 0; i < MenuCount(); ++i)
-        if (Menus(i)->FolderPath == path) return Menus(i);
-    auto* menu = new TQxMenu(this);
-    menu->Persistent = 0;
-    menu->Name = entry.FolderPath;
-    menu->FolderPath = path;
-    return menu;
-}
+void TQxFolderMenus::EntriesGoing(const TQxMenu& menu) noexcept { icons_.Cancel(menu); }
 
-void TQxMenus::DropFolderListings() {
-    for (int i = 0; i < MenuCount(); ++i) {
-        TQxMenu* menu = Menus(i);
-        if (menu->FolderPath.empty()) continue;
-        folderIcons_->Cancel(*menu);
-        menu->ItemList().Clear();
-    }
-}
+// The cached pictures the rows and the remembered listings point at go.
+void TQxFolderMenus::ImagesGoing() noexcept { icons_.Forget(); }
