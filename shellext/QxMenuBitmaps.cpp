@@ -1,6 +1,7 @@
 #include "QxMenuBitmaps.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qxshell {
