@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxshell {
@@ -63,10 +64,12 @@ private:
 
     // QueryContextMenu's steps.
     HRESULT BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast);
-    void FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst);
-    // The picture of an icon file, made once per object and kept while its menus may show
-    // it; null when the file gives none.
-    HBITMAP EntryBitmap(const std::wstring& iconPath);
+    void FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst, int pictureSize);
+    // The picture of an icon file at a size, made once per object and kept while its menus
+    // may show it; null when the file gives none.
+    HBITMAP EntryBitmap(const std::wstring& iconPath, int size);
+    // The item's own picture at a size, made once per object; null when it cannot be made.
+    HBITMAP SubmenuPicture(int size);
 
     // InvokeCommand's work for one command.
     HRESULT RunCommand(const MenuCommand& command, const CMINVOKECOMMANDINFO& info) const;
@@ -77,15 +80,17 @@ private:
 
     qx::TComPtr<ITypeInfo> typeInfo_;
     qx::TComPtr<IDataObject> dataObject;
-    qx::TBitmapHandle submenuBitmap;
+    // The item's picture, one per size its menus were built at: a menu may still show one
+    // made for another monitor.
+    std::map<int, qx::TBitmapHandle> submenuBitmap;
     std::wstring selectedPath;
     // The submenu last built, offset by offset; holds copies of the catalogue's values, so it
     // outlives a reset of the finder's caches.
     std::vector<MenuCommand> commands_ = MenuCommandsFor({});
     QxSelectionMenu menu_;  // the catalogue and its caches, shared with Windows 11's menu
-    // Menus do not own their check-mark bitmaps: the ones made for the entries live here, one
-    // per icon file, reused by every build of the object.
-    std::map<std::wstring, qx::TBitmapHandle> entryBitmaps_;
+    // Menus do not own their items' bitmaps: the ones made for the entries live here, one
+    // per icon file and size, reused by every build of the object.
+    std::map<std::pair<std::wstring, int>, qx::TBitmapHandle> entryBitmaps_;
 };
 
 }  // namespace qxshell

@@ -4,8 +4,8 @@
 #include "QxComGuard.h"
 #include "QxDropList.h"
 #include "QxMenuBitmaps.h"
+#include "QxMenuDpi.h"
 #include "QxModule.h"
-
 
 namespace qxshell {
 
@@ -14,6 +14,16 @@ namespace {
 constexpr WORD kSubmenuBitmapId = 203;
 
 HRESULT CommandsUsed(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, 0, count); }
+
+// Gives an item of `menu` its picture; without one the item stays as it is.
+void SetItemPicture(HMENU menu, UINT position, HBITMAP picture) {
+    if (!picture) return;
+    MENUITEMINFOW item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_BITMAP;
+    item.hbmpItem = picture;
+    SetMenuItemInfoW(menu, position, TRUE, &item);
+}
 
 }  // namespace
 
@@ -36,35 +46,36 @@ HRESULT QXMenuShell::BuildMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idC
     const UINT used = CommandIdsUsed(commands);
     if (!CommandIdsFit(used, idCmdFirst, idCmdLast)) return CommandsUsed(0);
 
+    const int pictureSize = SmallIconSizeForDpi(MenuDpi());
     qx::TMenuHandle submenu(CreatePopupMenu());
     if (!submenu) return CommandsUsed(0);
-    FillSubmenu(submenu.Get(), commands, idCmdFirst);
-    if (!submenuBitmap)
-        submenuBitmap.Reset(static_cast<HBITMAP>(LoadImageW(module::Instance(), MAKEINTRESOURCEW(kSubmenuBitmapId),
-                                                            IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+    FillSubmenu(submenu.Get(), commands, idCmdFirst, pictureSize);
 
     MENUITEMINFOW item = {};
     item.cbSize = sizeof item;
     item.fMask = MIIM_SUBMENU | MIIM_STRING;
     item.hSubMenu = submenu.Get();
     item.dwTypeData = const_cast<wchar_t*>(kMenuItemText);
+    if (HBITMAP picture = SubmenuPicture(pictureSize)) {
+        item.fMask |= MIIM_BITMAP;
+        item.hbmpItem = picture;
+    }
     if (!InsertMenuItemW(menu, index, TRUE, &item)) return CommandsUsed(0);
     submenu.Release();  // the host's menu owns it now and destroys it with itself
-    SetMenuItemBitmaps(menu, index, MF_BYPOSITION, submenuBitmap.Get(), nullptr);
     commands_ = std::move(commands);
     return CommandsUsed(used);
 }
 
 // Command ids follow the offsets; an inert offset has no item and ends the list.
-void QXMenuShell::FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst) {
+void QXMenuShell::FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& commands, UINT idCmdFirst,
+                              int pictureSize) {
     UINT offset = 0;
     for (const MenuCommand& command : commands) {
         const UINT id = idCmdFirst + offset;
         switch (command.kind) {
         case MenuCommand::Application:
             AppendMenuW(submenu, MF_STRING, id, command.text.c_str());
-            if (HBITMAP picture = EntryBitmap(command.iconPath))
-                SetMenuItemBitmaps(submenu, offset, MF_BYPOSITION, picture, nullptr);
+            SetItemPicture(submenu, offset, EntryBitmap(command.iconPath, pictureSize));
             break;
         case MenuCommand::Separator:
             AppendMenuW(submenu, MF_SEPARATOR, id, nullptr);
@@ -79,10 +90,22 @@ void QXMenuShell::FillSubmenu(HMENU submenu, const std::vector<MenuCommand>& com
     }
 }
 
-HBITMAP QXMenuShell::EntryBitmap(const std::wstring& iconPath) {
+HBITMAP QXMenuShell::EntryBitmap(const std::wstring& iconPath, int size) {
     if (iconPath.empty()) return nullptr;
-    auto known = entryBitmaps_.find(iconPath);
-    if (known == entryBitmaps_.end()) known = entryBitmaps_.emplace(iconPath, BitmapFromIconFile(iconPath)).first;
+    const auto key = std::make_pair(iconPath, size);
+    auto known = entryBitmaps_.find(key);
+    if (known == entryBitmaps_.end()) known = entryBitmaps_.emplace(key, BitmapFromIconFile(iconPath, size)).first;
+    return known->second.Get();
+}
+
+// Bitmap resource 203, opaque as it is drawn: its fourth byte is no alpha channel.
+HBITMAP QXMenuShell::SubmenuPicture(int size) {
+    auto known = submenuBitmap.find(size);
+    if (known == submenuBitmap.end()) {
+        qx::TBitmapHandle resource(static_cast<HBITMAP>(
+            LoadImageW(module::Instance(), MAKEINTRESOURCEW(kSubmenuBitmapId), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+        known = submenuBitmap.emplace(size, OpaquePicture(resource.Get(), size)).first;
+    }
     return known->second.Get();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// The 16 x 16 pictures beside the submenu's application entries.
+// The pictures beside the context menu's items. Each is the item's own bitmap: a 32-bit
+// top-down DIB section of premultiplied ARGB, square at the small-icon size for the menu's
+// DPI. The menu blends it with its background, so an icon keeps its own transparency in a
+// light or a dark menu; a check-mark bitmap would be drawn opaque at 16 x 16 and scaled.
 #include <windows.h>
 
 #include "QxShellHandles.h"
@@ -8,14 +11,16 @@
 
 namespace qxshell {
 
-constexpr int kMenuImageSize = 16;
+// The picture of an application's icon file: a file that starts with "BM" is a bitmap,
+// drawn opaque; anything else is loaded as an icon at that size. Empty when the file is
+// missing or holds neither.
+qx::TBitmapHandle BitmapFromIconFile(const std::wstring& path, int size);
 
-// The picture of an application's icon file: a file that starts with "BM" is loaded as a
-// bitmap, anything else as an icon drawn on a white square in the screen's format. Empty
-// when the file is missing or holds neither.
-qx::TBitmapHandle BitmapFromIconFile(const std::wstring& path);
+// The icon drawn at size x size with its own transparency: its alpha channel, or its mask
+// where it has none; fully transparent pixels are left empty.
+qx::TBitmapHandle IconPicture(HICON icon, int size);
 
-// The icon drawn at 16 x 16 over white, in a bitmap compatible with the screen.
-qx::TBitmapHandle IconOnWhite(HICON icon);
+// A bitmap stretched to size x size, every pixel opaque.
+qx::TBitmapHandle OpaquePicture(HBITMAP source, int size);
 
 }  // namespace qxshell

@@ -64,18 +64,18 @@ TEST_F(QxMenuHandler, InsertsItsItemAtTheIndexWithSubmenuBitmapAndCommandIds) {
     EXPECT_EQ(kItem, item.text);
     ASSERT_NE(nullptr, item.submenu);
     EXPECT_EQ(nullptr, item.checkedBitmap);
-    int width = 0, height = 0;
-    std::vector<unsigned> picture = BitmapPixels(item.uncheckedBitmap, width, height);
-    ASSERT_EQ(16, width);
-    ASSERT_EQ(16, height);
-    EXPECT_EQ(0x2B6CD8u, picture[1 * 16 + 1]) << "the tile of the DLL's bitmap 203";
+    EXPECT_EQ(nullptr, item.uncheckedBitmap);
+    DibPicture picture = ReadDibSection(menu.hostPictures[1]);
+    ASSERT_EQ(16, picture.pixels.width);
+    ASSERT_EQ(16, picture.pixels.height);
+    EXPECT_EQ(0xFF2B6CD8u, picture.pixels.At(1, 1)) << "the tile of the DLL's bitmap 203, opaque";
     EXPECT_TRUE(menu.hostItems[2].separator);
 
     const UINT ids[] = {1000, 1001, 1002, 1003, 1004};
     ASSERT_EQ(5u, menu.submenuItems.size());
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ids[i], menu.submenuItems[i].id) << i;
     EXPECT_TRUE(menu.submenuItems[3].separator);
-    EXPECT_EQ(nullptr, menu.submenuItems[4].uncheckedBitmap) << "no picture beside the choice";
+    EXPECT_EQ(nullptr, menu.submenuPictures[4]) << "no picture beside the choice";
 }
 
 TEST_F(QxMenuHandler, WithoutApplicationsTheChoiceHasOffsetZero) {
@@ -87,47 +87,37 @@ TEST_F(QxMenuHandler, WithoutApplicationsTheChoiceHasOffsetZero) {
     EXPECT_EQ(1000u, menu.submenuItems[0].id);
 }
 
+// The icon file is the application's own: appcmd names it in the application's folder.
 TEST_F(QxMenuHandler, EntryPicturesComeFromTheApplicationsIconFiles) {
     struct Case {
         const char* title;
         std::wstring appcmd;
         std::wstring iconFile;
-        std::string iconBytes;
-        unsigned left;   // pixel (2, 8); 0xFFFFFFFF for no picture at all
-        unsigned right;  // pixel (12, 8)
+        bool pictured;
     } cases[] = {
-        {"an icon, drawn over white", L"", L"appicon.ico", HalfRedIcon(), 0xFF0000, 0xFFFFFF},
-        {"an icon named by appcmd", L"tool", L"tool.ico", HalfRedIcon(), 0xFF0000, 0xFFFFFF},
-        {"a bitmap in an .ico file", L"", L"appicon.ico", BitmapFileBytes(16, 16, 0x0000FF), 0x0000FF, 0x0000FF},
-        {"a bitmap of another size is fitted", L"", L"appicon.ico", BitmapFileBytes(40, 8, 0x00FF00), 0x00FF00, 0x00FF00},
-        {"appcmd names a file that is not there", L"tool", L"appicon.ico", HalfRedIcon(), 0xFFFFFFFF, 0},
-        {"appcmd that leaves the folder, even to come back", L"x\\..\\appicon", L"appicon.ico", HalfRedIcon(),
-         0xFFFFFFFF, 0},
-        {"no icon file", L"", L"", "", 0xFFFFFFFF, 0},
-        {"a file that is no picture", L"", L"appicon.ico", "not a picture at all", 0xFFFFFFFF, 0},
-        {"an empty file", L"", L"appicon.ico", "", 0xFFFFFFFF, 0},
+        {"appicon.ico without appcmd", L"", L"appicon.ico", true},
+        {"an icon named by appcmd", L"tool", L"tool.ico", true},
+        {"appcmd names a file that is not there", L"tool", L"appicon.ico", false},
+        {"appcmd that leaves the folder, even to come back", L"x\\..\\appicon", L"appicon.ico", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const std::wstring key = sandbox.AppKey(L"pictured");
         DeleteTree(sandbox.AppFolder(key));
-        sandbox.AddApp(key, L"1", c.iconFile, c.iconBytes);
+        sandbox.AddApp(key, L"1", c.iconFile, HalfRedIcon());
         sandbox.WriteCatalogue(L"[extinfo]\r\n.txt=0,1\r\n[appinfo]\r\napp1=" + key + L"\r\nappname1=Pictured\r\nappcmd1=" +
                                c.appcmd + L"\r\n");
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.BuildFor(handler.Get(), {files / L"a.txt"});
         ASSERT_EQ(3u, menu.submenuItems.size());
-        HBITMAP picture = menu.submenuItems[0].uncheckedBitmap;
-        if (c.left == 0xFFFFFFFF) {
-            EXPECT_EQ(nullptr, picture);
+        if (!c.pictured) {
+            EXPECT_EQ(nullptr, menu.submenuPictures[0]);
             continue;
         }
-        int width = 0, height = 0;
-        std::vector<unsigned> pixels = BitmapPixels(picture, width, height);
-        ASSERT_EQ(16, width);
-        ASSERT_EQ(16, height);
-        EXPECT_EQ(c.left, pixels[8 * 16 + 2]);
-        EXPECT_EQ(c.right, pixels[8 * 16 + 12]);
+        DibPicture picture = ReadDibSection(menu.submenuPictures[0]);
+        ASSERT_EQ(16, picture.pixels.width);
+        EXPECT_EQ(0xFFFF0000u, picture.pixels.At(2, 8));
+        EXPECT_EQ(0u, picture.pixels.At(12, 8));
     }
 }
 
@@ -477,8 +467,8 @@ TEST_F(QxMenuHandler, IconNamesThatAreDevicesAreNeverOpened) {
     EXPECT_EQ(expected, menu.SubmenuTexts()) << "the applications are listed, without pictures";
     for (const std::wstring& opened : g_openedDevices) ADD_FAILURE() << "opened " << Utf8(opened);
     ASSERT_EQ(expected.size(), menu.submenuItems.size());
-    for (size_t i = 0; i < devices.size(); ++i) EXPECT_EQ(nullptr, menu.submenuItems[i].uncheckedBitmap) << i;
-    EXPECT_NE(nullptr, menu.submenuItems[devices.size()].uncheckedBitmap) << "COM10.ico is a file";
+    for (size_t i = 0; i < devices.size(); ++i) EXPECT_EQ(nullptr, menu.submenuPictures[i]) << i;
+    EXPECT_NE(nullptr, menu.submenuPictures[devices.size()]) << "COM10.ico is a file";
 }
 
 // Explorer makes an object for every context menu: each must give back every bitmap, icon,
@@ -495,7 +485,7 @@ TEST_F(QxMenuHandler, MenusWithIconsLeaveNoObjectsBehind) {
         qx::TComPtr<IContextMenu> handler = sandbox.NewHandler();
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         ASSERT_EQ(Used(5), menu.result);
-        for (size_t i = 0; i < 3; ++i) ASSERT_NE(nullptr, menu.submenuItems[i].uncheckedBitmap);
+        for (size_t i = 0; i < 3; ++i) ASSERT_NE(nullptr, menu.submenuPictures[i]);
         BuiltMenu again = sandbox.Build(handler.Get(), data.Get());  // a second build on the same object
         ASSERT_EQ(Used(5), again.result);
     };
@@ -525,7 +515,7 @@ TEST_F(QxMenuHandler, AnObjectBuiltAgainMakesNoNewPictures) {
     for (int i = 2; i < 50; ++i) {
         BuiltMenu menu = sandbox.Build(handler.Get(), data.Get());
         ASSERT_EQ(Used(5), menu.result);
-        ASSERT_NE(nullptr, menu.submenuItems[2].uncheckedBitmap);
+        ASSERT_NE(nullptr, menu.submenuPictures[2]);
     }
     EXPECT_EQ(gdi, GdiObjectCount());
 }

@@ -20,36 +20,49 @@ void Append(std::string& bytes, T value) {
 
 }  // namespace
 
-std::string IconFileBytes(const std::vector<unsigned>& pixels) {
-    const int size = 16;
+std::string IconFileBytes(const std::vector<unsigned>& pixels) { return IconFileBytes(pixels, IconImageFormat()); }
+
+std::string IconFileBytes(const std::vector<unsigned>& pixels, const IconImageFormat& format) {
+    const int size = format.size;
+    const int colourStride = (size * format.bitsPerPixel / 8 + 3) & ~3;
+    const int maskStride = ((size + 31) / 32) * 4;
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * size + x)]; };
     std::string image;
     BITMAPINFOHEADER header = {};
     header.biSize = sizeof header;
     header.biWidth = size;
     header.biHeight = size * 2;  // colour rows and mask rows
     header.biPlanes = 1;
-    header.biBitCount = 32;
+    header.biBitCount = static_cast<WORD>(format.bitsPerPixel);
     Append(image, header);
-    for (int y = size - 1; y >= 0; --y)
-        for (int x = 0; x < size; ++x) Append(image, static_cast<DWORD>(pixels[static_cast<size_t>(y * size + x)]));
+    for (int y = size - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < size; ++x) {
+            const unsigned pixel = at(x, y);
+            if (format.bitsPerPixel == 32)
+                Append(row, static_cast<DWORD>(format.alphaChannel ? pixel : pixel & 0xFFFFFFu));
+            else
+                row.append(reinterpret_cast<const char*>(&pixel), 3);
+        }
+        row.resize(static_cast<size_t>(colourStride), '\0');
+        image += row;
+    }
     for (int y = size - 1; y >= 0; --y) {  // mask: 1 where transparent, rows padded to 4 bytes
-        unsigned bits = 0;
+        std::string row(static_cast<size_t>(maskStride), '\0');
         for (int x = 0; x < size; ++x)
-            if ((pixels[static_cast<size_t>(y * size + x)] >> 24) == 0) bits |= 0x8000u >> x;
-        Append(image, static_cast<BYTE>(bits >> 8));
-        Append(image, static_cast<BYTE>(bits));
-        Append(image, static_cast<WORD>(0));
+            if ((at(x, y) >> 24) == 0) row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+        image += row;
     }
     std::string file;
     Append(file, static_cast<WORD>(0));  // reserved
     Append(file, static_cast<WORD>(1));  // icon
     Append(file, static_cast<WORD>(1));  // one image
-    Append(file, static_cast<BYTE>(size));
-    Append(file, static_cast<BYTE>(size));
+    Append(file, static_cast<BYTE>(size >= 256 ? 0 : size));
+    Append(file, static_cast<BYTE>(size >= 256 ? 0 : size));
     Append(file, static_cast<BYTE>(0));
     Append(file, static_cast<BYTE>(0));
     Append(file, static_cast<WORD>(1));
-    Append(file, static_cast<WORD>(32));
+    Append(file, static_cast<WORD>(format.bitsPerPixel));
     Append(file, static_cast<DWORD>(image.size()));
     Append(file, static_cast<DWORD>(6 + 16));
     return file + image;
@@ -98,6 +111,40 @@ std::vector<unsigned> BitmapPixels(HBITMAP bitmap, int& width, int& height) {
     if (rows != height) return {};
     for (unsigned& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
+}
+
+DibPicture ReadDibSection(HBITMAP bitmap) {
+    DibPicture picture;
+    DIBSECTION section = {};
+    if (!bitmap || GetObjectW(bitmap, sizeof section, &section) != sizeof section) return picture;
+    picture.dibSection = true;
+    picture.bitsPerPixel = section.dsBm.bmBitsPixel;
+    if (picture.bitsPerPixel != 32 || !section.dsBm.bmBits) return picture;
+    const int width = section.dsBm.bmWidth;
+    const int height = section.dsBm.bmHeight;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<unsigned> argb(static_cast<size_t>(width) * height);
+    qx::TWindowDc screen(nullptr);
+    if (GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(height), argb.data(), &info, DIB_RGB_COLORS) != height)
+        return picture;
+    picture.pixels.width = width;
+    picture.pixels.height = height;
+    picture.pixels.argb = std::move(argb);
+    // Not every system keeps the sign of the height it was made with (Wine does not): the
+    // memory itself tells, row 0 against the picture's top row.
+    GdiFlush();
+    const BYTE* bits = static_cast<const BYTE*>(section.dsBm.bmBits);
+    picture.topDown = true;
+    for (int y = 0; y < height && picture.topDown; ++y)
+        picture.topDown = std::memcmp(&picture.pixels.argb[static_cast<size_t>(y) * width],
+                                      bits + static_cast<ptrdiff_t>(y) * section.dsBm.bmWidthBytes,
+                                      static_cast<size_t>(width) * 4) == 0;
+    return picture;
 }
 
 ArgbPixels PremultipliedPixels(Gdiplus::GpBitmap* bitmap) {

@@ -177,12 +177,26 @@ BuiltMenu ShellextSandbox::Build(IContextMenu* handler, IDataObject* data, UINT 
     built.result = handler->QueryContextMenu(built.hostMenu.Get(), 1, idCmdFirst,
                                              idCmdLast ? idCmdLast : idCmdFirst + 0x1000, flags);
     built.hostItems = qx::ReadMenuItems(built.hostMenu.Get());
+    built.hostPictures = MenuItemPictures(built.hostMenu.Get());
     for (const qx::MenuItemView& item : built.hostItems)
         if (item.submenu) {
             built.submenuItems = qx::ReadMenuItems(item.submenu);
+            built.submenuPictures = MenuItemPictures(item.submenu);
             break;
         }
     return built;
+}
+
+std::vector<HBITMAP> MenuItemPictures(HMENU menu) {
+    std::vector<HBITMAP> pictures;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        pictures.push_back(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) ? info.hbmpItem : nullptr);
+    }
+    return pictures;
 }
 
 BuiltMenu ShellextSandbox::BuildFor(IContextMenu* handler, const std::vector<std::wstring>& files, UINT flags) const {

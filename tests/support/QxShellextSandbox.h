@@ -41,6 +41,9 @@ struct BuiltMenu {
     qx::TMenuHandle hostMenu;
     std::vector<qx::MenuItemView> hostItems;
     std::vector<qx::MenuItemView> submenuItems;  // of the first item with a submenu
+    // Each item's own bitmap (MIIM_BITMAP), null where it has none, item by item.
+    std::vector<HBITMAP> hostPictures;
+    std::vector<HBITMAP> submenuPictures;
     std::vector<std::wstring> SubmenuTexts() const;
 };
 
@@ -111,6 +114,9 @@ private:
     std::unique_ptr<ImportPatch> startSpy_;
     std::vector<std::wstring> appKeys_;
 };
+
+// The bitmap of every item of a menu (MIIM_BITMAP), in item order; null where there is none.
+std::vector<HBITMAP> MenuItemPictures(HMENU menu);
 
 // The shell items of these paths, as Windows 11's menu hands a selection to a command; every
 // path must exist.
