@@ -104,17 +104,30 @@ bool StartsWithBm(const std::wstring& path) {
     return read == 2 && mark[0] == 'B' && mark[1] == 'M';
 }
 
-qx::TBitmapHandle IconOnWhite(const std::wstring& path) {
+// The icon drawn with its own alpha into a 32-bit top-down section, as a menu item's bitmap.
+qx::TBitmapHandle IconPicture(const std::wstring& path) {
     qx::TIconHandle icon(static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
-    qx::TWindowDc screen(GetDesktopWindow());
-    qx::TMemoryDc memory(CreateCompatibleDC(screen.Get()));
-    qx::TBitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), 16, 16));
-    qx::TBrushHandle white(CreateSolidBrush(RGB(255, 255, 255)));
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    qx::TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    qx::TMemoryDc memory(CreateCompatibleDC(nullptr));
     qx::TSelectedObject selected(memory.Get(), bitmap.Get());
-    RECT square = {0, 0, 16, 16};
-    FillRect(memory.Get(), &square, white.Get());
     DrawIconEx(memory.Get(), 0, 0, icon.Get(), 16, 16, 0, nullptr, DI_NORMAL);
     return bitmap;
+}
+
+void SetItemPicture(HMENU menu, UINT position, HBITMAP picture) {
+    MENUITEMINFOW item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_BITMAP;
+    item.hbmpItem = picture;
+    SetMenuItemInfoW(menu, position, TRUE, &item);
 }
 
 // The menu build a fresh object cannot do with less, made directly.
@@ -137,8 +150,8 @@ void Floor(const Catalogue& catalogue, HMODULE dll, IDataObject* selection, Floo
         GetPrivateProfileIntW(L"Status", L"Initialized", 0, catalogue.statusFiles[i].c_str());
         AppendMenuW(submenu.Get(), MF_STRING, kFirstId + i, L"\x5E94\x7528");
         StartsWithBm(catalogue.iconFiles[i]);
-        result.bitmaps.push_back(IconOnWhite(catalogue.iconFiles[i]));
-        SetMenuItemBitmaps(submenu.Get(), i, MF_BYPOSITION, result.bitmaps.back().Get(), nullptr);
+        result.bitmaps.push_back(IconPicture(catalogue.iconFiles[i]));
+        SetItemPicture(submenu.Get(), i, result.bitmaps.back().Get());
     }
     AppendMenuW(submenu.Get(), MF_SEPARATOR, kFirstId + kApplications, nullptr);
     AppendMenuW(submenu.Get(), MF_STRING, kFirstId + kApplications + 1, L"\x9009\x62E9\x7A0B\x5E8F(&S)...");
@@ -149,7 +162,7 @@ void Floor(const Catalogue& catalogue, HMODULE dll, IDataObject* selection, Floo
     item.hSubMenu = submenu.Release();
     item.dwTypeData = const_cast<wchar_t*>(L"Dova\x4E07\x80FD\x6253\x5F00\x5668");
     InsertMenuItemW(result.host.Get(), 1, TRUE, &item);
-    SetMenuItemBitmaps(result.host.Get(), 1, MF_BYPOSITION, result.bitmaps.back().Get(), nullptr);
+    SetItemPicture(result.host.Get(), 1, result.bitmaps.back().Get());
 }
 
 qx::TComPtr<IContextMenu> InitializedHandler(const qxtest::ShellextSandbox& sandbox, IDataObject* selection) {
@@ -184,7 +197,7 @@ int main() {
         auto handler = sandbox.NewHandler();
         qxtest::BuiltMenu menu = sandbox.Build(handler.Get(), selection.Get());
         int pictures = 0;
-        for (const auto& item : menu.submenuItems) pictures += item.uncheckedBitmap != nullptr;
+        for (HBITMAP picture : menu.submenuPictures) pictures += picture != nullptr;
         if (HRESULT_CODE(menu.result) != kApplications + 2 || pictures != kApplications) {
             std::printf("unexpected menu: %ld commands, %d pictures\n", static_cast<long>(HRESULT_CODE(menu.result)), pictures);
             return 1;
