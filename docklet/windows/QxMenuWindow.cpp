@@ -56,8 +56,9 @@ TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQx
 
 TQxMenuWindow::~TQxMenuWindow() {
     if (root_.MenuWindow.get() == this) root_.MenuWindow.release();
-    // Icons nobody will see are not looked up.
-    root_.Folders().Icons().Cancel(*Menu);
+    // Icons nobody will see are not looked up; another window of the cascade may show the
+    // same folder's menu, whose listing is then its own too.
+    if (Menu->ShownBy() <= 1) root_.Folders().Icons().Cancel(*Menu);
     if (ticking_) KillTimer(Handle(), kTickTimer);
     // A window that closes with its parent gives the activation to no one: when the whole
     // cascade closes, the foreground stays with whatever the user went to.
@@ -157,13 +158,12 @@ void TQxMenuWindow::OpenHighlighted() {
         ChildWindow->Activate();
         return;
     }
+    // The open submenu goes first: below it a window may show the target's folder, whose
+    // closing would stop the lookups of the new listing.
+    CloseChild();
     // Listed once, now: what the submenu will show is also what tells whether it shows anything.
     root_.Folders().ListIfFolder(*target);
-    if (!HasArea(*target)) {
-        CloseChild();
-        return;
-    }
-    CloseChild();
+    if (!HasArea(*target)) return;
     POINT anchor = Engine().SubmenuAnchor(View, index);
     ClientToScreen(Handle(), &anchor);
     // Kept only once it stands: a child that fails to open leaves no reference behind.

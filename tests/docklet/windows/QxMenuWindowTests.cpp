@@ -1000,6 +1000,29 @@ TEST_F(FolderCascade, AnEmptyFoldersOneRowCannotBeChosen) {
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
+// A folder reached from two places of one cascade: the menu that showed it below closes as it
+// opens from the other place, and the new listing keeps its lookups.
+TEST_F(FolderCascade, AFolderReachedFromTwoPlacesKeepsItsIcons) {
+    const std::wstring sub = disk / L"sub";
+    for (const wchar_t* name : {L"d0", L"d1"}) qxtest::MakeFolders(sub + L"\\" + name);
+    qxtest::ShellLookupGate gate(true);
+    Start({L"[Main]", L"Disk = \"F\",,\"" + disk.Path() + L"\"", L"Sub = \"F\",,\"" + sub + L"\""}, 1);
+    TQxMenuWindow& main = Open();
+    MoveTo(main, 0);
+    ASSERT_TRUE(ChildOpens(main));
+    TQxMenuWindow& listing = *main.ChildWindow;
+    MoveTo(listing, 0);
+    ASSERT_TRUE(ChildOpens(listing));
+    TQxMenu* subMenu = listing.ChildWindow->Menu;
+    MoveTo(main, 1);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return main.ChildWindow && main.ChildWindow->Menu == subMenu; }));
+    gate.Open();
+    ASSERT_TRUE(IconsArrive(*main.ChildWindow));
+    const std::vector<std::wstring> asked = gate.IndexLookups();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), sub + L"\\d1"), asked.end()) << "the new listing was looked up";
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
 TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
     Fill(3, 3, 3);
     qxtest::ShellLookupGate gate(true);
