@@ -1,5 +1,7 @@
 #include "QxFolderIcons.h"
 
+#include "QxDriveKinds.h"
+
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
 #include "QxIconSharing.h"
@@ -68,6 +70,7 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
 
     job.Ticket = pending.Ticket = ++lastTicket_;
     job.ImageSize = menus_.Engine().ImageSize;
+    job.ByType = QxDriveKindOf(folder) == TQxDriveKind::Network;
     for (int i = 0; i < menus_.ImageCount(); ++i) {
         const TQxMenuImage* image = menus_.Images(i);
         if (image->Source == ImageSourceShellIcon) job.KnownIcons.push_back(image->IconIndex);

@@ -1,5 +1,6 @@
 #include "QxFolderMenus.h"
 
+#include "QxDriveKinds.h"
 #include "QxFolderListing.h"
 #include "QxSystemErrorText.h"
 
@@ -17,6 +18,7 @@ const size_t kRememberedFolders = 16;
 
 // What a folder menu shows when its folder holds nothing to list, or cannot be read.
 const wchar_t* const kEmptyFolderCaption = L"\uFF08\u7A7A\uFF09";              // （空）
+const wchar_t* const kReadingCaption = L"\u6B63\u5728\u8BFB\u53D6\u2026";  // 正在读取…
 const wchar_t* const kUnreadableFolderCaption = L"\u65E0\u6CD5\u6253\u5F00\u6B64\u6587\u4EF6\u5939";  // 无法打开此文件夹
 
 void AddInertRow(TQxMenu& menu, std::wstring caption) {
@@ -83,8 +85,52 @@ std::wstring ShortenName(const std::wstring& text) {
 }
 
 TQxFolderMenus::TQxFolderMenus(TQxMenus& menus)
-    : menus_(menus), icons_(menus), snapshots_(kRememberedFolders) {
+    : menus_(menus), icons_(menus), snapshots_(kRememberedFolders), readAhead_([this] { return Arrived(); }) {
     menus_.SetObserver(this);
+}
+
+void TQxFolderMenus::SetNotifyWindow(HWND window, UINT message) {
+    notifyWindow_ = window;
+    notifyMessage_ = message;
+}
+
+// On the reading's thread: only the note is posted.
+bool TQxFolderMenus::Arrived() {
+    return !notifyWindow_ || PostMessageW(notifyWindow_, notifyMessage_, 0, 0) != FALSE;
+}
+
+std::wstring TQxFolderMenus::FolderOf(const TQxMenu& menu) const {
+    return FullFolderPath(menus_.ResolvePath(WithTrailingBackslash(menu.FolderPath)));
+}
+
+std::wstring TQxFolderMenus::FolderOf(const TQxMenuItem& entry) const {
+    return FullFolderPath(menus_.ResolvePath(WithTrailingBackslash(entry.FolderPath)));
+}
+
+void TQxFolderMenus::ReadAhead(const TQxMenuItem* entry) {
+    if (!entry || entry->Kind != KindFolder || entry->FolderPath.empty()) {
+        // A network folder's reading goes on for the menu that waits for it.
+        if (waiting_.empty()) readAhead_.Cancel();
+        return;
+    }
+    const std::wstring folder = FolderOf(*entry);
+    if (!snapshots_.Unchanged(folder)) readAhead_.Start(folder);
+}
+
+bool TQxFolderMenus::ReadingArrived(const TQxMenu& menu) const {
+    return Waiting(menu) && readAhead_.Arrived(FolderOf(menu));
+}
+
+// The last reading while it holds; else the one read ahead (waited for while it is under way);
+// else one made now, except of a network folder (none then: its reading has started).
+std::shared_ptr<const TQxFolderContents> TQxFolderMenus::Contents(const std::wstring& folder) {
+    if (std::shared_ptr<const TQxFolderContents> kept = snapshots_.Unchanged(folder)) return kept;
+    const bool network = QxDriveKindOf(folder) == TQxDriveKind::Network;
+    if (std::optional<TQxFolderReading> reading = readAhead_.Take(folder, network ? 0 : INFINITE))
+        return snapshots_.Keep(folder, std::move(*reading));
+    if (!network) return snapshots_.Keep(folder, QxReadFolderWatched(folder));
+    readAhead_.Start(folder);
+    return nullptr;
 }
 
 TQxFolderMenus::~TQxFolderMenus() {
@@ -95,10 +141,16 @@ TQxFolderMenus::~TQxFolderMenus() {
 // The names first, each row with an icon it can show at once; the shell's icons follow.
 void TQxFolderMenus::List(TQxMenu& menu) {
     icons_.Cancel(menu);
+    waiting_.erase(&menu);
     menu.ItemList().Clear();
     if (menu.FolderPath.empty()) return;
-    const std::wstring folder = FullFolderPath(menus_.ResolvePath(WithTrailingBackslash(menu.FolderPath)));
-    const std::shared_ptr<const TQxFolderContents> contents = snapshots_.Read(folder);
+    const std::wstring folder = FolderOf(menu);
+    const std::shared_ptr<const TQxFolderContents> contents = Contents(folder);
+    if (!contents) {
+        AddInertRow(menu, kReadingCaption);
+        waiting_.insert(&menu);
+        return;
+    }
     TQxTypeNames typeNames(folder);
     std::vector<TQxListedRow> rows;
     rows.reserve(contents->Folders.size() + contents->Files.size());
@@ -112,7 +164,10 @@ void TQxFolderMenus::List(TQxMenu& menu) {
     icons_.Show(menu, folder, rows);
 }
 
-void TQxFolderMenus::EntriesGoing(const TQxMenu& menu) noexcept { icons_.Cancel(menu); }
+void TQxFolderMenus::EntriesGoing(const TQxMenu& menu) noexcept {
+    icons_.Cancel(menu);
+    waiting_.erase(&menu);
+}
 
 // The cached pictures the rows and the remembered listings point at go.
 void TQxFolderMenus::ImagesGoing() noexcept { icons_.Forget(); }

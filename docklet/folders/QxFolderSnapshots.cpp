@@ -47,29 +47,42 @@ bool WrittenAt(const std::wstring& folder, const FILETIME& time) {
 
 }  // namespace
 
-std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Read(const std::wstring& folder) {
-    auto known = snapshots_.find(folder);
-    if (known != snapshots_.end()) {
-        if (NothingReported(known->second.Watch) && WrittenAt(folder, known->second.FolderWritten)) {
-            known->second.LastUse = ++uses_;
-            return known->second.Contents;
-        }
-        snapshots_.erase(known);
-    }
-    TSnapshot snapshot;
-    snapshot.Watch = Watch(folder);
+TQxFolderReading QxReadFolderWatched(const std::wstring& folder) {
+    TQxFolderReading reading;
+    reading.Watch = Watch(folder);
     FILETIME readAt{};
     GetSystemTimeAsFileTime(&readAt);
-    if (snapshot.Watch &&
-        (!FolderWritten(folder, snapshot.FolderWritten) || WrittenJustBefore(snapshot.FolderWritten, readAt)))
-        snapshot.Watch.Reset();
-    snapshot.Contents = std::make_shared<const TQxFolderContents>(QxReadFolder(folder));
-    std::shared_ptr<const TQxFolderContents> contents = snapshot.Contents;
-    if (snapshot.Watch) Remember(folder, std::move(snapshot));
+    if (reading.Watch &&
+        (!FolderWritten(folder, reading.FolderWritten) || WrittenJustBefore(reading.FolderWritten, readAt)))
+        reading.Watch.Reset();
+    reading.Contents = std::make_shared<const TQxFolderContents>(QxReadFolder(folder));
+    return reading;
+}
+
+std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Read(const std::wstring& folder) {
+    if (std::shared_ptr<const TQxFolderContents> kept = Unchanged(folder)) return kept;
+    return Keep(folder, QxReadFolderWatched(folder));
+}
+
+std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Unchanged(const std::wstring& folder) {
+    auto known = snapshots_.find(folder);
+    if (known == snapshots_.end()) return nullptr;
+    if (NothingReported(known->second.Watch) && WrittenAt(folder, known->second.FolderWritten)) {
+        known->second.LastUse = ++uses_;
+        return known->second.Contents;
+    }
+    snapshots_.erase(known);
+    return nullptr;
+}
+
+std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Keep(const std::wstring& folder, TQxFolderReading reading) {
+    std::shared_ptr<const TQxFolderContents> contents = reading.Contents;
+    snapshots_.erase(folder);
+    if (reading.Watch) Remember(folder, std::move(reading));
     return contents;
 }
 
-void TQxFolderSnapshots::Remember(const std::wstring& folder, TSnapshot snapshot) {
+void TQxFolderSnapshots::Remember(const std::wstring& folder, TQxFolderReading snapshot) {
     if (capacity_ == 0) return;
     if (snapshots_.size() >= capacity_) {
         auto oldest = std::min_element(snapshots_.begin(), snapshots_.end(), [](const auto& a, const auto& b) {
@@ -77,6 +90,5 @@ void TQxFolderSnapshots::Remember(const std::wstring& folder, TSnapshot snapshot
         });
         snapshots_.erase(oldest);
     }
-    snapshot.LastUse = ++uses_;
-    snapshots_.emplace(folder, std::move(snapshot));
+    snapshots_.emplace(folder, TSnapshot{std::move(snapshot), ++uses_});
 }

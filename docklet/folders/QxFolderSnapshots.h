@@ -22,6 +22,19 @@
 #include <string>
 #include <unordered_map>
 
+// A folder's reading with what tells later whether it still holds: the watch armed before it
+// (none where folders are not watched, or when the folder was written just before), and the
+// folder's own write time.
+struct TQxFolderReading {
+    qx::TChangeWatchHandle Watch;
+    FILETIME FolderWritten{};
+    std::shared_ptr<const TQxFolderContents> Contents;
+};
+
+// Reads the folder (a full path ending with a backslash) as QxReadFolder does, with its watch;
+// on any thread.
+TQxFolderReading QxReadFolderWatched(const std::wstring& folder);
+
 class TQxFolderSnapshots {
 public:
     explicit TQxFolderSnapshots(size_t capacity) : capacity_(capacity) {}
@@ -29,20 +42,21 @@ public:
     // The entries of `folder` (a full path ending with a backslash) as QxReadFolder gives
     // them: the last reading while nothing changed since, else a new one.
     std::shared_ptr<const TQxFolderContents> Read(const std::wstring& folder);
+    // The last reading while nothing changed since; none otherwise.
+    std::shared_ptr<const TQxFolderContents> Unchanged(const std::wstring& folder);
+    // A reading made elsewhere (ahead of the opening) becomes the folder's last one.
+    std::shared_ptr<const TQxFolderContents> Keep(const std::wstring& folder, TQxFolderReading reading);
     // Every folder is read again at its next opening; the watches are closed.
     void Forget() { snapshots_.clear(); }
     // The folders remembered, each holding a watch open.
     size_t Count() const { return snapshots_.size(); }
 
 private:
-    struct TSnapshot {
-        qx::TChangeWatchHandle Watch;
-        FILETIME FolderWritten{};
-        std::shared_ptr<const TQxFolderContents> Contents;
+    struct TSnapshot : TQxFolderReading {
         uint64_t LastUse = 0;
     };
 
-    void Remember(const std::wstring& folder, TSnapshot snapshot);
+    void Remember(const std::wstring& folder, TQxFolderReading snapshot);
 
     size_t capacity_;
     uint64_t uses_ = 0;

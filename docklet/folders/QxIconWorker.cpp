@@ -1,6 +1,7 @@
 #include "QxIconWorker.h"
 
 #include "QxIconSharing.h"
+#include "QxLibraryThread.h"
 #include "QxMenuImages.h"
 
 #include <objbase.h>
@@ -33,15 +34,26 @@ private:
 
 HANDLE NewEvent(bool manualReset, bool signalled) { return CreateEventW(nullptr, manualReset, signalled, nullptr); }
 
-qx::TIconHandle ShellIcon(const std::wstring& path) {
+// By type, the lookup names the attributes and reads nothing.
+UINT LookupFlags(bool byType) { return SHGFI_OPENICON | (byType ? SHGFI_USEFILEATTRIBUTES : 0); }
+
+DWORD LookupAttributes(const TQxIconLookup& lookup, bool byType) {
+    if (!byType) return 0;
+    return lookup.Folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+qx::TIconHandle ShellIcon(const TQxIconLookup& lookup, bool byType) {
     SHFILEINFOW info{};
-    SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_OPENICON);
+    SHGetFileInfoW(lookup.Path.c_str(), LookupAttributes(lookup, byType), &info, sizeof info,
+                   SHGFI_ICON | LookupFlags(byType));
     return qx::TIconHandle(info.hIcon);
 }
 
-int32_t ShellIconIndex(const std::wstring& path) {
+int32_t ShellIconIndex(const TQxIconLookup& lookup, bool byType) {
     SHFILEINFOW info{};
-    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON)) return -1;
+    if (!SHGetFileInfoW(lookup.Path.c_str(), LookupAttributes(lookup, byType), &info, sizeof info,
+                        SHGFI_SYSICONINDEX | LookupFlags(byType)))
+        return -1;
     return info.iIcon;
 }
 
@@ -89,11 +101,6 @@ struct TQxIconWorkerState {
 };
 
 namespace {
-
-struct TThreadStart {
-    std::shared_ptr<TQxIconWorkerState> State;
-    HMODULE Library = nullptr;
-};
 
 // Under the lock: what the job under way found goes to the outbox, and the taker hears of it
 // once. The note is posted under the lock, so it is never posted after the worker's end.
@@ -146,23 +153,25 @@ void Process(TQxIconWorkerState& state, TJob& job) {
     for (size_t i = 0; i < work.Lookups.size(); ++i) {
         if (job.Cancelled || state.Stopping) return;
         const TQxIconLookup& lookup = work.Lookups[i];
-        bool shared = false;
-        if (!lookup.Folder) {
+        // By type, all folders share one icon, as all files of one extension do.
+        bool shared = work.ByType;
+        if (!lookup.Folder && !shared) {
             auto decided = perFileIcons.find(lookup.Extension);
             if (decided == perFileIcons.end())
                 decided = perFileIcons.emplace(lookup.Extension, QxTypeHasPerFileIcons(lookup.Extension)).first;
             shared = !decided->second;
         }
         int32_t iconIndex = -1;
-        auto typeIcon = shared ? typeIcons.find(lookup.Extension) : typeIcons.end();
+        const std::wstring typeKey = lookup.Folder ? std::wstring(L"\\") : lookup.Extension;
+        auto typeIcon = shared ? typeIcons.find(typeKey) : typeIcons.end();
         if (typeIcon != typeIcons.end()) {
             iconIndex = typeIcon->second;
         } else {
-            iconIndex = ShellIconIndex(lookup.Path);
-            if (shared) typeIcons.emplace(lookup.Extension, iconIndex);
+            iconIndex = ShellIconIndex(lookup, work.ByType);
+            if (shared) typeIcons.emplace(typeKey, iconIndex);
         }
         const bool wantPicture = iconIndex >= 0 && known.insert(iconIndex).second;
-        qx::TIconHandle icon = wantPicture ? ShellIcon(lookup.Path) : qx::TIconHandle();
+        qx::TIconHandle icon = wantPicture ? ShellIcon(lookup, work.ByType) : qx::TIconHandle();
         const ULONGLONG now = GetTickCount64();
         const bool sendNow = i + 1 == work.FirstBatch || now - lastSent >= kBatchMilliseconds;
         TExclusive hold(state.Lock);
@@ -199,30 +208,15 @@ void Run(TQxIconWorkerState& state) {
     }
 }
 
-DWORD WINAPI IconWorkerThread(void* parameter) noexcept {
-    HMODULE library = nullptr;
-    {
-        std::unique_ptr<TThreadStart> start(static_cast<TThreadStart*>(parameter));
-        library = start->Library;
-        TQxIconWorkerState& state = *start->State;
-        try {
-            Run(state);
-        } catch (...) {
-            // The rows of the jobs left keep the icons they show.
-            TExclusive hold(state.Lock);
-            state.Running = false;
-            state.FinishAllJobs();
-        }
-    }  // the state goes here when the worker went first
-    // The library stays loaded until this thread is out of it, whoever freed it meanwhile.
-    FreeLibraryAndExitThread(library, 0);
-}
-
-// A reference on the library this code is in, for a thread that runs it.
-HMODULE ReferenceThisLibrary() {
-    HMODULE library = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&IconWorkerThread), &library);
-    return library;
+void RunThread(TQxIconWorkerState& state) {
+    try {
+        Run(state);
+    } catch (...) {
+        // The rows of the jobs left keep the icons they show.
+        TExclusive hold(state.Lock);
+        state.Running = false;
+        state.FinishAllJobs();
+    }
 }
 
 }  // namespace
@@ -287,15 +281,7 @@ bool TQxIconWorker::WaitUntilIdle(DWORD milliseconds) {
 }
 
 void TQxIconWorker::StartThread() {
-    auto start = std::make_unique<TThreadStart>(TThreadStart{state_, ReferenceThisLibrary()});
-    if (start->Library && state_->Wake && state_->Idle) {
-        qx::TKernelHandle thread(CreateThread(nullptr, 0, &IconWorkerThread, start.get(), 0, nullptr));
-        if (thread) {
-            start.release();  // the thread's now
-            return;
-        }
-    }
-    if (start->Library) FreeLibrary(start->Library);
+    if (state_->Wake && state_->Idle && QxStartLibraryThread([state = state_] { RunThread(*state); })) return;
     // Without a thread the jobs end at once: their rows keep the icons they show.
     TExclusive hold(state_->Lock);
     state_->Running = false;

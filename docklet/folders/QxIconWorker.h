@@ -34,6 +34,9 @@ struct TQxIconJob {
     std::vector<TQxIconLookup> Lookups;
     // How many of the first lookups go back together before the others.
     size_t FirstBatch = 0;
+    // Every icon is the one of its type (one lookup per extension, one for all folders), asked
+    // by name alone: nothing is read from the folder, which may lie across a slow network.
+    bool ByType = false;
 };
 
 struct TQxIconResult {

@@ -15,6 +15,7 @@ namespace {
 const UINT kCloseRequest = WM_USER;
 const UINT kLaunchRequest = WM_USER + 1;
 const UINT kFolderIconsArrived = WM_USER + 2;
+const UINT kFolderReadingArrived = WM_USER + 3;
 // Windows kept for the next cascade: as many as menus deep as users open.
 const size_t kKeptMenuWindows = 6;
 const UINT_PTR kReleaseFoldersTimer = 1;
@@ -31,6 +32,7 @@ TQxMenuRootWindow::TQxMenuRootWindow(const std::wstring& rootFolder)
     loadWarnings_ = configuration_->LoadConfiguration();
     CreateHandle();
     folders_->Icons().SetNotifyWindow(Handle(), kFolderIconsArrived);
+    folders_->SetNotifyWindow(Handle(), kFolderReadingArrived);
 }
 
 TQxMenuRootWindow::~TQxMenuRootWindow() {
@@ -130,6 +132,17 @@ void TQxMenuRootWindow::CarryOutNextLaunch() {
     if (AsksFromOpenCascade(launch)) MenuWindow->Deepest().Activate();
 }
 
+// The first window of the cascade that waits for the reading that arrived shows it; the
+// windows below it close.
+void TQxMenuRootWindow::ShowArrivedListing() {
+    for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get()) {
+        if (folders_->ReadingArrived(*window->Menu)) {
+            window->ShowListingAgain();
+            return;
+        }
+    }
+}
+
 void TQxMenuRootWindow::DeliverFolderIcons() {
     folders_->Icons().Deliver([this](TQxMenu& menu, const std::vector<int>& rows) {
         for (TQxMenuWindow* window = MenuWindow.get(); window; window = window->ChildWindow.get())
@@ -147,6 +160,9 @@ bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
         return true;
     case kFolderIconsArrived:
         DeliverFolderIcons();
+        return true;
+    case kFolderReadingArrived:
+        ShowArrivedListing();
         return true;
     case WM_TIMER:
         if (m.WParam != kReleaseFoldersTimer) return TQxWindow::HandleMessage(m);

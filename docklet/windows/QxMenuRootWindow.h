@@ -89,6 +89,8 @@ private:
     bool AsksFromOpenCascade(const TQxLaunch& launch) const;
     // Puts the folder icons that arrived in place and paints their rows in the windows showing them.
     void DeliverFolderIcons();
+    // Shows a folder's listing that was read on its own thread in the window waiting for it.
+    void ShowArrivedListing();
     // The watches on listed folders close a while after the cascade did.
     void ReleaseFoldersLater();
     void ReleaseFolders();

@@ -73,7 +73,23 @@ TQxMenuEngine& TQxMenuWindow::Engine() const { return root_.Menus().Engine(); }
 
 // The menu is laid out (on a scratch graphics, which only measures) and checked before the
 // native window is made, so a menu that cannot be shown never opens a window.
-void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
+// A folder entry's folder is read while the hover delay passes, so its menu opens at once.
+void TQxMenuWindow::Highlighted(int index) {
+    accessibility_.Highlighted(index);
+    root_.Folders().ReadAhead(index >= 0 && index < Menu->ItemCount() ? Menu->Items(index) : nullptr);
+}
+
+void TQxMenuWindow::ShowListingAgain() {
+    CloseChild();
+    Navigation = TQxMenuNavigation{};
+    TickOnlyWhenNeeded();
+    root_.Folders().List(*Menu);
+    SetSize(View.Width, LayOut(anchor_.x, anchor_.y, parentWidth_));
+    SetPosition(placement_.x, placement_.y);
+    Repaint();
+}
+
+int32_t TQxMenuWindow::LayOut(int32_t x, int32_t y, int32_t parentWidth) {
     // As many rows as the monitor the menu opens on holds, so the window it is fitted to
     // never cuts off the scroll-down row; no wider than it, so a long name cannot push the
     // submenu arrows (and the submenus) off the screen.
@@ -93,10 +109,17 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     TQxMenuPlacement placement = QxPlaceMenu(input);
     // The surface is the window: as wide as the menu and as high as the monitor lets it be.
     QxCheckMenuSize(View.Width, View.Height > 0 ? placement.WindowHeight : View.Height);
+    anchor_ = POINT{x, y};
+    parentWidth_ = parentWidth;
+    placement_ = POINT{placement.Left, placement.Top};
+    return placement.WindowHeight;
+}
 
-    CreateOrReuseHandle(root_.KeptWindows().Take(View.Width, placement.WindowHeight));
-    SetSize(View.Width, placement.WindowHeight);
-    SetPosition(placement.Left, placement.Top);
+void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
+    const int32_t height = LayOut(x, y, parentWidth);
+    CreateOrReuseHandle(root_.KeptWindows().Take(View.Width, height));
+    SetSize(View.Width, height);
+    SetPosition(placement_.x, placement_.y);
 }
 
 // The window is shown once its first frame is pushed: a layered window mapped before it has
@@ -237,7 +260,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
     if (Navigation.PointAt(hit, Configuration().AutoOpenDelay, QxMenuClockNow())) {
         Configuration().PlayItemSelected();
         Repaint();
-        accessibility_.Highlighted(hit);
+        Highlighted(hit);
     }
     TickOnlyWhenNeeded();
 }
@@ -247,7 +270,7 @@ void TQxMenuWindow::Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick) {
     bool closeAfterwards = (keys & MK_SHIFT) == 0;
     if (Navigation.ClickOn(hit)) {
         Repaint();
-        accessibility_.Highlighted(hit);
+        Highlighted(hit);
     }
     if (hit >= 0) ExecuteEntry(hit, doubleClick, closeAfterwards);
     if (doubleClick) return;
@@ -298,7 +321,7 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
         if (ChildWindow && Navigation.OpenedIndex != Navigation.HighlightIndex) CloseChild();
         Configuration().PlayItemSelected();
         Repaint();
-        accessibility_.Highlighted(Navigation.HighlightIndex);
+        Highlighted(Navigation.HighlightIndex);
     }
     TickOnlyWhenNeeded();
     switch (result.Action) {
@@ -306,7 +329,7 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
         OpenHighlighted();
         if (ChildWindow && ChildWindow->Navigation.HighlightFirst(*ChildWindow->Menu, ChildWindow->View)) {
             ChildWindow->Repaint();
-            ChildWindow->accessibility_.Highlighted(ChildWindow->HighlightIndex());
+            ChildWindow->Highlighted(ChildWindow->HighlightIndex());
         }
         break;
     case TQxKeyAction::Execute:

@@ -46,6 +46,9 @@ public:
     void ExecuteEntry(int index, bool doubleClick, bool closeAfterwards);
     // The last window of the cascade from this one down.
     TQxMenuWindow& Deepest();
+    // The menu was listed while its folder's reading was on its way: it is listed again, laid
+    // out and placed anew from where it opened, with nothing highlighted.
+    void ShowListingAgain();
 
     TQxMenuWindow* ParentWindow = nullptr;
     TQxMenu* Menu = nullptr;
@@ -71,6 +74,10 @@ private:
     TQxMenuEngine& Engine() const;
     bool HasArea(const TQxMenu& menu) const;
     void LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth);
+    // Lays the menu out for the point and places it; the window's height.
+    int32_t LayOut(int32_t x, int32_t y, int32_t parentWidth);
+    // The entry at the index (or nothing) has become the highlight.
+    void Highlighted(int index);
     void PointerMoved(int32_t x, int32_t y);
     void Click(int32_t x, int32_t y, WPARAM keys, bool doubleClick);
     void Released();
@@ -86,5 +93,8 @@ private:
     TQxMenuRootWindow& root_;
     TQxMenuShowing showing_;
     bool ticking_ = false;
+    POINT anchor_{};
+    int32_t parentWidth_ = 0;
+    POINT placement_{};
     TQxMenuAccessibility accessibility_{*this};
 };

@@ -5,6 +5,7 @@
 // sounds handed to the system and the programs started.
 #include "QxDriveKinds.h"
 #include "QxFolderIcons.h"
+#include "QxFolderReadGate.h"
 #include "QxFolderSnapshots.h"
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
@@ -874,6 +875,17 @@ std::wstring WindowsProgram(const wchar_t* name) {
     return std::wstring(folder) + L"\\" + name;
 }
 
+// Folders look as if they lay on drives of this kind while it lives.
+class DrivesOfKind {
+public:
+    explicit DrivesOfKind(TQxDriveKind kind) {
+        QxSetDriveKindProbe([kind](const std::wstring&) { return kind; });
+    }
+    ~DrivesOfKind() { QxSetDriveKindProbe(nullptr); }
+    DrivesOfKind(const DrivesOfKind&) = delete;
+    DrivesOfKind& operator=(const DrivesOfKind&) = delete;
+};
+
 // A folder menu over a folder of subfolders, files of a type the system does not know and
 // programs; the shell's icons pass a gate the tests open when they choose.
 class FolderCascade : public Cascade {
@@ -969,12 +981,11 @@ TEST_F(FolderCascade, FolderWatchesCloseSoonAfterTheCascadeAndNoEjectableDriveIs
     root->CloseMenus();
     EXPECT_TRUE(qxtest::PumpUntil([&] { return watched.Count() == 0; }, 10000));
 
-    QxSetDriveKindProbe([](const std::wstring&) { return TQxDriveKind::Ejectable; });
+    DrivesOfKind ejectable(TQxDriveKind::Ejectable);
     Open(300, 10);
     EXPECT_EQ(watched.Count(), 0u);
     EXPECT_EQ(root->MenuWindow->Menu->ItemCount(), 2 + 1 + 2) << "listed all the same";
     root->CloseMenus();
-    QxSetDriveKindProbe(nullptr);
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
@@ -1020,6 +1031,59 @@ TEST_F(FolderCascade, AFolderReachedFromTwoPlacesKeepsItsIcons) {
     ASSERT_TRUE(IconsArrive(*main.ChildWindow));
     const std::vector<std::wstring> asked = gate.IndexLookups();
     EXPECT_NE(std::find(asked.begin(), asked.end(), sub + L"\\d1"), asked.end()) << "the new listing was looked up";
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// A folder entry's folder is read on a thread of its own from the moment the entry is
+// highlighted, and a highlight that moves on abandons that reading; once the hover delay has
+// passed, the menu shows what was read ahead, and the dock's thread never read the folder.
+TEST_F(FolderCascade, AFolderIsReadAheadWhileItsEntryIsHighlighted) {
+    Fill(2, 3, 0);
+    const std::wstring folder = disk.Path() + L"\\";
+    Start({L"[Main]", L"Disk = \"F\",,\"" + disk.Path() + L"\"", L"Notes = \"IS\",,\"notepad.exe\""}, 300);
+    qxtest::FolderReadGate gate(true);
+    ASSERT_TRUE(gate.Patched());
+    TQxMenuWindow& main = Open();
+    MoveTo(main, 0);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    EXPECT_EQ(gate.ReadingsOf(folder, false), 1) << "read on a thread of its own";
+    EXPECT_EQ(main.ChildWindow, nullptr) << "before the hover delay passed";
+    MoveTo(main, 1);
+    EXPECT_TRUE(root->Folders().ReadAheadReading().Folder().empty()) << "the highlight moved on";
+    gate.Open();
+    MoveTo(main, 0);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return main.ChildWindow != nullptr; }, 20000));
+    EXPECT_EQ(main.ChildWindow->Menu->ItemCount(), 2 + 1 + 3);
+    EXPECT_EQ(gate.ReadingsOf(folder, true), 0) << "never read on the dock's thread";
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
+// A folder on a network is never read on the dock's thread: its menu opens at once with one
+// row saying it is being read, the menu answers meanwhile, and the rows come with the reading.
+// Its entries take their icons by type: one lookup for the folders and one per extension.
+TEST_F(FolderCascade, ANetworkFolderOpensAtOnceAndFillsInWhenItsReadingArrives) {
+    Fill(2, 3, 2);
+    DrivesOfKind network(TQxDriveKind::Network);
+    qxtest::ShellLookupGate lookups;
+    Start({L"[*" + disk.Path() + L"]"});
+    qxtest::FolderReadGate gate(true);
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_EQ(menu.Menu->ItemCount(), 1);
+    EXPECT_EQ(menu.Menu->Items(0)->Name, L"\u6B63\u5728\u8BFB\u53D6\u2026");
+    EXPECT_FALSE(menu.Menu->Items(0)->Selectable());
+    const int32_t waitingHeight = menu.View.Height;
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    qxtest::PressKey(menu.Handle(), VK_DOWN);
+    EXPECT_EQ(menu.HighlightIndex(), -1) << "the menu answers while the folder is read";
+    gate.Open();
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return root->MenuWindow && root->MenuWindow->Menu->ItemCount() == 2 + 1 + 5; }));
+    TQxMenuWindow& filled = *root->MenuWindow;
+    EXPECT_EQ(&filled, &menu) << "the same window shows the rows";
+    EXPECT_GT(filled.View.Height, waitingHeight);
+    EXPECT_EQ(filled.Menu->Items(0)->Name, L"folder 000");
+    ASSERT_TRUE(IconsArrive(filled));
+    EXPECT_EQ(lookups.IndexLookups().size(), 3u) << "folders, .qxz and .exe";
+    EXPECT_EQ(gate.ReadingsOf(disk.Path() + L"\\", true), 0);
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
