@@ -141,6 +141,7 @@ void* __stdcall OnCreate(HWND dockletWindow, HINSTANCE moduleInstance, char* hos
             Forget(kept);
             throw;
         }
+        if (TQxMenuRootWindow* root = QxMenuRoot()) root->PrepareAtIdle(kept->MenuIndex());
         return kept;
     });
 }

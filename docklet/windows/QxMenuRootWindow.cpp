@@ -4,6 +4,7 @@
 #include "QxErrorBox.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
+#include "QxMenuRenderer.h"
 #include "QxMenuWindow.h"
 
 #include <utility>
@@ -16,6 +17,7 @@ const UINT kCloseRequest = WM_USER;
 const UINT kLaunchRequest = WM_USER + 1;
 const UINT kFolderIconsArrived = WM_USER + 2;
 const UINT kFolderReadingArrived = WM_USER + 3;
+const UINT kPrepareRequest = WM_USER + 4;
 // Windows kept for the next cascade: as many as menus deep as users open.
 const size_t kKeptMenuWindows = 6;
 const UINT_PTR kReleaseFoldersTimer = 1;
@@ -103,6 +105,26 @@ void TQxMenuRootWindow::ReleaseFolders() {
     if (!MenuWindow) folders_->Snapshots().Forget();
 }
 
+void TQxMenuRootWindow::PrepareAtIdle(int menuIndex) {
+    if (menuIndex >= 0) PostMessageW(Handle(), kPrepareRequest, static_cast<WPARAM>(menuIndex), 0);
+}
+
+// A folder menu is not listed here: its folder is read when it opens.
+void TQxMenuRootWindow::PrepareFirstWindow(int menuIndex) noexcept {
+    try {
+        if (MenuWindow || keptWindows_.Count() > 0 || Editing() || menuIndex >= configuration_->MenuCount()) return;
+        const TQxMenu& menu = *configuration_->Menus(menuIndex);
+        if (!menu.FolderPath.empty()) return;
+        QxGdiPlusEnsureStarted();
+        if (!QxGdiPlusRunning()) return;
+        const TQxMenuView view = QxLayOutMenu(configuration_->Engine(), QxBackgroundNormal, menu);
+        if (view.Width <= 0 || view.Height <= 0) return;
+        keptWindows_.Keep(TQxMenuSurfaceWindow::Prepared(view.Width, view.Height));
+    } catch (...) {
+        // Nothing is ready then; the first click makes it all, as it would have.
+    }
+}
+
 void TQxMenuRootWindow::RequestClose() { PostMessageW(Handle(), kCloseRequest, 0, 0); }
 
 void TQxMenuRootWindow::RequestLaunch(TQxLaunch launch) {
@@ -163,6 +185,9 @@ bool TQxMenuRootWindow::HandleMessage(TQxMessage& m) {
         return true;
     case kFolderReadingArrived:
         ShowArrivedListing();
+        return true;
+    case kPrepareRequest:
+        PrepareFirstWindow(static_cast<int>(m.WParam));
         return true;
     case WM_TIMER:
         if (m.WParam != kReleaseFoldersTimer) return TQxWindow::HandleMessage(m);

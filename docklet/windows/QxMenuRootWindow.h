@@ -74,6 +74,11 @@ public:
     uint32_t Cascade() const { return cascade_; }
     // The windows of closed cascades, for the menu windows of the next.
     TQxKeptWindows& KeptWindows() { return keptWindows_; }
+    // Once the current messages are handled, and while no window is kept: makes ready what
+    // the first opening of the menu with this index would make (GDI+, its captions measured,
+    // a hidden window with a surface of its size), so that the first click after the dock
+    // starts is as quick as the later ones.
+    void PrepareAtIdle(int menuIndex);
     // How long after the cascade closed the folders its menus listed are still watched for a
     // quick reopening (30 s); tests shorten it.
     void HoldFoldersFor(UINT milliseconds) { folderHoldMilliseconds_ = milliseconds; }
@@ -91,6 +96,7 @@ private:
     void DeliverFolderIcons();
     // Shows a folder's listing that was read on its own thread in the window waiting for it.
     void ShowArrivedListing();
+    void PrepareFirstWindow(int menuIndex) noexcept;
     // The watches on listed folders close a while after the cascade did.
     void ReleaseFoldersLater();
     void ReleaseFolders();

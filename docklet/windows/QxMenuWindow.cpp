@@ -31,7 +31,7 @@ bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                              int backgroundIndex)
-    : TQxLayeredWindow(TDeferCreation{}), ParentWindow(parent), Menu(&menu), root_(root), showing_(menu) {
+    : ParentWindow(parent), Menu(&menu), root_(root), showing_(menu) {
     QX_ASSERT(!root_.Editing(), "a menu window opens while the menus are being edited");
     int32_t parentWidth = 0;
     if (ParentWindow) {
@@ -124,12 +124,19 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
 
 // The window is shown once its first frame is pushed: a layered window mapped before it has
 // content costs the system a second round to the screen.
-void TQxMenuWindow::FillCreateParams(TQxWindowParams& params) {
+TQxKeptLayeredWindow TQxMenuSurfaceWindow::Prepared(int32_t width, int32_t height) {
+    TQxMenuSurfaceWindow window;
+    window.CreateOrReuseHandle({});
+    window.SetSize(width, height);
+    return window.Keep();
+}
+
+void TQxMenuSurfaceWindow::FillCreateParams(TQxWindowParams& params) {
     TQxLayeredWindow::FillCreateParams(params);
     params.Style &= ~static_cast<DWORD>(WS_VISIBLE);
 }
 
-void TQxMenuWindow::FillWindowClass(WNDCLASSW& windowClass) {
+void TQxMenuSurfaceWindow::FillWindowClass(WNDCLASSW& windowClass) {
     TQxLayeredWindow::FillWindowClass(windowClass);
     windowClass.style |= CS_DBLCLKS;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_HAND);

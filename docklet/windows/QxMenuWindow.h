@@ -19,7 +19,21 @@ class TQxMenus;
 class TQxMenuEngine;
 class TQxMenuRootWindow;
 
-class TQxMenuWindow : public TQxLayeredWindow {
+// What every menu window is made as: a layered window of the menus' own class (double clicks,
+// the hand pointer), hidden until its first frame is pushed. A window prepared while the dock
+// is idle is made the same way, so that the first menu of a session can take it.
+class TQxMenuSurfaceWindow : public TQxLayeredWindow {
+public:
+    // A hidden window with a surface of that size, made and given up at once.
+    static TQxKeptLayeredWindow Prepared(int32_t width, int32_t height);
+
+protected:
+    TQxMenuSurfaceWindow() : TQxLayeredWindow(TDeferCreation{}) {}
+    void FillWindowClass(WNDCLASSW& windowClass) override;
+    void FillCreateParams(TQxWindowParams& params) override;
+};
+
+class TQxMenuWindow : public TQxMenuSurfaceWindow {
 public:
     // Opens the window: without a parent it is the first menu of a cascade and chooses its
     // background from the point; a submenu passes its parent and the submenu anchor. It shows
@@ -62,8 +76,6 @@ public:
     int HighlightIndex() const { return Navigation.HighlightIndex; }
 
 protected:
-    void FillWindowClass(WNDCLASSW& windowClass) override;
-    void FillCreateParams(TQxWindowParams& params) override;
     bool HandleMessage(TQxMessage& message) override;
 
 private:

@@ -337,6 +337,28 @@ TEST_F(Cascade, TheMenuWindowIsAClientAreaWithDoubleClicksAndShowsOnlyPainted) {
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
+// While the dock is idle after its first icon, the first menu's window is made ready, hidden,
+// with a surface of the menu's size: the first click shows it and makes none. A folder menu
+// and a cascade already open get nothing.
+TEST_F(Cascade, TheFirstMenusWindowIsMadeReadyAtIdle) {
+    Start(kMainAndTools, 1);
+    root->PrepareAtIdle(0);
+    qxtest::Pump(100);
+    ASSERT_EQ(root->KeptWindows().Count(), 1u);
+    root->PrepareAtIdle(0);
+    qxtest::Pump(100);
+    EXPECT_EQ(root->KeptWindows().Count(), 1u) << "made once";
+    EXPECT_TRUE(qxtest::MenuWindows().empty()) << "hidden";
+    TQxMenuWindow& menu = Open();
+    EXPECT_EQ(root->KeptWindows().Count(), 0u) << "the first menu took it";
+    EXPECT_TRUE(IsWindowVisible(menu.Handle()));
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidNormalItem));
+    root->PrepareAtIdle(0);
+    qxtest::Pump(100);
+    EXPECT_EQ(root->KeptWindows().Count(), 0u) << "nothing while a cascade is open";
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
 // The next cascade shows the windows of the last one again: hidden in between, each shown
 // only once its new menu is painted, first among the topmost windows.
 TEST_F(Cascade, TheNextCascadeShowsTheLastOnesWindowsAgainPaintedBeforeShown) {
