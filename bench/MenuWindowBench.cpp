@@ -4,7 +4,10 @@
 // directly) and the parts of the click the floor leaves out, a hover repaint beside the
 // painting part of that floor, a menu of 1,000 configured entries, and a folder menu of 2,000
 // files and 50 subfolders beside the 30-entry menu: its first frame, all its icons in place
-// (and the listing that looked every icon up before showing anything), and its opening again.
+// (and the listing that looked every icon up before showing anything), and its opening again;
+// the same folder as a submenu reached by hover, read ahead and cold, beside a 30-entry
+// submenu; the first click after the dock starts; and the last icon going while the shell
+// holds a lookup.
 #include "QxBench.h"
 #include "QxFolderListing.h"
 #include "QxFolderMenus.h"
@@ -18,6 +21,7 @@
 #include "QxMenuImages.h"
 #include "QxMenus.h"
 #include "QxPictures.h"
+#include "QxShellLookupGate.h"
 #include "QxTempFiles.h"
 #include "QxWindowDriver.h"
 
@@ -125,6 +129,80 @@ void ListWithEveryIconHere(TQxMenus& menus, TQxFolderMenus& folders, TQxMenu& me
     }
 }
 
+// From the moment the hover delay has passed to the submenu's first frame, for the entry at
+// `row` of the menu shown: the entry is highlighted, then the wait is as long as the reading
+// ahead takes (at most the half second a hover delay may last); `cold` abandons the reading
+// first, as when the pointer came too late for it.
+double HoverOpening(TQxMenuRootWindow& root, int row, bool cold) {
+    TQxMenuWindow& menu = *root.MenuWindow;
+    TQxFolderMenus& folders = root.Folders();
+    const POINT anchor = root.Menus().Engine().SubmenuAnchor(menu.View, row);
+    const TQxMenuItem& entry = *menu.Menu->Items(row);
+    auto highlight = [&] {
+        menu.CloseChild();
+        folders.Icons().ForgetListings();
+        folders.Snapshots().Forget();
+        qxtest::MoveMouse(menu.Handle(), anchor.x / 2, anchor.y);
+        const std::wstring folder = folders.ReadAheadReading().Folder();
+        for (int waited = 0; entry.Kind == KindFolder && waited < 500 && !folders.ReadAheadReading().Arrived(folder);
+             waited += 2)
+            Sleep(2);
+        if (cold) folders.ReadAheadReading().Cancel();
+    };
+    const double opening = qxbench::MedianMicroseconds(highlight, [&] { menu.OpenHighlighted(); });
+    menu.CloseChild();
+    qxtest::MoveMouse(menu.Handle(), 1, 1);
+    return opening;
+}
+
+void ReportFolderByHover(TQxMenuRootWindow& root, int hoverMenu) {
+    // The timer's own opening never comes: the bench opens the submenu itself.
+    root.Menus().AutoOpenDelay = 1000000;
+    root.Popup(300, 100, hoverMenu);
+    const double thirty = HoverOpening(root, 1, false);
+    const double byHover = HoverOpening(root, 0, false);
+    const double cold = HoverOpening(root, 0, true);
+    qxbench::Report("30-entry submenu by hover: delay passed to first frame", thirty);
+    qxbench::Report("folder by hover, read ahead: delay passed to first frame", byHover);
+    qxbench::Report("folder cold (nothing read ahead): delay passed to first frame", cold);
+    qxbench::ReportRatio("folder by hover / 30-entry submenu (goal <= 1.5)", byHover, thirty);
+    qxbench::ReportRatio("folder cold / 30-entry submenu", cold, thirty);
+    root.CloseMenus();
+}
+
+// The first click after the dock starts: a new menu root, left idle as the dock leaves it
+// once its first icon is made, then the click.
+void ReportFirstClickAfterStart(const std::wstring& rootFolder, double floorFrame) {
+    std::unique_ptr<TQxMenuRootWindow> fresh;
+    const double firstClick = qxbench::MedianMicroseconds(
+        [&] {
+            fresh.reset();
+            fresh = std::make_unique<TQxMenuRootWindow>(rootFolder);
+            fresh->PrepareAtIdle(0);
+            qxtest::Pump(50);
+        },
+        [&] { fresh->Popup(300, 100, 0); }, 9);
+    fresh.reset();
+    qxbench::Report("first click after the dock starts (prepared at idle)", firstClick);
+    qxbench::ReportRatio("first click after start / floor (goal <= 1.3)", firstClick, floorFrame);
+}
+
+// The last icon goes (the menu root with it) while the shell holds a folder icon's lookup.
+void ReportLastIconGoingWhileALookupIsHeld(const std::wstring& rootFolder, int folderMenu) {
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        qxtest::ShellLookupGate gate(true);
+        auto fresh = std::make_unique<TQxMenuRootWindow>(rootFolder);
+        fresh->Popup(300, 100, folderMenu);
+        qxtest::PumpUntil([&] { return gate.Waiting() == 1; }, 60000);
+        const double start = qxbench::NowMicroseconds();
+        fresh.reset();
+        times.push_back(qxbench::NowMicroseconds() - start);
+    }
+    std::sort(times.begin(), times.end());
+    qxbench::Report("last icon going while a lookup is held (goal <= 50,000 us)", times[times.size() / 2]);
+}
+
 void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     TQxMenus& menus = root.Menus();
     TQxFolderMenus& folders = root.Folders();
@@ -152,7 +230,8 @@ void ReportFolderMenu(TQxMenuRootWindow& root, int folderMenu, double click) {
     qxbench::Report("folder of 2,000 files + 50 folders: very first frame", qxbench::NowMicroseconds() - start);
     const double first = qxbench::MedianMicroseconds(closeAndForget, open);
     qxbench::Report("folder: first frame (its icons not known)", first);
-    qxbench::ReportRatio("folder first frame / 30-entry menu (goal <= 1.5)", first, click);
+    // A folder an icon opens is read at the click: nothing is read ahead for it yet.
+    qxbench::ReportRatio("folder an icon opens, first click / 30-entry menu (goal <= 1.5)", first, click);
     const double everyIcon = qxbench::MedianMicroseconds(closeAndForget, openUntilEveryIcon, 5);
     qxbench::Report("folder: click to every icon in place", everyIcon);
     const double before = qxbench::MedianMicroseconds(close, [&] { ListWithEveryIconHere(menus, folders, *menus.Menus(folderMenu)); }, 1);
@@ -195,6 +274,9 @@ int main() {
         lines.push_back(L"[Thousand]");
         for (int i = 0; i < 1000; ++i) lines.push_back(Entry(i, L"picture.png"));
         lines.push_back(L"[*" + bigFolder.Path() + L"]");
+        lines.push_back(L"[Hover]");
+        lines.push_back(L"Big = \"F\",,\"" + bigFolder.Path() + L"\"");
+        lines.push_back(L"Thirty = \"IM\",\"\",\"Thirty\"");
         qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", lines);
         qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini", {L"[Sounds]", L"Menu Opened = \"\""});
 
@@ -230,6 +312,7 @@ int main() {
         qxbench::Report("background + captions + one UpdateLayeredWindow (floor)", floorFrame);
         qxbench::ReportRatio("first click to first frame / floor", firstClick, floorFrame);
         qxbench::ReportRatio("click to first frame / floor (goal <= 1.3)", click, floorFrame);
+        ReportFirstClickAfterStart(folders.Root(), floorFrame);
         ReportPartsOfTheClick(engine, thirty);
 
         root.Popup(300, 100, 0);
@@ -251,6 +334,8 @@ int main() {
         qxbench::ReportRatio("1,000-entry menu again / 30-entry menu", thousand, click);
         close();
         ReportFolderMenu(root, 2, click);
+        ReportFolderByHover(root, 3);
+        ReportLastIconGoingWhileALookupIsHeld(folders.Root(), 2);
     }
     QxGdiPlusShutdown();
     return 0;
