@@ -89,6 +89,8 @@ TQxMenuWindow* TQxMenuRootWindow::CascadeWindowAt(POINT point) const {
 void TQxMenuRootWindow::CloseMenus() {
     const bool wasOpen = MenuWindow != nullptr;
     MenuWindow.reset();
+    // A reading ahead holds its folder's watch: nothing will show it now.
+    folders_->ReadAheadReading().Cancel();
     configuration_->DropTransientMenus();
     if (wasOpen) ReleaseFoldersLater();
 }
