@@ -144,11 +144,8 @@ void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, con
     auto reaches = [&](int64_t y, int64_t height) { return y - reach < bottom && y + height + reach > top; };
     PaintFrame(BackgroundAt(backgroundIndex).Frame, originX, originY, view.Width, view.Height, graphics);
 
-    if (view.HasScrollRows && reaches(int64_t{originY} + view.ScrollUpBounds.Y, view.ScrollUpBounds.Height)) {
-        const TQxBounds& up = view.ScrollUpBounds;
-        PaintFrame(highlight == QxHitScrollUp ? FrameHighlightedScrollUp : FrameNormalScrollUp,
-                   Saturated(int64_t{originX} + up.X), Saturated(int64_t{originY} + up.Y), up.Width, up.Height, graphics);
-    }
+    if (view.HasScrollRows && reaches(int64_t{originY} + view.ScrollUpBounds.Y, view.ScrollUpBounds.Height))
+        PaintScrollRow(graphics, QxHitScrollUp, menu, view, highlight, originX, originY);
 
     int32_t shift = ScrollShift(view);
     // Entries the layout did not see (another window listed the folder again) have no row.
@@ -186,12 +183,26 @@ void TQxMenuEngine::PaintMenuBand(GpGraphics* graphics, int backgroundIndex, con
         }
     }
 
-    if (view.HasScrollRows && reaches(int64_t{originY} + view.ScrollDownBounds.Y, view.ScrollDownBounds.Height)) {
-        const TQxBounds& down = view.ScrollDownBounds;
-        PaintFrame(highlight == QxHitScrollDown ? FrameHighlightedScrollDown : FrameNormalScrollDown,
-                   Saturated(int64_t{originX} + down.X), Saturated(int64_t{originY} + down.Y), down.Width, down.Height,
-                   graphics);
+    if (view.HasScrollRows && reaches(int64_t{originY} + view.ScrollDownBounds.Y, view.ScrollDownBounds.Height))
+        PaintScrollRow(graphics, QxHitScrollDown, menu, view, highlight, originX, originY);
+}
+
+// A scroll row that cannot move the rows further is its normal frame dimmed, whatever the
+// highlight: the skins have no frame of their own for it.
+void TQxMenuEngine::PaintScrollRow(GpGraphics* graphics, int part, const TQxMenu& menu, const TQxMenuView& view,
+                                   int highlight, int32_t originX, int32_t originY) const {
+    const bool up = part == QxHitScrollUp;
+    const TQxBounds& row = up ? view.ScrollUpBounds : view.ScrollDownBounds;
+    const int32_t x = Saturated(int64_t{originX} + row.X), y = Saturated(int64_t{originY} + row.Y);
+    if (!view.CanScroll(part, menu.ItemCount())) {
+        PaintFrameFaded(up ? FrameNormalScrollUp : FrameNormalScrollDown, x, y, row.Width, row.Height, graphics,
+                        kDimmedScrollRowAlpha);
+        return;
     }
+    const bool lit = highlight == part;
+    PaintFrame(up ? (lit ? FrameHighlightedScrollUp : FrameNormalScrollUp)
+                  : (lit ? FrameHighlightedScrollDown : FrameNormalScrollDown),
+               x, y, row.Width, row.Height, graphics);
 }
 
 void TQxMenuEngine::DrawItemText(GpGraphics* graphics, const std::wstring& text, int length, bool highlighted,

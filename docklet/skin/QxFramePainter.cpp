@@ -92,6 +92,50 @@ void TQxSkinEngine::PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t wid
     }
 }
 
+// The frame is painted alone on a layer as large as what its elements cover on the surface,
+// the layer faded and drawn over the surface: fading element by element would let the
+// elements below show through the ones above.
+void TQxSkinEngine::PaintFrameFaded(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    GpGraphics* graphics, int alpha) const {
+    if (alpha >= 255) {
+        PaintFrame(frameIndex, x, y, width, height, graphics);
+        return;
+    }
+    if (frameIndex < 0 || frameIndex >= FrameCount() || !graphics || alpha <= 0) return;
+    Rect surface;
+    if (GdipGetVisibleClipBoundsI(graphics, &surface) != Ok) return;
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (const TQxSkinElement& element : Frames[static_cast<size_t>(frameIndex)].Elements) {
+        if (element.Area < 0 || element.Area >= AreaCount()) continue;
+        const TQxSkinArea& area = Areas[static_cast<size_t>(element.Area)];
+        int32_t ex = x, ey = y, ew = width, eh = height;
+        PlaceElement(element, ex, ey, ew, eh);
+        if (element.Mode == QxModeNatural) ew = area.Width, eh = area.Height;
+        left = std::min<int64_t>(left, ex);
+        top = std::min<int64_t>(top, ey);
+        right = std::max<int64_t>(right, int64_t{ex} + ew);
+        bottom = std::max<int64_t>(bottom, int64_t{ey} + eh);
+    }
+    left = std::max<int64_t>(left, surface.X);
+    top = std::max<int64_t>(top, surface.Y);
+    right = std::min<int64_t>(right, int64_t{surface.X} + surface.Width);
+    bottom = std::min<int64_t>(bottom, int64_t{surface.Y} + surface.Height);
+    if (right <= left || bottom <= top) return;
+    const int layerWidth = static_cast<int>(right - left), layerHeight = static_cast<int>(bottom - top);
+    TQxGpBitmap layer = QxCreateSurfaceBitmap(layerWidth, layerHeight);
+    if (!layer) return;
+    {
+        TQxGpGraphics painter = QxGraphicsOf(layer.Get());
+        if (!painter) return;
+        // The frame's own coordinates on the layer, so that elements placed at 0 stay there.
+        GdipTranslateWorldTransform(painter.Get(), static_cast<REAL>(-left), static_cast<REAL>(-top), MatrixOrderPrepend);
+        PaintFrame(frameIndex, x, y, width, height, painter.Get());
+    }
+    QxFadeSurface(layer.Get(), alpha);
+    GdipDrawImageRectRectI(graphics, layer.Get(), static_cast<INT>(left), static_cast<INT>(top), layerWidth, layerHeight,
+                           0, 0, layerWidth, layerHeight, UnitPixel, nullptr, nullptr, nullptr);
+}
+
 void TQxSkinEngine::PaintElement(const TQxSkinElement& element, const TQxSkinArea& area, int32_t x, int32_t y,
                                  int32_t width, int32_t height, GpGraphics* graphics) const {
     PlaceElement(element, x, y, width, height);

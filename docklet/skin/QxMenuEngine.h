@@ -151,7 +151,12 @@ public:
     // How far entry rows are drawn shifted up while the menu scrolls (0 when it does not).
     int32_t ScrollShift(const TQxMenuView& view) const;
 
+    // How much of a scroll row that cannot scroll further shows (of 255).
+    static constexpr int kDimmedScrollRowAlpha = 96;
+
 private:
+    void PaintScrollRow(Gdiplus::GpGraphics* graphics, int part, const TQxMenu& menu, const TQxMenuView& view,
+                        int highlight, int32_t originX, int32_t originY) const;
     // The rounded width of a caption in the layout's font, measured once per name and font:
     // reopening a long menu does not measure its captions again. A changed name is a new key;
     // the widths go when the skin or the font changes.

@@ -129,6 +129,10 @@ public:
     // frame past MaxPaintCoverage of the surface are skipped, and so are those off it.
     void PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                     Gdiplus::GpGraphics* graphics) const;
+    // The same, seen through a constant alpha (0 to 255): the frame's own pixels are faded as a
+    // whole, then laid over what the graphics holds, as a dimmed control shows.
+    void PaintFrameFaded(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
+                         Gdiplus::GpGraphics* graphics, int alpha) const;
     // Raises a size to the frame's minimum and then to whole steps, in place. A step below 1
     // or a frame index that names no frame leaves that part of the size as it is.
     void FitFrameSize(int frameIndex, int32_t& width, int32_t& height) const;

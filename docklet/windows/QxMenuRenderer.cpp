@@ -86,21 +86,6 @@ bool QxRenderMenuRows(GpGraphics* surface, const TQxMenuEngine& engine, int back
     return true;
 }
 
-void QxFadeSurface(GpBitmap* surface, int alpha) {
-    if (alpha >= 255) return;
-    int w = QxImageWidth(surface), h = QxImageHeight(surface);
-    Rect rect(0, 0, w, h);
-    BitmapData data{};
-    if (GdipBitmapLockBits(surface, &rect, ImageLockModeRead | ImageLockModeWrite, QxSurfaceFormat, &data) != Ok)
-        return;
-    // Premultiplied: colour and alpha scale alike.
-    for (int y = 0; y < h; ++y) {
-        BYTE* p = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        for (int i = 0; i < w * 4; ++i) p[i] = static_cast<BYTE>(p[i] * alpha / 255);
-    }
-    GdipBitmapUnlockBits(surface, &data);
-}
-
 TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, const TQxMenuView& view,
                           int highlight) {
     TQxGpBitmap surface = QxMenuSurface(view.Width, view.Height);

@@ -40,9 +40,6 @@ void QxRenderMenu(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int
 bool QxRenderMenuRows(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
                       const TQxMenuView& view, int highlight, std::vector<int> entries);
 
-// Fades a premultiplied surface by a constant alpha, as the screen blends a layered window.
-void QxFadeSurface(Gdiplus::GpBitmap* surface, int alpha);
-
 // The laid-out menu as the screen shows its window: rendered on a surface of its size and
 // faded by the skin's transparency. Raises what QxMenuSurface raises.
 TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, const TQxMenuView& view,

@@ -234,7 +234,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
         above->TickOnlyWhenNeeded();
     }
     int hit = Engine().HitTest(x, y, *Menu, View);
-    if (Navigation.PointAt(hit, Configuration().AutoOpenDelay, QxMenuClockNow())) {
+    if (Navigation.PointAt(hit, *Menu, View, Configuration().AutoOpenDelay, QxMenuClockNow())) {
         Configuration().PlayItemSelected();
         Repaint();
         accessibility_.Highlighted(hit);
@@ -276,10 +276,18 @@ void TQxMenuWindow::Tick() {
 }
 
 // A submenu stays beside the row it opened from: once the rows move, another entry shows
-// there, so the submenu goes, as it does when the keys leave its entry.
-void TQxMenuWindow::Wheel(int delta) {
-    if (Navigation.Wheel(delta, *Menu, View)) CloseChild();
+// there, so the submenu goes, as it does when the keys leave its entry. The highlight follows
+// the pointer onto the entry that moved under it.
+void TQxMenuWindow::Wheel(int delta, POINT pointer) {
+    if (Navigation.Wheel(delta, *Menu, View)) {
+        CloseChild();
+        ScreenToClient(Handle(), &pointer);
+        const int hit = Engine().HitTest(pointer.x, pointer.y, *Menu, View);
+        if (Navigation.RowsMovedUnder(hit, *Menu, View, Configuration().AutoOpenDelay, QxMenuClockNow()))
+            accessibility_.Highlighted(Navigation.HighlightIndex);
+    }
     Repaint();
+    TickOnlyWhenNeeded();
 }
 
 void TQxMenuWindow::KeyPressed(UINT virtualKey) {
@@ -356,11 +364,11 @@ bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
         if (under && under != this)
             PostMessageW(under->Handle(), kWheelRequest, m.WParam, m.LParam);
         else
-            Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+            Wheel(static_cast<int16_t>(HIWORD(m.WParam)), POINT{PointX(m.LParam), PointY(m.LParam)});
         return true;
     }
     case kWheelRequest:
-        Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+        Wheel(static_cast<int16_t>(HIWORD(m.WParam)), POINT{PointX(m.LParam), PointY(m.LParam)});
         return true;
     case kCloseChildRequest:
         // A child that went meanwhile, or a window that shows another child now, is left alone.

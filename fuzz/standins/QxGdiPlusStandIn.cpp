@@ -62,6 +62,7 @@ TQxGpBitmap QxCreateSurfaceBitmap(int width, int height) {
     bitmap->Height = height;
     return TQxGpBitmap::Adopt(bitmap, Ok);
 }
+void QxFadeSurface(GpBitmap*, int) {}
 TQxGpGraphics QxGraphicsOf(GpImage* image) {
     return image ? TQxGpGraphics::Adopt(new GpGraphics, Ok) : TQxGpGraphics::Adopt(nullptr, InvalidParameter);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,27 @@ enum Frame { Background, NormalItem, NormalSub, HighItem, HighSub, Separator, Up
 const unsigned kColours[FrameCount] = {0xFF202020, 0xFF0000C0, 0xFF00C000, 0xFFC00000, 0xFFC0C000,
                                        0xFF00C0C0, 0xFF400040, 0xFF404000, 0xFF800080, 0xFF808000};
 const unsigned kImageColour = 0xFFFF8000;
+
+// A frame's colour dimmed over the background, as a scroll row that cannot scroll shows: the
+// frame faded by the dimming alpha, laid over the opaque background.
+unsigned DimmedOverBackground(Frame frame) {
+    const unsigned alpha = TQxMenuEngine::kDimmedScrollRowAlpha;
+    unsigned result = 0xFF000000;
+    for (int shift : {0, 8, 16}) {
+        const unsigned src = (kColours[frame] >> shift & 0xFF) * alpha / 255;
+        const unsigned dst = kColours[Background] >> shift & 0xFF;
+        result |= (src + dst * (255 - alpha) / 255) << shift;
+    }
+    return result;
+}
+
+// Colours that differ by at most `tolerance` in each channel (GDI+ rounds blends its own way).
+::testing::AssertionResult Near(unsigned actual, unsigned expected, int tolerance = 2) {
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+    return ::testing::AssertionSuccess();
+}
 
 class MenuLayoutTest : public ::testing::Test {
 protected:
@@ -326,7 +348,7 @@ TEST_F(MenuLayoutTest, RowsArePaintedWithTheirKindsFrames) {
     Layout();
     ArgbPixels pixels = Paint(2);
     EXPECT_EQ(pixels.At(1, 1), kColours[Background]);
-    EXPECT_EQ(RowColour(pixels, 0), kColours[UpNormal]);
+    EXPECT_TRUE(Near(RowColour(pixels, 0), DimmedOverBackground(UpNormal)));  // at the top: nothing above
     EXPECT_EQ(RowColour(pixels, 1), kColours[NormalItem]);
     EXPECT_EQ(RowColour(pixels, 2), kColours[Separator]);
     EXPECT_EQ(RowColour(pixels, 3), kColours[HighSub]);
@@ -342,16 +364,49 @@ TEST_F(MenuLayoutTest, RowsArePaintedWithTheirKindsFrames) {
 TEST_F(MenuLayoutTest, HighlightedScrollRowsAndScrolledEntries) {
     Fill("m" + std::string(19, 's'));
     Layout();
-    ArgbPixels up = Paint(QxHitScrollUp);
-    EXPECT_EQ(RowColour(up, 0), kColours[UpHigh]);
-    EXPECT_EQ(RowColour(up, 1), kColours[NormalSub]);
-    EXPECT_EQ(RowColour(up, 17), kColours[DownNormal]);
+    ArgbPixels top = Paint(QxHitScrollDown);
+    EXPECT_EQ(RowColour(top, 1), kColours[NormalSub]);
+    EXPECT_EQ(RowColour(top, 17), kColours[DownHigh]);
 
     view.FirstVisible = 1;  // the submenu entry scrolls out of view; its row shows entry 1
+    ArgbPixels up = Paint(QxHitScrollUp);
+    EXPECT_EQ(RowColour(up, 0), kColours[UpHigh]);
+    EXPECT_EQ(RowColour(up, 1), kColours[NormalItem]);
+    EXPECT_EQ(RowColour(up, 17), kColours[DownNormal]);
     ArgbPixels down = Paint(QxHitScrollDown);
     EXPECT_EQ(RowColour(down, 0), kColours[UpNormal]);
-    EXPECT_EQ(RowColour(down, 1), kColours[NormalItem]);
     EXPECT_EQ(RowColour(down, 17), kColours[DownHigh]);
+}
+
+// A scroll row that cannot move the rows further shows its normal frame dimmed, highlighted or
+// not; the other one stays as it is.
+TEST_F(MenuLayoutTest, AScrollRowAtItsEndIsDimmed) {
+    Fill(std::string(20, 's'));
+    Layout();
+    struct Case {
+        const char* what;
+        int firstVisible;
+        int highlight;
+        bool upDimmed, downDimmed;
+    };
+    const Case cases[] = {
+        {"at the top", 0, QxHitNothing, true, false},
+        {"at the top, the up row highlighted", 0, QxHitScrollUp, true, false},
+        {"in the middle", 2, QxHitNothing, false, false},
+        {"at the end, the down row highlighted", 4, QxHitScrollDown, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.FirstVisible = c.firstVisible;
+        ArgbPixels pixels = Paint(c.highlight);
+        const unsigned upLive = kColours[c.highlight == QxHitScrollUp ? UpHigh : UpNormal];
+        const unsigned downLive = kColours[c.highlight == QxHitScrollDown ? DownHigh : DownNormal];
+        EXPECT_TRUE(c.upDimmed ? Near(RowColour(pixels, 0), DimmedOverBackground(UpNormal))
+                               : Near(RowColour(pixels, 0), upLive, 0));
+        EXPECT_TRUE(c.downDimmed ? Near(RowColour(pixels, 17), DimmedOverBackground(DownNormal))
+                                 : Near(RowColour(pixels, 17), downLive, 0));
+        EXPECT_EQ(RowColour(pixels, 1), kColours[NormalItem]);
+    }
 }
 
 TEST_F(MenuLayoutTest, EntryImageSitsHalfAPixelBelowTheCentreLine) {

@@ -456,9 +456,14 @@ TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
     ASSERT_TRUE(menu.View.HasScrollRows);
     MoveTo(menu, 1);  // entry 0 below the scroll-up row
     ASSERT_TRUE(ChildOpens(menu));
+    // At the top the scroll-up row has nothing to do: the pointer there changes nothing.
     MoveTo(menu, 0);
-    EXPECT_EQ(menu.HighlightIndex(), -2);
-    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedScrollUp));
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    qxtest::Pump(100);
+    EXPECT_NE(menu.ChildWindow, nullptr);
+    MoveTo(menu, menu.View.VisibleCount + 1);
+    EXPECT_EQ(menu.HighlightIndex(), -3);
+    EXPECT_EQ(RowColour(menu, menu.View.VisibleCount + 1), Colour(qxtest::SolidHighlightedScrollDown));
     EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
 }
 
@@ -505,6 +510,61 @@ TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
     EXPECT_EQ(menu.View.FirstVisible, 12);
     qxtest::TurnWheel(menu.Handle(), 120 * 10);
     EXPECT_EQ(menu.View.FirstVisible, 0);
+}
+
+// A scroll row that cannot move the rows further looks dimmed, unlike a live one, and neither
+// the pointer nor a press does anything there.
+TEST_F(ScrollingCascade, AScrollRowAtItsEndIsDimmedAndDoesNothing) {
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_TRUE(menu.View.HasScrollRows);
+    const int downRow = menu.View.VisibleCount + 1;
+    const unsigned dimmedUp = RowColour(menu, 0);
+    EXPECT_NE(dimmedUp, Colour(qxtest::SolidScrollUp));
+    EXPECT_NE(dimmedUp, Colour(qxtest::SolidHighlightedScrollUp));
+    EXPECT_NE(dimmedUp, Colour(qxtest::SolidBackground));
+    EXPECT_EQ(RowColour(menu, downRow), Colour(qxtest::SolidScrollDown));
+
+    MoveTo(menu, 1);
+    MoveTo(menu, 0);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    EXPECT_EQ(RowColour(menu, 0), dimmedUp);
+    POINT up = Row(menu, 0);
+    qxtest::PressLeft(menu.Handle(), up.x, up.y);
+    EXPECT_NE(GetCapture(), menu.Handle());
+    EXPECT_FALSE(menu.Navigation.AutoScroll);
+    EXPECT_EQ(menu.View.FirstVisible, 0);
+    qxtest::ReleaseLeft(menu.Handle(), up.x, up.y);
+
+    qxtest::TurnWheel(menu.Handle(), -120);
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidScrollUp));
+    qxtest::TurnWheel(menu.Handle(), -120 * 20);
+    EXPECT_EQ(menu.View.FirstVisible, menu.Menu->ItemCount() - menu.View.VisibleCount);
+    EXPECT_NE(RowColour(menu, downRow), Colour(qxtest::SolidScrollDown));
+    EXPECT_NE(RowColour(menu, downRow), Colour(qxtest::SolidHighlightedScrollDown));
+    MoveTo(menu, downRow);
+    EXPECT_NE(menu.HighlightIndex(), -3);
+}
+
+// The rows move under a pointer that stays: the entry under it is the highlight, not the one
+// that moved away, and over a margin nothing is.
+TEST_F(ScrollingCascade, AfterAWheelTurnTheEntryUnderThePointerIsHighlighted) {
+    TQxMenuWindow& menu = Open(300, 10);
+    MoveTo(menu, 1);
+    ASSERT_EQ(menu.HighlightIndex(), 0);
+    POINT onRow3 = Row(menu, 3);
+    ClientToScreen(menu.Handle(), &onRow3);
+    qxtest::TurnWheel(menu.Handle(), -120, onRow3);
+    ASSERT_EQ(menu.View.FirstVisible, 4);
+    EXPECT_EQ(menu.HighlightIndex(), 6);  // row 1 shows entry 4
+    EXPECT_EQ(RowColour(menu, 3), Colour(qxtest::SolidHighlightedItem));
+    EXPECT_EQ(RowColour(menu, 1), Colour(qxtest::SolidNormalItem));
+
+    POINT onMargin{1, Row(menu, 3).y};
+    ClientToScreen(menu.Handle(), &onMargin);
+    qxtest::TurnWheel(menu.Handle(), -120, onMargin);
+    ASSERT_EQ(menu.View.FirstVisible, 8);
+    EXPECT_EQ(menu.HighlightIndex(), -1);
+    EXPECT_EQ(RowColour(menu, 3), Colour(qxtest::SolidNormalItem));
 }
 
 // After the wheel (or the keys) the highlight need not be under the pointer: a click acts on
