@@ -10,6 +10,8 @@
 #include <vector>
 
 struct TQxMenuView {
+    // The DPI the menu was laid out for: its sizes and rows are in pixels at that DPI.
+    int32_t Dpi = 96;
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t VisibleCount = 0;

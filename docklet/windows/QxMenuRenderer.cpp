@@ -25,13 +25,14 @@ TQxMenuView QxLayOutMenu(const TQxMenuEngine& engine, int background, const TQxM
 }
 
 TQxMenuView QxLayOutMenuFor(const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                            int32_t monitorHeight, int32_t workAreaWidth) {
+                            int32_t monitorHeight, int32_t workAreaWidth, int32_t dpi) {
     // An engine without a skin has no rows to count; it keeps the limit it has.
-    const int32_t rows = engine.ItemHeight > 0 ? TQxMenuEngine::VisibleItemsFor(monitorHeight, engine.ItemHeight)
+    const int32_t itemHeight = engine.LookAt(dpi).Metrics.ItemHeight;
+    const int32_t rows = engine.ItemHeight > 0 ? TQxMenuEngine::VisibleItemsFor(monitorHeight, itemHeight)
                                                : engine.MaxVisibleItems;
     TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
     TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
-    return engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth);
+    return engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth, dpi);
 }
 
 TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {

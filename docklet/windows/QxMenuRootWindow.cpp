@@ -4,6 +4,7 @@
 #include "QxErrorBox.h"
 #include "QxFolderIcons.h"
 #include "QxGdiPlus.h"
+#include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
 
@@ -57,6 +58,8 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
         return;
     }
     MenuWindow.reset();
+    // The point is in physical pixels: so are the monitors and windows the cascade meets.
+    TQxPerMonitorDpiScope aware;
     // Nothing shows a menu now: the moment to take in what the user changed by hand.
     configuration_->ReloadChangedFiles();
     if (menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");

@@ -2,6 +2,7 @@
 
 #include "QxAssert.h"
 #include "QxFolderIcons.h"
+#include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
@@ -32,6 +33,9 @@ bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                              int backgroundIndex)
     : TQxLayeredWindow(TDeferCreation{}), ParentWindow(parent), Menu(&menu), root_(root), showing_(menu) {
+    // Made per-monitor aware whatever the dock is, so that the menu is drawn in the monitor's
+    // own pixels rather than stretched by the system.
+    TQxPerMonitorDpiScope aware;
     QX_ASSERT(!root_.Editing(), "a menu window opens while the menus are being edited");
     int32_t parentWidth = 0;
     if (ParentWindow) {
@@ -79,7 +83,7 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
     const RECT monitor = QxMonitorRectAt(POINT{x, y});
     const RECT workArea = QxWorkAreaAt(POINT{x, y});
     View = QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top,
-                           workArea.right - workArea.left);
+                           workArea.right - workArea.left, QxMenuDpiAt(POINT{x, y}));
     int32_t hotX = 0, hotY = 0;
     Engine().MenuHotSpot(BackgroundIndex, View, hotX, hotY);
     TQxMenuPlacementInput input;
@@ -334,6 +338,9 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
 }
 
 bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
+    // Windows switches to the window's own context for its messages; the scope keeps every
+    // system that does not (and the submenus a message opens) in it too.
+    TQxPerMonitorDpiScope aware;
     switch (LOWORD(m.Msg)) {
     case WM_NCHITTEST:
         m.Result = HTCLIENT;

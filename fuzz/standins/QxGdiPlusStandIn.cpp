@@ -50,6 +50,7 @@ GpStatus GdipGetVisibleClipBoundsI(GpGraphics*, Rect* bounds) {
 GpStatus GdipFillRectangleI(GpGraphics*, GpBrush*, INT, INT, INT, INT) { return Ok; }
 GpStatus GdipResetTextureTransform(GpTexture*) { return Ok; }
 GpStatus GdipTranslateTextureTransform(GpTexture*, REAL, REAL, MatrixOrder) { return Ok; }
+GpStatus GdipScaleTextureTransform(GpTexture*, REAL, REAL, MatrixOrder) { return Ok; }
 
 }  // namespace Gdiplus::DllExports
 
