@@ -7,6 +7,7 @@
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
 #include "QxImportPatch.h"
+#include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
@@ -465,6 +466,71 @@ TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
     EXPECT_EQ(menu.HighlightIndex(), -3);
     EXPECT_EQ(RowColour(menu, menu.View.VisibleCount + 1), Colour(qxtest::SolidHighlightedScrollDown));
     EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
+}
+
+// ---- On a monitor of 144 DPI ----
+
+// The DPI seam says every monitor has 144 DPI: the solid skin's rows of 20 and margins of 4
+// are drawn 30 and 6 pixels.
+class CascadeAt144Dpi : public Cascade {
+protected:
+    void SetUp() override {
+        Cascade::SetUp();
+        QxSetDpiLookup([](POINT) { return 144; });
+    }
+    void TearDown() override {
+        Cascade::TearDown();
+        QxSetDpiLookup(nullptr);
+    }
+    static POINT Row144(const TQxMenuWindow& window, int row) { return POINT{window.Width / 2, 6 + row * 30 + 15}; }
+    static unsigned ColourAt(const TQxMenuWindow& window, POINT p) {
+        return qxtest::PremultipliedPixels(window.Surface()).At(p.x, p.y);
+    }
+};
+
+TEST_F(CascadeAt144Dpi, TheMenuIsLaidOutForTheMonitorAndItsHotSpotTouchesTheIcon) {
+    qxtest::SolidSkin skin;
+    skin.hotSpotX = 12;
+    skin.hotSpotY = 7;
+    Start(kMainAndTools, 1, skin);
+    TQxMenuWindow& menu = Open(400, 300);
+    EXPECT_EQ(menu.View.Dpi, 144);
+    EXPECT_EQ(menu.Height, 6 + 4 * 30 + 6);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(menu.View.Rows[static_cast<size_t>(i)].Y, 6 + 30 * i);
+        EXPECT_EQ(menu.View.Rows[static_cast<size_t>(i)].Height, 30);
+        EXPECT_EQ(menu.View.Rows[static_cast<size_t>(i)].X, 6);
+    }
+    // The hot spot (12, 7) is (18, 11) at 144 DPI, and lies on the icon's point.
+    const RECT rect = qxtest::WindowRect(menu.Handle());
+    EXPECT_EQ(rect.left, 400 - 18);
+    EXPECT_EQ(rect.top, 300 - 11);
+    EXPECT_EQ(rect.bottom - rect.top, menu.Height);
+}
+
+TEST_F(CascadeAt144Dpi, ThePointerAndAClickInTheMiddleOfADrawnRowActOnThatRow) {
+    Start(kMainAndTools, 100);
+    TQxMenuWindow& menu = Open();
+    const POINT last = Row144(menu, 3);
+    qxtest::MoveMouse(menu.Handle(), last.x, last.y);
+    EXPECT_EQ(menu.HighlightIndex(), 3);
+    EXPECT_EQ(ColourAt(menu, last), Colour(qxtest::SolidHighlightedItem));
+    EXPECT_EQ(ColourAt(menu, Row144(menu, 2)), Colour(qxtest::SolidNormalSubItem));
+    EXPECT_EQ(ColourAt(menu, Row144(menu, 1)), Colour(qxtest::SolidSeparator));
+
+    const POINT tools = Row144(menu, 2);
+    qxtest::PressLeft(menu.Handle(), tools.x, tools.y);
+    qxtest::ReleaseLeft(menu.Handle(), tools.x, tools.y);
+    ASSERT_NE(menu.ChildWindow, nullptr);
+    EXPECT_EQ(menu.ChildWindow->Menu->Name, L"Tools");
+    EXPECT_EQ(menu.ChildWindow->View.Dpi, 144);
+    EXPECT_EQ(menu.ChildWindow->View.Rows[0].Height, 30);
+    // The submenu opens beside the middle of the row as drawn.
+    const RECT parent = qxtest::WindowRect(menu.Handle());
+    const RECT child = qxtest::WindowRect(menu.ChildWindow->Handle());
+    EXPECT_EQ(child.left, parent.left + menu.Width - 6);
+    EXPECT_EQ(child.top, parent.top + 6 + 2 * 30 + 15);
 }
 
 // ---- Scrolling ----
