@@ -533,6 +533,49 @@ TEST_F(CascadeAt144Dpi, ThePointerAndAClickInTheMiddleOfADrawnRowActOnThatRow) {
     EXPECT_EQ(child.top, parent.top + 6 + 2 * 30 + 15);
 }
 
+// Whatever the dock's own context, the menus' windows are per-monitor aware, and the thread
+// gets its own context back once the cascade is open.
+TEST_F(Cascade, TheMenuWindowsArePerMonitorAwareAndTheThreadKeepsItsContext) {
+    using TGetThreadContext = HANDLE(WINAPI*)();
+    using TGetWindowContext = HANDLE(WINAPI*)(HWND);
+    using TAwarenessOf = int(WINAPI*)(HANDLE);
+    using TSetThreadContext = HANDLE(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto setThread = reinterpret_cast<TSetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
+    auto getThread = reinterpret_cast<TGetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    auto getWindow = reinterpret_cast<TGetWindowContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+    auto awarenessOf = reinterpret_cast<TAwarenessOf>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    if (!getThread || !getWindow || !awarenessOf || !setThread)
+        GTEST_SKIP() << "no DPI awareness contexts on this system";
+    // The thread as a dock that knows nothing of DPI runs it.
+    HANDLE own = setThread(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));  // DPI_AWARENESS_CONTEXT_UNAWARE
+    ASSERT_NE(own, nullptr);
+    struct TRestore {
+        TSetThreadContext set;
+        HANDLE context;
+        ~TRestore() { set(context); }
+    } restore{setThread, own};
+    const int perMonitor = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    const int before = awarenessOf(getThread());
+    ASSERT_EQ(before, 0);  // DPI_AWARENESS_UNAWARE
+
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 2);
+    ASSERT_TRUE(ChildOpens(menu));
+    EXPECT_EQ(awarenessOf(getWindow(menu.Handle())), perMonitor);
+    EXPECT_EQ(awarenessOf(getWindow(menu.ChildWindow->Handle())), perMonitor);
+    EXPECT_EQ(awarenessOf(getThread()), before);
+
+    TQxPerMonitorDpiScope scope;
+    EXPECT_NE(scope.Context(), nullptr);
+    EXPECT_EQ(awarenessOf(getThread()), perMonitor);
+}
+
 // ---- Scrolling ----
 
 class ScrollingCascade : public Cascade {
