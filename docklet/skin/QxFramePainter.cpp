@@ -67,6 +67,13 @@ struct TQxFramesInUse {
     const TQxFrameGeometry* geometry;
     const std::vector<TQxSkinArea>& areas;
 
+    // The area's picture at the geometry's size where it was made, else the skin's own.
+    const TQxSkinArea& Area(size_t areaIndex) const {
+        if (geometry && areaIndex < geometry->Areas.size() && geometry->Areas[areaIndex].Bitmap)
+            return geometry->Areas[areaIndex];
+        return areas[areaIndex];
+    }
+
     void NaturalSize(size_t areaIndex, int32_t& width, int32_t& height) const {
         if (geometry && areaIndex < geometry->AreaSizes.size()) {
             width = geometry->AreaSizes[areaIndex].Width;
@@ -99,7 +106,7 @@ void TQxSkinEngine::PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t wid
     int64_t budget = TQxSkinLimits::MaxPaintCoverage * int64_t{surface.Width} * surface.Height;
     for (const TQxSkinElement& element : use.frames[static_cast<size_t>(frameIndex)].Elements) {
         if (element.Area < 0 || element.Area >= AreaCount()) continue;
-        const TQxSkinArea& area = Areas[static_cast<size_t>(element.Area)];
+        const TQxSkinArea& area = use.Area(static_cast<size_t>(element.Area));
         if (!area.Bitmap) continue;
         int32_t naturalWidth = 0, naturalHeight = 0;
         use.NaturalSize(static_cast<size_t>(element.Area), naturalWidth, naturalHeight);
@@ -192,6 +199,37 @@ void TQxSkinEngine::PaintElement(const TQxSkinElement& element, const TQxSkinAre
             break;
         default:
             break;
+    }
+}
+
+void TQxSkinEngine::ScaleAreas(TQxFrameGeometry& geometry) const {
+    geometry.Areas.clear();
+    int64_t pixels = 0;
+    for (const TQxFrameGeometry::TSize& size : geometry.AreaSizes) pixels += int64_t{size.Width} * size.Height;
+    if (pixels > TQxSkinLimits::MaxAreaPixels || geometry.AreaSizes.size() != Areas.size()) return;
+    geometry.Areas.resize(Areas.size());
+    for (size_t i = 0; i < Areas.size(); ++i) {
+        const TQxSkinArea& from = Areas[i];
+        TQxSkinArea& to = geometry.Areas[i];
+        to.X = from.X;
+        to.Y = from.Y;
+        to.Width = geometry.AreaSizes[i].Width;
+        to.Height = geometry.AreaSizes[i].Height;
+        if (!from.Bitmap || to.Width <= 0 || to.Height <= 0) continue;
+        TQxGpBitmap bitmap = QxCreateSurfaceBitmap(to.Width, to.Height);
+        if (!bitmap) continue;
+        {
+            TQxGpGraphics painter = QxGraphicsOf(bitmap.Get());
+            if (!painter) continue;
+            // Whole source pixels, as the stretched elements draw them: crisp edges, and tiles
+            // that meet without a seam.
+            GdipSetPixelOffsetMode(painter.Get(), PixelOffsetModeHalf);
+            GdipSetInterpolationMode(painter.Get(), InterpolationModeNearestNeighbor);
+            GdipDrawImageRectRectI(painter.Get(), from.Bitmap.Get(), 0, 0, to.Width, to.Height, 0, 0, from.Width,
+                                   from.Height, UnitPixel, nullptr, nullptr, nullptr);
+        }
+        to.Brush = QxCreateTilingBrush(bitmap.Get());
+        to.Bitmap = std::move(bitmap);
     }
 }
 

@@ -232,6 +232,7 @@ TQxMenuEngine::TLook TQxMenuEngine::LookAt(int32_t dpi) const {
         auto look = std::make_unique<TScaledLook>();
         look->Metrics = QxScaleMetrics(SkinMetrics(), dpi);
         look->Geometry = QxScaleFrames(Frames, Areas, dpi);
+        ScaleAreas(look->Geometry);
         look->Font = QxCreateFontWithFallback(FontName, static_cast<float>(look->Metrics.FontSize), FontStyle);
         look->NormalShadowPen = QxCreateRoundPen(NormalTextShadowColor, static_cast<float>(look->Metrics.TextShadowWidth));
         look->HighlightedShadowPen =

@@ -49,6 +49,10 @@ struct TQxFrameGeometry {
         int32_t Height = 0;
     };
     std::vector<TSize> AreaSizes;
+    // The areas' pictures redrawn once at those sizes, so that painting copies them pixel for
+    // pixel (TQxSkinEngine::ScaleAreas); empty when they are not made, and then the skin's own
+    // pictures are stretched as they paint.
+    std::vector<TQxSkinArea> Areas;
 };
 
 // value * dpi / 96, rounded to the nearest whole pixel (halves away from zero) and held to

@@ -135,6 +135,9 @@ public:
     // whole, then laid over what the graphics holds, as a dimmed control shows.
     void PaintFrameFaded(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                          Gdiplus::GpGraphics* graphics, int alpha, const TQxFrameGeometry* geometry = nullptr) const;
+    // Redraws the skin's area pictures at the geometry's sizes into it, with their tiling
+    // brushes; none when they would take more than MaxAreaPixels together.
+    void ScaleAreas(TQxFrameGeometry& geometry) const;
     // Raises a size to the frame's minimum and then to whole steps, in place. A step below 1
     // or a frame index that names no frame leaves that part of the size as it is.
     void FitFrameSize(int frameIndex, int32_t& width, int32_t& height,
