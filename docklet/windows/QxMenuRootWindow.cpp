@@ -58,8 +58,6 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
         return;
     }
     MenuWindow.reset();
-    // The point is in physical pixels: so are the monitors and windows the cascade meets.
-    TQxPerMonitorDpiScope aware;
     // Nothing shows a menu now: the moment to take in what the user changed by hand.
     configuration_->ReloadChangedFiles();
     if (menuIndex >= configuration_->MenuCount()) throw EQxError("Invalid menu index");
@@ -67,6 +65,8 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
     opener_ = opener;
     TQxMenu& menu = *configuration_->Menus(menuIndex);
     menu.ListIfFolder();
+    // The point is in physical pixels: so are the monitors and windows the cascade meets.
+    TQxPerMonitorDpiScope aware;
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, menu, x, y,
                                                  QxBackgroundNormal);
 }
