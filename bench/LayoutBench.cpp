@@ -1,5 +1,6 @@
 // Laying out and painting a 30-entry menu with images in the default skin, beside the
-// least the platform needs for it: the background frame and the 30 captions drawn directly.
+// least the platform needs for it: the background frame and the 30 captions drawn directly;
+// and the same menu at 144 DPI beside 96.
 #include "QxBench.h"
 #include "QxGdiPlus.h"
 #include "QxMenuEngine.h"
@@ -69,6 +70,31 @@ int main() {
                 }
             },
             31);
+
+        // The same menu on a monitor of 144 DPI: 2.25 times the pixels, the skin's numbers
+        // scaled once (the first layout at that DPI, in the warm-up) and the larger font.
+        TQxMenuView view144 = engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu, 40,
+                                                TQxMenuLimits::MaxMenuSize, 144);
+        TQxGpBitmap surface144 = QxCreateSurfaceBitmap(view144.Width, view144.Height);
+        TQxGpGraphics graphics144 = QxGraphicsOf(surface144.Get());
+        const double at96 = qxbench::MedianMicroseconds(
+            [&] {
+                view = engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu, 40, TQxMenuLimits::MaxMenuSize, 96);
+                GdipGraphicsClear(graphics.Get(), 0);
+                engine.PaintMenu(graphics.Get(), QxBackgroundNormal, menu, view, 5, 0, 0);
+            },
+            31);
+        const double at144 = qxbench::MedianMicroseconds(
+            [&] {
+                view144 = engine.LayoutMenu(measuring.Get(), QxBackgroundNormal, menu, 40, TQxMenuLimits::MaxMenuSize,
+                                            144);
+                GdipGraphicsClear(graphics144.Get(), 0);
+                engine.PaintMenu(graphics144.Get(), QxBackgroundNormal, menu, view144, 5, 0, 0);
+            },
+            31);
+        qxbench::Report("LayoutMenu + PaintMenu, 30 entries, 144 DPI", at144);
+        qxbench::Report("LayoutMenu + PaintMenu, 30 entries, 96 DPI", at96);
+        qxbench::ReportRatio("LayoutMenu + PaintMenu at 144 DPI / at 96 DPI (goal at most 2.5)", at144, at96);
     }
     QxGdiPlusShutdown();
     return 0;

@@ -10,6 +10,7 @@
 #include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxIconAndMenusSetupForm.h"
+#include "QxMenuDpi.h"
 #include "QxMenuRoot.h"
 #include "QxMenuRootWindow.h"
 #include "SodPluginSdk.h"
@@ -76,7 +77,10 @@ POINT TQxMenuSodPlugin::MenuAnchor(SIZE iconSize) const {
     GetCursorPos(&cursor);
     RECT rect{cursor.x - iconSize.cx / 2, cursor.y - iconSize.cy / 2, cursor.x, cursor.y};
     GetRect(rect);
-    return POINT{Centre(rect.left, iconSize.cx), Centre(rect.top, iconSize.cy)};
+    // The dock's rectangle (and the pointer it was read against) is in the dock's own
+    // coordinates, scaled by the system when the dock is not per-monitor aware; the menus
+    // are placed in physical pixels.
+    return QxLogicalToPhysical(dockletWindow_, POINT{Centre(rect.left, iconSize.cx), Centre(rect.top, iconSize.cy)});
 }
 
 void TQxMenuSodPlugin::PopupMenu(SIZE iconSize) const {

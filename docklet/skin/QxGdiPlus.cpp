@@ -7,6 +7,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -194,6 +195,22 @@ TQxGpBitmap QxBitmapFromIcon(HICON icon) {
         }
     }
     return BitmapFromArgb(pixels, width, height);
+}
+
+void QxFadeSurface(GpBitmap* surface, int alpha) {
+    if (alpha >= 255) return;
+    alpha = std::max(alpha, 0);
+    int w = QxImageWidth(surface), h = QxImageHeight(surface);
+    Rect rect(0, 0, w, h);
+    BitmapData data{};
+    if (GdipBitmapLockBits(surface, &rect, ImageLockModeRead | ImageLockModeWrite, QxSurfaceFormat, &data) != Ok)
+        return;
+    // Premultiplied: colour and alpha scale alike.
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+        for (int i = 0; i < w * 4; ++i) p[i] = static_cast<BYTE>(p[i] * alpha / 255);
+    }
+    GdipBitmapUnlockBits(surface, &data);
 }
 
 TQxGpGraphics QxGraphicsOf(GpImage* image) {

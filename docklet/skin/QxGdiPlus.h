@@ -184,6 +184,10 @@ TQxGpFont QxCreateFontWithFallback(const std::wstring& name, float size, int sty
 TQxGpStringFormat QxCreateRowStringFormat();
 TQxGpPath QxCreatePath();
 
+// Fades a premultiplied surface by a constant alpha (0 to 255), as the screen blends a
+// layered window.
+void QxFadeSurface(Gdiplus::GpBitmap* surface, int alpha);
+
 int QxImageWidth(Gdiplus::GpImage* image);
 int QxImageHeight(Gdiplus::GpImage* image);
 

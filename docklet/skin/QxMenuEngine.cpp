@@ -195,6 +195,7 @@ void TQxMenuEngine::Clear() {
 }
 
 void TQxMenuEngine::ReleaseDrawingObjects() {
+    scaledLooks_.clear();
     captionWidths_.clear();
     captionMeasuringFont_.Reset();
     FontFamily.Reset();
@@ -204,6 +205,43 @@ void TQxMenuEngine::ReleaseDrawingObjects() {
     HighlightedTextBrush.Reset();
     NormalShadowPen.Reset();
     HighlightedShadowPen.Reset();
+}
+
+TQxMenuMetrics TQxMenuEngine::SkinMetrics() const {
+    TQxMenuMetrics m;
+    m.ItemHeight = ItemHeight;
+    m.ImageSize = ImageSize;
+    m.ImageBorderLeft = ImageBorderLeft;
+    m.TextBorderLeft = TextBorderLeft;
+    m.TextBorderRight = TextBorderRight;
+    m.FontSize = FontSize;
+    m.TextShadowWidth = TextShadowWidth;
+    m.TextShadowOffsetX = TextShadowOffsetX;
+    m.TextShadowOffsetY = TextShadowOffsetY;
+    m.Backgrounds = Backgrounds;
+    return m;
+}
+
+TQxMenuEngine::TLook TQxMenuEngine::LookAt(int32_t dpi) const {
+    if (dpi <= 0 || dpi == QxSkinDpi)
+        return TLook{SkinMetrics(), nullptr, Font.Get(), NormalShadowPen.Get(), HighlightedShadowPen.Get()};
+    auto found = scaledLooks_.find(dpi);
+    if (found == scaledLooks_.end()) {
+        // A few monitors' DPIs at most; a long session that met many starts afresh.
+        if (scaledLooks_.size() >= 8) scaledLooks_.clear();
+        auto look = std::make_unique<TScaledLook>();
+        look->Metrics = QxScaleMetrics(SkinMetrics(), dpi);
+        look->Geometry = QxScaleFrames(Frames, Areas, dpi);
+        ScaleAreas(look->Geometry);
+        look->Font = QxCreateFontWithFallback(FontName, static_cast<float>(look->Metrics.FontSize), FontStyle);
+        look->NormalShadowPen = QxCreateRoundPen(NormalTextShadowColor, static_cast<float>(look->Metrics.TextShadowWidth));
+        look->HighlightedShadowPen =
+            QxCreateRoundPen(HighlightedTextShadowColor, static_cast<float>(look->Metrics.TextShadowWidth));
+        found = scaledLooks_.emplace(dpi, std::move(look)).first;
+    }
+    const TScaledLook& look = *found->second;
+    return TLook{look.Metrics, &look.Geometry, look.Font.Get(), look.NormalShadowPen.Get(),
+                 look.HighlightedShadowPen.Get()};
 }
 
 void TQxMenuEngine::CreateDrawingObjects() {

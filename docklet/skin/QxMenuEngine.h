@@ -2,10 +2,13 @@
 // The menu engine: a skin plus the look of the menus (row height, transparency, the nine
 // backgrounds, the frames of items, separators and scroll rows, the caption font, colours
 // and shadow) and the drawing objects the menu painting uses.
+#include "QxMenuScale.h"
 #include "QxSkinEngine.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -45,18 +48,6 @@ struct TQxMenuLimits {
 // Font style bits.
 enum : int { QxFontBold = 1, QxFontItalic = 2 };
 
-struct TQxMenuBackground {
-    int32_t MarginLeft = 0;
-    int32_t MarginTop = 0;
-    int32_t MarginRight = 0;
-    int32_t MarginBottom = 0;
-    int32_t Frame = 0;
-    // Which corner of the menu the hot spot is measured from (0 to 7).
-    uint8_t Corner = 0;
-    int32_t HotSpotX = 0;
-    int32_t HotSpotY = 0;
-};
-
 class TQxMenuEngine : public TQxSkinEngine {
 public:
     TQxMenuEngine();
@@ -72,7 +63,8 @@ public:
     TQxGpPen HighlightedShadowPen;
 
     int32_t ItemHeight = 0;
-    // Rows of items a menu shows before it scrolls, from the screen height at library load.
+    // Rows of items a menu shows before it scrolls, from the screen height at library load
+    // (at 96 DPI).
     int32_t MaxVisibleItems = 0;
     int32_t Transparency = 0;
     int32_t ImageBorderLeft = 0;
@@ -107,6 +99,22 @@ public:
     // Releases the drawing objects, then the skin. The numbers, colours and names stay.
     void Clear() override;
 
+    // What a layout or a painting at one DPI reads: the skin's numbers scaled for it, the
+    // frames' geometry (none at 96 DPI: the skin's own frames) and the caption's font and
+    // shadow pens at that size. At 96 DPI it is the fields and drawing objects themselves;
+    // for another DPI it is made once, at its first use after a load, and kept until the
+    // drawing objects are made again.
+    struct TLook {
+        TQxMenuMetrics Metrics;
+        const TQxFrameGeometry* Geometry = nullptr;
+        Gdiplus::GpFont* Font = nullptr;
+        Gdiplus::GpPen* NormalShadowPen = nullptr;
+        Gdiplus::GpPen* HighlightedShadowPen = nullptr;
+    };
+    TLook LookAt(int32_t dpi) const;
+    // The menu numbers as the fields hold them: the skin's, for 96 DPI.
+    TQxMenuMetrics SkinMetrics() const;
+
     // Remakes the fonts, string format, brushes and pens from the fields. Missing families
     // fall back to the generic sans-serif family, the FontFamily as well as the Font, so
     // that captions drawn through either still show.
@@ -126,10 +134,12 @@ public:
     // LayoutMenu only measures. A menu's width and height are at most TQxMenuLimits::MaxMenuSize.
     // Without a row limit, the one the primary screen gives (MaxVisibleItems). A menu whose
     // captions would make it wider than maxWidth is made that wide (or as wide as its frame
-    // must be), and the captions that do not fit end in an ellipsis.
+    // must be), and the captions that do not fit end in an ellipsis. The view is laid out for
+    // `dpi` (LookAt) and keeps it: painting, hit testing and hot spots follow it.
     TQxMenuView LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu) const;
     TQxMenuView LayoutMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu,
-                           int32_t maxVisibleItems, int32_t maxWidth = TQxMenuLimits::MaxMenuSize) const;
+                           int32_t maxVisibleItems, int32_t maxWidth = TQxMenuLimits::MaxMenuSize,
+                           int32_t dpi = QxSkinDpi) const;
     // Draws a laid-out menu with its top-left corner at the origin; highlight is a hit code.
     void PaintMenu(Gdiplus::GpGraphics* graphics, int backgroundIndex, const TQxMenu& menu, const TQxMenuView& view,
                    int highlight, int32_t originX, int32_t originY) const;
@@ -151,11 +161,27 @@ public:
     // How far entry rows are drawn shifted up while the menu scrolls (0 when it does not).
     int32_t ScrollShift(const TQxMenuView& view) const;
 
+    // How much of a scroll row that cannot scroll further shows (of 255).
+    static constexpr int kDimmedScrollRowAlpha = 96;
+
 private:
+    struct TScaledLook {
+        TQxMenuMetrics Metrics;
+        TQxFrameGeometry Geometry;
+        TQxGpFont Font;
+        TQxGpPen NormalShadowPen;
+        TQxGpPen HighlightedShadowPen;
+    };
+    mutable std::map<int32_t, std::unique_ptr<TScaledLook>> scaledLooks_;
+
+    void DrawCaption(Gdiplus::GpGraphics* graphics, const TLook& look, const std::wstring& text, int length,
+                     bool highlighted, const Gdiplus::RectF& rect) const;
+    void PaintScrollRow(Gdiplus::GpGraphics* graphics, int part, const TQxMenu& menu, const TQxMenuView& view,
+                        int highlight, int32_t originX, int32_t originY) const;
     // The rounded width of a caption in the layout's font, measured once per name and font:
     // reopening a long menu does not measure its captions again. A changed name is a new key;
     // the widths go when the skin or the font changes.
-    int32_t CaptionWidth(Gdiplus::GpGraphics* graphics, const std::wstring& caption) const;
+    int32_t CaptionWidth(Gdiplus::GpGraphics* graphics, const std::wstring& caption, int32_t fontSize) const;
 
     struct TQxCaptionFont {
         std::wstring Name;
@@ -169,7 +195,6 @@ private:
     mutable TQxGpFont captionMeasuringFont_;
     mutable std::unordered_map<std::wstring, int32_t> captionWidths_;
 
-    const TQxMenuBackground& BackgroundAt(int index) const;
     void ReleaseDrawingObjects();
     void LoadMetrics(TQxIni& ini);
     void LoadBackgrounds(TQxIni& ini);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TQxIni;
+struct TQxFrameGeometry;
 
 struct TQxSkinArea : TQxBounds {
     // Both empty when no skin image was loaded, or the area has no usable size.
@@ -126,12 +127,21 @@ public:
                      int32_t& height) const;
     // Paints the frame into the target rectangle. Mode-2 elements leave the graphics with
     // pixel offset mode Half and interpolation NearestNeighbor. Elements that would take the
-    // frame past MaxPaintCoverage of the surface are skipped, and so are those off it.
+    // frame past MaxPaintCoverage of the surface are skipped, and so are those off it. With a
+    // geometry (this skin's frames scaled for a DPI), its offsets and area sizes are used.
     void PaintFrame(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
-                    Gdiplus::GpGraphics* graphics) const;
+                    Gdiplus::GpGraphics* graphics, const TQxFrameGeometry* geometry = nullptr) const;
+    // The same, seen through a constant alpha (0 to 255): the frame's own pixels are faded as a
+    // whole, then laid over what the graphics holds, as a dimmed control shows.
+    void PaintFrameFaded(int frameIndex, int32_t x, int32_t y, int32_t width, int32_t height,
+                         Gdiplus::GpGraphics* graphics, int alpha, const TQxFrameGeometry* geometry = nullptr) const;
+    // Redraws the skin's area pictures at the geometry's sizes into it, with their tiling
+    // brushes; none when they would take more than MaxAreaPixels together.
+    void ScaleAreas(TQxFrameGeometry& geometry) const;
     // Raises a size to the frame's minimum and then to whole steps, in place. A step below 1
     // or a frame index that names no frame leaves that part of the size as it is.
-    void FitFrameSize(int frameIndex, int32_t& width, int32_t& height) const;
+    void FitFrameSize(int frameIndex, int32_t& width, int32_t& height,
+                      const TQxFrameGeometry* geometry = nullptr) const;
 
 protected:
     const TQxSkinFrame& FrameAt(int frameIndex) const;
@@ -141,8 +151,9 @@ private:
     void LoadSkinImage(TQxIni& ini);
     void LoadAreas(TQxIni& ini);
     void LoadFrames(TQxIni& ini);
-    void PaintElement(const TQxSkinElement& element, const TQxSkinArea& area, int32_t x, int32_t y, int32_t width,
-                      int32_t height, Gdiplus::GpGraphics* graphics) const;
+    void PaintElement(const TQxSkinElement& element, const TQxSkinArea& area, int32_t naturalWidth,
+                      int32_t naturalHeight, int32_t x, int32_t y, int32_t width, int32_t height,
+                      Gdiplus::GpGraphics* graphics) const;
 
     int64_t areaPixels_ = 0;
 };

@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
 const int kWheelStep = 30;              // a notch of 120 scrolls four entries
-const uint64_t kTypingPause = 1000;      // letters further apart start a new search
+const uint64_t kTypingPause = 1000;      // characters further apart start a new search
 
 bool Selectable(const TQxMenu& menu, int index) {
     return index >= 0 && index < menu.ItemCount() && menu.Items(index)->Selectable();
@@ -26,6 +27,13 @@ int NextSelectable(const TQxMenu& menu, int from, int direction) {
     }
     return -1;
 }
+
+// What a search takes: every character but the controls (C0, DEL, C1), which WM_CHAR also
+// delivers for Enter, Esc, Tab and Backspace, and the non-character U+FFFF.
+bool Printable(wchar_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0xFFFF; }
+
+bool HighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool LowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 wchar_t Folded(wchar_t c) {
     std::wstring text(1, c);
@@ -51,11 +59,30 @@ void ScrollIntoView(TQxMenuView& view, int index) {
 
 }  // namespace
 
-bool TQxMenuNavigation::PointAt(int hit, int32_t autoOpenDelay, uint64_t now) {
+int TQxMenuNavigation::Live(int hit, const TQxMenu& menu, const TQxMenuView& view) {
+    if ((hit == QxHitScrollUp || hit == QxHitScrollDown) && !view.CanScroll(hit, menu.ItemCount())) return QxHitNothing;
+    return hit;
+}
+
+bool TQxMenuNavigation::PointAt(int hit, const TQxMenu& menu, const TQxMenuView& view, int32_t autoOpenDelay,
+                                uint64_t now) {
+    hit = Live(hit, menu, view);
     if (hit == QxHitNothing || hit == HighlightIndex) return false;
     HighlightIndex = hit;
     AutoOpenPending = true;
     AutoOpenDueAt = now + static_cast<uint64_t>(std::max<int64_t>(autoOpenDelay, 0) * 10);
+    return true;
+}
+
+// The entry that was highlighted has moved away from the pointer; leaving it highlighted
+// would make the next click act on another entry than the one the user sees lit.
+bool TQxMenuNavigation::RowsMovedUnder(int hit, const TQxMenu& menu, const TQxMenuView& view, int32_t autoOpenDelay,
+                                       uint64_t now) {
+    hit = Live(hit, menu, view);
+    if (hit != QxHitNothing) return PointAt(hit, menu, view, autoOpenDelay, now);
+    AutoOpenPending = false;
+    if (HighlightIndex == QxHitNothing) return false;
+    HighlightIndex = QxHitNothing;
     return true;
 }
 
@@ -79,15 +106,12 @@ bool TQxMenuNavigation::AutoScrollStep(const TQxMenu& menu, TQxMenuView& view) {
 }
 
 bool TQxMenuNavigation::ScrollStep(const TQxMenu& menu, TQxMenuView& view) {
-    if (PressedPart == QxHitScrollDown && menu.ItemCount() - view.VisibleCount > view.FirstVisible) {
-        ++view.FirstVisible;
-        return true;
-    }
-    if (PressedPart == QxHitScrollUp && view.FirstVisible > 0) {
-        --view.FirstVisible;
-        return true;
-    }
-    return false;
+    if (PressedPart != QxHitScrollUp && PressedPart != QxHitScrollDown) return false;
+    if (!view.CanScroll(PressedPart, menu.ItemCount())) return false;
+    view.FirstVisible += PressedPart == QxHitScrollDown ? 1 : -1;
+    // A row held to the end goes dim under the pointer; it is no highlight from then on.
+    if (Live(HighlightIndex, menu, view) != HighlightIndex) HighlightIndex = QxHitNothing;
+    return true;
 }
 
 bool TQxMenuNavigation::ClickOn(int hit) {
@@ -181,20 +205,27 @@ TQxKeyResult TQxMenuNavigation::PageTo(int direction, const TQxMenu& menu, TQxMe
 
 TQxKeyResult TQxMenuNavigation::Char(wchar_t character, bool shift, const TQxMenu& menu, TQxMenuView& view,
                                      uint64_t now) {
-    if (!qx::IsAlphaNumeric(character) || menu.ItemCount() == 0) return {};
+    const wchar_t high = std::exchange(pendingHigh_, wchar_t{0});
+    if (!Printable(character) || menu.ItemCount() == 0) return {};
+    if (HighSurrogate(character)) {
+        pendingHigh_ = character;
+        return {};
+    }
     const bool goingOn = !typed_.empty() && now - lastTypedAt_ <= kTypingPause;
     lastTypedAt_ = now;
     if (!goingOn) typed_.clear();
+    if (high && LowSurrogate(character)) typed_ += high;
     typed_ += Folded(character);
-    return SearchTyped(shift, menu, view);
+    return SearchTyped(!goingOn, shift, menu, view);
 }
 
-// A lone letter looks from the entry after the highlight, so that repeating it steps through
-// the entries it begins; more letters look from the highlight itself, which may still match.
-TQxKeyResult TQxMenuNavigation::SearchTyped(bool shift, const TQxMenu& menu, TQxMenuView& view) {
+// A lone character looks from the entry after the highlight, so that repeating it steps
+// through the entries it begins; more characters look from the highlight itself, which may
+// still match.
+TQxKeyResult TQxMenuNavigation::SearchTyped(bool alone, bool shift, const TQxMenu& menu, TQxMenuView& view) {
     const int count = menu.ItemCount();
     const int highlight = Selectable(menu, HighlightIndex) ? HighlightIndex : -1;
-    const int from = typed_.size() == 1 || highlight < 0 ? highlight + 1 : highlight;
+    const int from = alone || highlight < 0 ? highlight + 1 : highlight;
     int found = -1, matches = 0;
     for (int n = 0; n < count; ++n) {
         int index = (from + n + count) % count;

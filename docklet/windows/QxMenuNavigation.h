@@ -47,11 +47,15 @@ public:
     // The hit code of the last press, or the wheel's direction.
     int PressedPart = 0;
 
-    // The pointer rests on `hit` at `now`. Nothing (-1) keeps the highlight where it is;
-    // anything else new becomes the highlight, its submenu due when the delay (in the
-    // settings' tens of milliseconds; 0 or less: at the next tick) has passed. True when the
-    // highlight moved.
-    bool PointAt(int hit, int32_t autoOpenDelay, uint64_t now);
+    // The pointer rests on `hit` at `now`. Nothing (-1), and a scroll row that cannot scroll
+    // further, keep the highlight where it is; anything else new becomes the highlight, its
+    // submenu due when the delay (in the settings' tens of milliseconds; 0 or less: at the
+    // next tick) has passed. True when the highlight moved.
+    bool PointAt(int hit, const TQxMenu& menu, const TQxMenuView& view, int32_t autoOpenDelay, uint64_t now);
+    // The rows moved under a pointer that stayed where it was (the wheel): what is under it now
+    // is the highlight, none over a separator, a margin or a scroll row that cannot scroll
+    // further; a submenu there is due as after PointAt. True when the highlight changed.
+    bool RowsMovedUnder(int hit, const TQxMenu& menu, const TQxMenuView& view, int32_t autoOpenDelay, uint64_t now);
     // The pointer is inside a submenu below this menu: a pending change is dropped and the
     // highlight goes back to the entry whose submenu is open. True when it moved.
     bool ReturnToOpened();
@@ -61,13 +65,15 @@ public:
     bool NeedsTicks() const { return AutoOpenPending || AutoScroll; }
     // One tick of auto-scrolling; true when the menu moved.
     bool AutoScrollStep(const TQxMenu& menu, TQxMenuView& view);
-    // One step in the direction of PressedPart; true when the menu moved.
+    // One step in the direction of PressedPart; true when the menu moved. A scroll row left
+    // highlighted that cannot scroll further is no longer the highlight.
     bool ScrollStep(const TQxMenu& menu, TQxMenuView& view);
     // A click lands on `hit`: the entry under the pointer becomes the highlight at once,
     // whatever the wheel or the keys left highlighted, so the click acts on what it hits.
     // True when the highlight moved.
     bool ClickOn(int hit);
-    // A left-button press on `hit`: a scroll row scrolls at once and keeps scrolling.
+    // A left-button press on `hit`: a scroll row scrolls at once and keeps scrolling; one that
+    // cannot scroll further does nothing.
     bool Press(int hit, const TQxMenu& menu, TQxMenuView& view);
     void Release() { AutoScroll = false; }
     // A wheel turn of `delta` (120 a notch): 4 entries a notch, towards the user scrolls down.
@@ -78,10 +84,12 @@ public:
     // A key press in this menu (`inSubmenu`: the menu has a parent). Page Up and Page Down
     // move by the rows the menu shows.
     TQxKeyResult Key(UINT virtualKey, bool shift, bool inSubmenu, const TQxMenu& menu, TQxMenuView& view);
-    // A character typed at `now`. Alone (more than a second after the last): the next entry
-    // whose caption begins with it, opened or launched when no other entry begins with it.
-    // Typed within a second of the one before: the first entry from the highlight on whose
-    // caption begins with all of them, acted on when it is the only one.
+    // A character typed at `now`: any printable one (blanks, punctuation, symbols), as in
+    // Explorer's lists; control characters are no search. Alone (more than a second after the
+    // last): the next entry whose caption begins with it, opened or launched when no other
+    // entry begins with it. Typed within a second of the one before, a blank included: the
+    // first entry from the highlight on whose caption begins with all of them, acted on when
+    // it is the only one. The two halves of a surrogate pair are one character.
     TQxKeyResult Char(wchar_t character, bool shift, const TQxMenu& menu, TQxMenuView& view, uint64_t now);
     // Highlights the first entry (a submenu opened from the keyboard); true when it moved.
     bool HighlightFirst(const TQxMenu& menu, TQxMenuView& view);
@@ -90,9 +98,13 @@ private:
     TQxKeyResult MoveTo(int index, TQxMenuView& view);
     TQxKeyResult Activate(bool shift, const TQxMenu& menu) const;
     TQxKeyResult PageTo(int direction, const TQxMenu& menu, TQxMenuView& view);
-    TQxKeyResult SearchTyped(bool shift, const TQxMenu& menu, TQxMenuView& view);
+    TQxKeyResult SearchTyped(bool alone, bool shift, const TQxMenu& menu, TQxMenuView& view);
+    // A hit that the pointer can highlight: a scroll row that cannot scroll further is none.
+    static int Live(int hit, const TQxMenu& menu, const TQxMenuView& view);
 
     int wheelRemainder_ = 0;
     std::wstring typed_;
     uint64_t lastTypedAt_ = 0;
+    // The first half of a surrogate pair, until the second arrives.
+    wchar_t pendingHigh_ = 0;
 };

@@ -25,13 +25,14 @@ TQxMenuView QxLayOutMenu(const TQxMenuEngine& engine, int background, const TQxM
 }
 
 TQxMenuView QxLayOutMenuFor(const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                            int32_t monitorHeight, int32_t workAreaWidth) {
+                            int32_t monitorHeight, int32_t workAreaWidth, int32_t dpi) {
     // An engine without a skin has no rows to count; it keeps the limit it has.
-    const int32_t rows = engine.ItemHeight > 0 ? TQxMenuEngine::VisibleItemsFor(monitorHeight, engine.ItemHeight)
+    const int32_t itemHeight = engine.LookAt(dpi).Metrics.ItemHeight;
+    const int32_t rows = engine.ItemHeight > 0 ? TQxMenuEngine::VisibleItemsFor(monitorHeight, itemHeight)
                                                : engine.MaxVisibleItems;
     TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
     TQxGpGraphics measuring = QxGraphicsOf(scratch.Get());
-    return engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth);
+    return engine.LayoutMenu(measuring.Get(), background, menu, rows, workAreaWidth, dpi);
 }
 
 TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {
@@ -84,21 +85,6 @@ bool QxRenderMenuRows(GpGraphics* surface, const TQxMenuEngine& engine, int back
     }
     GdipResetClip(surface);
     return true;
-}
-
-void QxFadeSurface(GpBitmap* surface, int alpha) {
-    if (alpha >= 255) return;
-    int w = QxImageWidth(surface), h = QxImageHeight(surface);
-    Rect rect(0, 0, w, h);
-    BitmapData data{};
-    if (GdipBitmapLockBits(surface, &rect, ImageLockModeRead | ImageLockModeWrite, QxSurfaceFormat, &data) != Ok)
-        return;
-    // Premultiplied: colour and alpha scale alike.
-    for (int y = 0; y < h; ++y) {
-        BYTE* p = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        for (int i = 0; i < w * 4; ++i) p[i] = static_cast<BYTE>(p[i] * alpha / 255);
-    }
-    GdipBitmapUnlockBits(surface, &data);
 }
 
 TQxGpBitmap QxMenuAsShown(const TQxMenuEngine& engine, int background, const TQxMenu& menu, const TQxMenuView& view,

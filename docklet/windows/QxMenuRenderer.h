@@ -17,9 +17,9 @@ class TQxMenuEngine;
 // measures them on the graphics of the surface it then paints.
 TQxMenuView QxLayOutMenu(const TQxMenuEngine& engine, int background, const TQxMenu& menu);
 // The same with the rows a monitor of that height gives and no wider than its work area, for
-// a menu that opens on it.
+// a menu that opens on it, laid out for the monitor's DPI.
 TQxMenuView QxLayOutMenuFor(const TQxMenuEngine& engine, int background, const TQxMenu& menu,
-                            int32_t monitorHeight, int32_t workAreaWidth);
+                            int32_t monitorHeight, int32_t workAreaWidth, int32_t dpi = 96);
 
 // A surface of that size with every pixel transparent, or an EQxError naming the size when
 // the system cannot make it.
@@ -39,9 +39,6 @@ void QxRenderMenu(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int
 // leaving the rest of the surface as it is; false when none of them shows.
 bool QxRenderMenuRows(Gdiplus::GpGraphics* surface, const TQxMenuEngine& engine, int background, const TQxMenu& menu,
                       const TQxMenuView& view, int highlight, std::vector<int> entries);
-
-// Fades a premultiplied surface by a constant alpha, as the screen blends a layered window.
-void QxFadeSurface(Gdiplus::GpBitmap* surface, int alpha);
 
 // The laid-out menu as the screen shows its window: rendered on a surface of its size and
 // faded by the skin's transparency. Raises what QxMenuSurface raises.

@@ -3,6 +3,7 @@
 #include "QxError.h"
 #include "QxErrorBox.h"
 #include "QxGdiPlus.h"
+#include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
 #include "QxMenuRenderer.h"
 #include "QxMenuWindow.h"
@@ -71,6 +72,8 @@ void TQxMenuRootWindow::Popup(int32_t x, int32_t y, int menuIndex, const void* o
     opener_ = opener;
     TQxMenu& menu = *configuration_->Menus(menuIndex);
     folders_->ListIfFolder(menu);
+    // The point is in physical pixels: so are the monitors and windows the cascade meets.
+    TQxPerMonitorDpiScope aware;
     MenuWindow = std::make_unique<TQxMenuWindow>(*this, nullptr, menu, x, y,
                                                  QxBackgroundNormal);
 }

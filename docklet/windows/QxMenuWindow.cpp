@@ -2,6 +2,7 @@
 
 #include "QxAssert.h"
 #include "QxFolderMenus.h"
+#include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
@@ -32,6 +33,9 @@ bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 TQxMenuWindow::TQxMenuWindow(TQxMenuRootWindow& root, TQxMenuWindow* parent, TQxMenu& menu, int32_t x, int32_t y,
                              int backgroundIndex)
     : ParentWindow(parent), Menu(&menu), root_(root), showing_(menu) {
+    // Made per-monitor aware whatever the dock is, so that the menu is drawn in the monitor's
+    // own pixels rather than stretched by the system.
+    TQxPerMonitorDpiScope aware;
     QX_ASSERT(!root_.Editing(), "a menu window opens while the menus are being edited");
     int32_t parentWidth = 0;
     if (ParentWindow) {
@@ -96,7 +100,7 @@ int32_t TQxMenuWindow::LayOut(int32_t x, int32_t y, int32_t parentWidth) {
     const RECT monitor = QxMonitorRectAt(POINT{x, y});
     const RECT workArea = QxWorkAreaAt(POINT{x, y});
     View = QxLayOutMenuFor(Engine(), BackgroundIndex, *Menu, monitor.bottom - monitor.top,
-                           workArea.right - workArea.left);
+                           workArea.right - workArea.left, QxMenuDpiAt(POINT{x, y}));
     int32_t hotX = 0, hotY = 0;
     Engine().MenuHotSpot(BackgroundIndex, View, hotX, hotY);
     TQxMenuPlacementInput input;
@@ -125,6 +129,9 @@ void TQxMenuWindow::LayOutAndPlace(int32_t x, int32_t y, int32_t parentWidth) {
 // The window is shown once its first frame is pushed: a layered window mapped before it has
 // content costs the system a second round to the screen.
 TQxKeptLayeredWindow TQxMenuSurfaceWindow::Prepared(int32_t width, int32_t height) {
+    // A window's DPI awareness is the thread's when it is made: the menu that takes it is
+    // per-monitor aware.
+    TQxPerMonitorDpiScope aware;
     TQxMenuSurfaceWindow window;
     window.CreateOrReuseHandle({});
     window.SetSize(width, height);
@@ -264,7 +271,7 @@ void TQxMenuWindow::PointerMoved(int32_t x, int32_t y) {
         above->TickOnlyWhenNeeded();
     }
     int hit = Engine().HitTest(x, y, *Menu, View);
-    if (Navigation.PointAt(hit, Configuration().AutoOpenDelay, QxMenuClockNow())) {
+    if (Navigation.PointAt(hit, *Menu, View, Configuration().AutoOpenDelay, QxMenuClockNow())) {
         Configuration().PlayItemSelected();
         Repaint();
         Highlighted(hit);
@@ -306,10 +313,18 @@ void TQxMenuWindow::Tick() {
 }
 
 // A submenu stays beside the row it opened from: once the rows move, another entry shows
-// there, so the submenu goes, as it does when the keys leave its entry.
-void TQxMenuWindow::Wheel(int delta) {
-    if (Navigation.Wheel(delta, *Menu, View)) CloseChild();
+// there, so the submenu goes, as it does when the keys leave its entry. The highlight follows
+// the pointer onto the entry that moved under it.
+void TQxMenuWindow::Wheel(int delta, POINT pointer) {
+    if (Navigation.Wheel(delta, *Menu, View)) {
+        CloseChild();
+        ScreenToClient(Handle(), &pointer);
+        const int hit = Engine().HitTest(pointer.x, pointer.y, *Menu, View);
+        if (Navigation.RowsMovedUnder(hit, *Menu, View, Configuration().AutoOpenDelay, QxMenuClockNow()))
+            accessibility_.Highlighted(Navigation.HighlightIndex);
+    }
     Repaint();
+    TickOnlyWhenNeeded();
 }
 
 void TQxMenuWindow::KeyPressed(UINT virtualKey) {
@@ -356,6 +371,9 @@ void TQxMenuWindow::Act(TQxKeyResult result, int highlightBefore) {
 }
 
 bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
+    // Windows switches to the window's own context for its messages; the scope keeps every
+    // system that does not (and the submenus a message opens) in it too.
+    TQxPerMonitorDpiScope aware;
     switch (LOWORD(m.Msg)) {
     case WM_NCHITTEST:
         m.Result = HTCLIENT;
@@ -386,11 +404,11 @@ bool TQxMenuWindow::HandleMessage(TQxMessage& m) {
         if (under && under != this)
             PostMessageW(under->Handle(), kWheelRequest, m.WParam, m.LParam);
         else
-            Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+            Wheel(static_cast<int16_t>(HIWORD(m.WParam)), POINT{PointX(m.LParam), PointY(m.LParam)});
         return true;
     }
     case kWheelRequest:
-        Wheel(static_cast<int16_t>(HIWORD(m.WParam)));
+        Wheel(static_cast<int16_t>(HIWORD(m.WParam)), POINT{PointX(m.LParam), PointY(m.LParam)});
         return true;
     case kCloseChildRequest:
         // A child that went meanwhile, or a window that shows another child now, is left alone.

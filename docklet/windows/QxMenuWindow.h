@@ -95,7 +95,8 @@ private:
     void Released();
     void Tick();
     void TickOnlyWhenNeeded();
-    void Wheel(int delta);
+    // A wheel turn with the pointer at that point of the screen.
+    void Wheel(int delta, POINT pointer);
     void KeyPressed(UINT virtualKey);
     void CharTyped(wchar_t character);
     // Carries out what a key asked; the window may be gone afterwards.

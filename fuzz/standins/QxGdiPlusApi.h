@@ -91,6 +91,7 @@ GpStatus GdipGetVisibleClipBoundsI(GpGraphics*, Rect*);
 GpStatus GdipFillRectangleI(GpGraphics*, GpBrush*, INT, INT, INT, INT);
 GpStatus GdipResetTextureTransform(GpTexture*);
 GpStatus GdipTranslateTextureTransform(GpTexture*, REAL, REAL, MatrixOrder);
+GpStatus GdipScaleTextureTransform(GpTexture*, REAL, REAL, MatrixOrder);
 }  // namespace DllExports
 
 }  // namespace Gdiplus

@@ -50,6 +50,7 @@ GpStatus GdipGetVisibleClipBoundsI(GpGraphics*, Rect* bounds) {
 GpStatus GdipFillRectangleI(GpGraphics*, GpBrush*, INT, INT, INT, INT) { return Ok; }
 GpStatus GdipResetTextureTransform(GpTexture*) { return Ok; }
 GpStatus GdipTranslateTextureTransform(GpTexture*, REAL, REAL, MatrixOrder) { return Ok; }
+GpStatus GdipScaleTextureTransform(GpTexture*, REAL, REAL, MatrixOrder) { return Ok; }
 
 }  // namespace Gdiplus::DllExports
 
@@ -62,6 +63,7 @@ TQxGpBitmap QxCreateSurfaceBitmap(int width, int height) {
     bitmap->Height = height;
     return TQxGpBitmap::Adopt(bitmap, Ok);
 }
+void QxFadeSurface(GpBitmap*, int) {}
 TQxGpGraphics QxGraphicsOf(GpImage* image) {
     return image ? TQxGpGraphics::Adopt(new GpGraphics, Ok) : TQxGpGraphics::Adopt(nullptr, InvalidParameter);
 }

@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t maxVisible = input.ConsumeBool() ? engine.MaxVisibleItems : input.ConsumeIntegralInRange(0, 60);
     const int32_t maxWidth = input.ConsumeBool() ? TQxMenuLimits::MaxMenuSize : input.ConsumeIntegralInRange(0, 2000);
     const int firstVisible = input.ConsumeIntegralInRange(0, 40);
+    // The monitor's DPI: the usual scales, or any.
+    const int32_t dpis[] = {96, 120, 144, 192, 288};
+    const int32_t dpi = input.ConsumeBool() ? dpis[input.ConsumeIntegralInRange<size_t>(0, std::size(dpis) - 1)]
+                                            : input.ConsumeIntegralInRange(1, 960);
     uint8_t kinds[40];
     for (uint8_t& kind : kinds) kind = input.ConsumeIntegralInRange<uint8_t>(0, 3);
     int32_t points[16];
@@ -52,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         item->Kind = static_cast<TQxItemKind>(kinds[i]);
         item->Name = kNames[(i + kinds[i]) % std::size(kNames)];
     }
-    TQxMenuView view = engine.LayoutMenu(&graphics, background, menu, maxVisible, maxWidth);
+    TQxMenuView view = engine.LayoutMenu(&graphics, background, menu, maxVisible, maxWidth, dpi);
     QX_FUZZ_CHECK(view.Width >= 0 && view.Width <= TQxMenuLimits::MaxMenuSize && view.Height >= 0 &&
                       view.Height <= TQxMenuLimits::MaxMenuSize,
                   "the menu fits the largest surface");
@@ -101,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t width = view.Width, height = view.Height;
         engine.FitFrameSize(f, width, height);
         engine.PaintFrame(f, 0, 0, width, height, &graphics);
+        engine.PaintFrame(f, 0, 0, width, height, &graphics, engine.LookAt(dpi).Geometry);
     }
+    engine.PaintMenu(&graphics, background, menu, view, view.HasScrollRows ? QxHitScrollDown : 0, 0, 0);
     return 0;
 }

@@ -1,5 +1,5 @@
 // Keyboard, pointer, wheel and timer on one menu: the highlight always names a selectable
-// entry, a scroll row the menu has, or none; a key that moves it shows the entry; the scroll
+// entry, a scroll row the menu has and that can still scroll, or none; a key that moves it shows the entry; the scroll
 // position stays within the menu; and a key acts only on what the highlight names.
 #include "QxFuzzCheck.h"
 #include "QxMenuEngine.h"
@@ -12,7 +12,7 @@
 namespace {
 
 const UINT kKeys[] = {VK_DOWN, VK_UP, VK_HOME, VK_END, VK_NEXT, VK_PRIOR, VK_RIGHT, VK_LEFT, VK_RETURN, VK_ESCAPE, 'A'};
-const wchar_t kCharacters[] = {L'a', L'A', L'b', L'1', L' ', L'.', 0xE9, 0x4E2D, L'z'};
+const wchar_t kCharacters[] = {L'a', L'A', L'b', L'1', L' ', L'.', L'_', 0xE9, 0x4E2D, L'z', L'\r', 0x1B, 0xD83D, 0xDE00};
 const wchar_t* const kNames[] = {L"Alpha", L"alpha two", L"Beta", L"1st", L"", L"\u00C9t\u00E9", L"\u4E2D\u6587", L"b"};
 
 bool Selectable(const TQxMenu& menu, int index) {
@@ -32,6 +32,7 @@ void CheckState(const TQxMenuNavigation& navigation, const TQxMenu& menu, const 
     const int h = navigation.HighlightIndex;
     QX_FUZZ_CHECK(h == -1 || Selectable(menu, h) || (view.HasScrollRows && (h == -2 || h == -3)),
                   "the highlight names a selectable entry, a scroll row or nothing");
+    QX_FUZZ_CHECK(h >= -1 || view.CanScroll(h, menu.ItemCount()), "a highlighted scroll row can still scroll");
     QX_FUZZ_CHECK(view.FirstVisible >= 0 && view.FirstVisible <= std::max(0, menu.ItemCount() - view.VisibleCount),
                   "the scroll position stays within the menu");
 }
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 3:
-            navigation.PointAt(Hit(input, menu, view), input.ConsumeIntegralInRange(-10, 100), now);
+            navigation.PointAt(Hit(input, menu, view), menu, view, input.ConsumeIntegralInRange(-10, 100), now);
             break;
         case 4:
             navigation.ClickOn(Hit(input, menu, view));
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             navigation.Release();
             break;
         case 7:
-            navigation.Wheel(input.ConsumeIntegralInRange(-1200, 1200), menu, view);
+            if (navigation.Wheel(input.ConsumeIntegralInRange(-1200, 1200), menu, view))
+                navigation.RowsMovedUnder(Hit(input, menu, view), menu, view, 0, now);
             break;
         case 8:
             navigation.CountDown(now);

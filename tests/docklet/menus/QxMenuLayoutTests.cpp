@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,27 @@ enum Frame { Background, NormalItem, NormalSub, HighItem, HighSub, Separator, Up
 const unsigned kColours[FrameCount] = {0xFF202020, 0xFF0000C0, 0xFF00C000, 0xFFC00000, 0xFFC0C000,
                                        0xFF00C0C0, 0xFF400040, 0xFF404000, 0xFF800080, 0xFF808000};
 const unsigned kImageColour = 0xFFFF8000;
+
+// A frame's colour dimmed over the background, as a scroll row that cannot scroll shows: the
+// frame faded by the dimming alpha, laid over the opaque background.
+unsigned DimmedOverBackground(Frame frame) {
+    const unsigned alpha = TQxMenuEngine::kDimmedScrollRowAlpha;
+    unsigned result = 0xFF000000;
+    for (int shift : {0, 8, 16}) {
+        const unsigned src = (kColours[frame] >> shift & 0xFF) * alpha / 255;
+        const unsigned dst = kColours[Background] >> shift & 0xFF;
+        result |= (src + dst * (255 - alpha) / 255) << shift;
+    }
+    return result;
+}
+
+// Colours that differ by at most `tolerance` in each channel (GDI+ rounds blends its own way).
+::testing::AssertionResult Near(unsigned actual, unsigned expected, int tolerance = 2) {
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+    return ::testing::AssertionSuccess();
+}
 
 class MenuLayoutTest : public ::testing::Test {
 protected:
@@ -326,7 +350,7 @@ TEST_F(MenuLayoutTest, RowsArePaintedWithTheirKindsFrames) {
     Layout();
     ArgbPixels pixels = Paint(2);
     EXPECT_EQ(pixels.At(1, 1), kColours[Background]);
-    EXPECT_EQ(RowColour(pixels, 0), kColours[UpNormal]);
+    EXPECT_TRUE(Near(RowColour(pixels, 0), DimmedOverBackground(UpNormal)));  // at the top: nothing above
     EXPECT_EQ(RowColour(pixels, 1), kColours[NormalItem]);
     EXPECT_EQ(RowColour(pixels, 2), kColours[Separator]);
     EXPECT_EQ(RowColour(pixels, 3), kColours[HighSub]);
@@ -342,16 +366,49 @@ TEST_F(MenuLayoutTest, RowsArePaintedWithTheirKindsFrames) {
 TEST_F(MenuLayoutTest, HighlightedScrollRowsAndScrolledEntries) {
     Fill("m" + std::string(19, 's'));
     Layout();
-    ArgbPixels up = Paint(QxHitScrollUp);
-    EXPECT_EQ(RowColour(up, 0), kColours[UpHigh]);
-    EXPECT_EQ(RowColour(up, 1), kColours[NormalSub]);
-    EXPECT_EQ(RowColour(up, 17), kColours[DownNormal]);
+    ArgbPixels top = Paint(QxHitScrollDown);
+    EXPECT_EQ(RowColour(top, 1), kColours[NormalSub]);
+    EXPECT_EQ(RowColour(top, 17), kColours[DownHigh]);
 
     view.FirstVisible = 1;  // the submenu entry scrolls out of view; its row shows entry 1
+    ArgbPixels up = Paint(QxHitScrollUp);
+    EXPECT_EQ(RowColour(up, 0), kColours[UpHigh]);
+    EXPECT_EQ(RowColour(up, 1), kColours[NormalItem]);
+    EXPECT_EQ(RowColour(up, 17), kColours[DownNormal]);
     ArgbPixels down = Paint(QxHitScrollDown);
     EXPECT_EQ(RowColour(down, 0), kColours[UpNormal]);
-    EXPECT_EQ(RowColour(down, 1), kColours[NormalItem]);
     EXPECT_EQ(RowColour(down, 17), kColours[DownHigh]);
+}
+
+// A scroll row that cannot move the rows further shows its normal frame dimmed, highlighted or
+// not; the other one stays as it is.
+TEST_F(MenuLayoutTest, AScrollRowAtItsEndIsDimmed) {
+    Fill(std::string(20, 's'));
+    Layout();
+    struct Case {
+        const char* what;
+        int firstVisible;
+        int highlight;
+        bool upDimmed, downDimmed;
+    };
+    const Case cases[] = {
+        {"at the top", 0, QxHitNothing, true, false},
+        {"at the top, the up row highlighted", 0, QxHitScrollUp, true, false},
+        {"in the middle", 2, QxHitNothing, false, false},
+        {"at the end, the down row highlighted", 4, QxHitScrollDown, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.FirstVisible = c.firstVisible;
+        ArgbPixels pixels = Paint(c.highlight);
+        const unsigned upLive = kColours[c.highlight == QxHitScrollUp ? UpHigh : UpNormal];
+        const unsigned downLive = kColours[c.highlight == QxHitScrollDown ? DownHigh : DownNormal];
+        EXPECT_TRUE(c.upDimmed ? Near(RowColour(pixels, 0), DimmedOverBackground(UpNormal))
+                               : Near(RowColour(pixels, 0), upLive, 0));
+        EXPECT_TRUE(c.downDimmed ? Near(RowColour(pixels, 17), DimmedOverBackground(DownNormal))
+                                 : Near(RowColour(pixels, 17), downLive, 0));
+        EXPECT_EQ(RowColour(pixels, 1), kColours[NormalItem]);
+    }
 }
 
 TEST_F(MenuLayoutTest, EntryImageSitsHalfAPixelBelowTheCentreLine) {
@@ -452,4 +509,138 @@ TEST_F(MenuLayoutTest, ShadowedCaptionsLeaveTheIdentityTransform) {
         engine.DrawItemText(graphics.Get(), L"Caption", 7, false, rect);
         EXPECT_EQ(transform(), identity);
     }
+}
+
+// ---- Laid out for 144 DPI ----
+
+class MenuLayoutAt144Dpi : public MenuLayoutTest {
+protected:
+    void LayoutAt(int32_t dpi, int32_t maxVisible = 16) {
+        TQxGpBitmap scratch = QxCreateSurfaceBitmap(1, 1);
+        TQxGpGraphics graphics = QxGraphicsOf(scratch.Get());
+        view = engine.LayoutMenu(graphics.Get(), QxBackgroundNormal, menu, maxVisible, TQxMenuLimits::MaxMenuSize, dpi);
+    }
+    // The middle of a drawn row's right part at 144 DPI (margins 8, 9, 11, 12; rows 36).
+    unsigned RowColourAt144(const ArgbPixels& pixels, int row) const {
+        return pixels.At(view.Width - 11 - 3, 9 + row * 36 + 18);
+    }
+};
+
+TEST_F(MenuLayoutAt144Dpi, RowsMarginsAndMinimumSizesAreOneAndAHalfTimesTheSkins) {
+    engine.Frames[Background].MinWidth = 300;
+    engine.Frames[Background].MinHeight = 120;
+    engine.CreateDrawingObjects();
+    Fill("s-s");
+    LayoutAt(96);
+    EXPECT_EQ(view.Width, 300);
+    EXPECT_EQ(view.Height, 120);
+    LayoutAt(144);
+    EXPECT_EQ(view.Dpi, 144);
+    EXPECT_EQ(view.Width, 450);
+    EXPECT_EQ(view.Height, 180);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TQxBounds& b = view.Rows[static_cast<size_t>(i)];
+        EXPECT_EQ(b.X, 8);
+        EXPECT_EQ(b.Y, 9 + 36 * i);
+        EXPECT_EQ(b.Width, 450 - 8 - 11);
+        EXPECT_EQ(b.Height, 36);
+    }
+
+    // Without a minimum, the margins alone: 9 above, 12 below.
+    engine.Frames[Background].MinWidth = engine.Frames[Background].MinHeight = 0;
+    engine.CreateDrawingObjects();
+    LayoutAt(144);
+    EXPECT_EQ(view.Height, 9 + 3 * 36 + 12);
+}
+
+// A point in the middle of a drawn row hits that row, scrolled or not, and the rows show
+// their frames where they are drawn.
+TEST_F(MenuLayoutAt144Dpi, TheMiddleOfEachDrawnRowHitsThatRow) {
+    Fill(std::string(20, 's'));
+    LayoutAt(144, 10);
+    ASSERT_TRUE(view.HasScrollRows);
+    EXPECT_EQ(view.ScrollUpBounds.Y, 9);
+    EXPECT_EQ(view.ScrollUpBounds.Height, 36);
+    EXPECT_EQ(view.ScrollDownBounds.Y, 9 + 11 * 36);
+    for (int first : {0, 3, 10}) {
+        SCOPED_TRACE(first);
+        view.FirstVisible = first;
+        const int x = view.Width / 2;
+        EXPECT_EQ(engine.HitTest(x, 9 + 18, menu, view), QxHitScrollUp);
+        EXPECT_EQ(engine.HitTest(x, 9 + 11 * 36 + 18, menu, view), QxHitScrollDown);
+        ArgbPixels pixels = Paint(first + 4);
+        for (int row = 1; row <= 10; ++row) {
+            EXPECT_EQ(engine.HitTest(x, 9 + row * 36 + 18, menu, view), first + row - 1) << "row " << row;
+            EXPECT_EQ(engine.HitTest(x, 9 + row * 36, menu, view), first + row - 1) << "top of row " << row;
+            EXPECT_EQ(engine.HitTest(x, 9 + row * 36 + 35, menu, view), first + row - 1) << "bottom of row " << row;
+        }
+        EXPECT_EQ(RowColourAt144(pixels, 5), kColours[HighItem]);
+        EXPECT_EQ(RowColourAt144(pixels, 4), kColours[NormalItem]);
+        EXPECT_EQ(RowColourAt144(pixels, 6), kColours[NormalItem]);
+    }
+}
+
+TEST_F(MenuLayoutAt144Dpi, EntryPicturesAre24PixelsSquare) {
+    TQxGpBitmap picture = QxCreateSurfaceBitmap(16, 16);
+    {
+        TQxGpGraphics graphics = QxGraphicsOf(picture.Get());
+        GdipGraphicsClear(graphics.Get(), kImageColour);
+    }
+    TQxMenuImage image(nullptr, ImageSourceFile, std::move(picture));
+    Fill("s");
+    menu.Items(0)->Image = &image;
+    LayoutAt(144);
+    ArgbPixels pixels = Paint(QxHitNothing);
+    // The row starts at (8, 9), 36 high; the picture 5 pixels in and (36 - 24) / 2 down.
+    const int left = 8 + 5, top = 9 + 6;
+    for (int d = 0; d < 24; ++d) {
+        EXPECT_EQ(pixels.At(left + d, top + 12), kImageColour) << "column " << d;
+        EXPECT_EQ(pixels.At(left + 12, top + d), kImageColour) << "row " << d;
+    }
+    EXPECT_NE(pixels.At(left - 1, top + 12), kImageColour);
+    EXPECT_NE(pixels.At(left + 24, top + 12), kImageColour);
+    EXPECT_NE(pixels.At(left + 12, top - 1), kImageColour);
+    EXPECT_NE(pixels.At(left + 12, top + 24), kImageColour);
+}
+
+// The caption is measured and drawn with the font at 144 DPI: half as wide again, and within
+// its row.
+TEST_F(MenuLayoutAt144Dpi, ACaptionIsDrawnLargerAndFitsItsRow) {
+    engine.NormalTextColor = 0xFFFFFFFF;
+    engine.FontSize = 20;
+    engine.CreateDrawingObjects();
+    Fill("s");
+    menu.Items(0)->Name = L"\x2588\x2588\x2588\x2588";  // full blocks: solid glyphs
+    struct Box {
+        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    };
+    auto whiteBox = [&](const ArgbPixels& p) {
+        Box box;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (p.At(x, y) == 0xFFFFFFFF) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box;
+    };
+    LayoutAt(96);
+    const Box at96 = whiteBox(Paint(QxHitNothing));
+    const int32_t width96 = view.Width;
+    LayoutAt(144);
+    const Box at144 = whiteBox(Paint(QxHitNothing));
+    ASSERT_GT(at96.right, 0);
+    ASSERT_GT(at144.right, 0);
+    const TQxBounds row = view.Rows[0];
+    EXPECT_GE(at144.top, row.Y);
+    EXPECT_LE(at144.bottom, row.Y + row.Height);
+    EXPECT_GE(at144.left, row.X + 5 + 24 + 6);  // right of the picture's room and the text border
+    EXPECT_LE(at144.right, row.X + row.Width);
+    const double ratio = double(at144.right - at144.left) / (at96.right - at96.left);
+    EXPECT_GT(ratio, 1.35);
+    EXPECT_LT(ratio, 1.65);
+    EXPECT_GT(view.Width, width96 * 4 / 3);  // the menu is measured with the larger font
 }

@@ -4,6 +4,7 @@
 #include "QxGdiPlus.h"
 #include "QxImageProbe.h"
 #include "QxIni.h"
+#include "QxMenuScale.h"
 #include "QxSkinEngine.h"
 #include "QxPictures.h"
 #include "QxTempFiles.h"
@@ -237,6 +238,44 @@ TEST_F(SkinEngineTest, TilesStartAtTheElementCorner) {
             bool inside = x >= 4 && x <= 10 && y >= 3 && y <= 7;
             unsigned expected = inside ? ImagePixel(2 + (x - 4) % 3, 1 + (y - 3) % 2) : 0u;
             EXPECT_EQ(out.At(x, y), expected) << x << "," << y;
+        }
+}
+
+// At 192 DPI a frame paints at twice the skin's offsets, and its areas at twice their size,
+// each pixel of the skin's picture two by two, tiles repeating at their doubled size.
+TEST_F(SkinEngineTest, AtADpiTheFramePaintsItsAreasAtTheScaledOffsetsAndSizes) {
+    LoadTileSkin();
+    AddElement(0, QxModeNatural, 2, 3, 2, 3);
+    TQxFrameGeometry geometry = QxScaleFrames(engine.Frames, engine.Areas, 192);
+    engine.ScaleAreas(geometry);
+    ASSERT_EQ(geometry.Areas.size(), 3u);
+    EXPECT_EQ(geometry.Areas[0].Width, 8);
+    EXPECT_EQ(geometry.Areas[0].Height, 6);
+    auto paint = [&] {
+        TQxGpBitmap canvas = QxCreateSurfaceBitmap(16, 12);
+        {
+            TQxGpGraphics graphics = QxGraphicsOf(canvas.Get());
+            engine.PaintFrame(0, 0, 0, 16, 12, graphics.Get(), &geometry);
+        }
+        return PremultipliedPixels(canvas.Get());
+    };
+    ArgbPixels natural = paint();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool inside = x >= 4 && x < 12 && y >= 6 && y < 12;
+            EXPECT_EQ(natural.At(x, y), inside ? ImagePixel((x - 4) / 2, (y - 6) / 2) : 0u) << x << "," << y;
+        }
+
+    engine.Frames[0].Elements.clear();
+    AddElement(1, QxModeTile, 1, 1, 10, 7);
+    geometry = QxScaleFrames(engine.Frames, engine.Areas, 192);
+    engine.ScaleAreas(geometry);
+    ArgbPixels tiles = paint();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool inside = x >= 2 && y >= 2;  // to (21, 15), past the canvas
+            unsigned expected = inside ? ImagePixel(2 + (x - 2) / 2 % 3, 1 + (y - 2) / 2 % 2) : 0u;
+            EXPECT_EQ(tiles.At(x, y), expected) << x << "," << y;
         }
 }
 

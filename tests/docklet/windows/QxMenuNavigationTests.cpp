@@ -46,16 +46,20 @@ TEST(Hover, HighlightsWhatThePointerRestsOnAndCountsTheDelayDown) {
         {"a separator keeps the entry and its countdown", -1, 5, 1020, false, 2, 1050},
         {"the same entry again restarts nothing", 2, 9, 1030, false, 2, 1050},
         {"the scroll-down row becomes the highlight", -3, 5, 1040, true, -3, 1090},
+        {"the scroll-up row at the top cannot scroll: nothing", -2, 5, 1050, false, -3, 1090},
         {"a delay of 0 is due at once", 4, 0, 1100, true, 4, 1100},
         {"a negative delay too", 1, -7, 1200, true, 1, 1200},
     };
+    TQxMenu menu(nullptr);
+    TQxMenuView view;
+    FillScrolling(menu, view, 20, 16);
     TQxMenuNavigation nav;
     EXPECT_EQ(nav.HighlightIndex, -1);
     EXPECT_EQ(nav.OpenedIndex, 0);
     EXPECT_FALSE(nav.NeedsTicks());
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        EXPECT_EQ(nav.PointAt(s.hit, s.delay, s.now), s.moved);
+        EXPECT_EQ(nav.PointAt(s.hit, menu, view, s.delay, s.now), s.moved);
         EXPECT_EQ(nav.HighlightIndex, s.highlight);
         EXPECT_TRUE(nav.AutoOpenPending);
         EXPECT_EQ(nav.AutoOpenDueAt, s.dueAt);
@@ -66,8 +70,11 @@ TEST(Hover, HighlightsWhatThePointerRestsOnAndCountsTheDelayDown) {
 // The delay is a time, whatever the spacing of the timer's messages: 400 ms with ticks every
 // 16 ms (as Windows delivers a 10 ms timer) is due on the tick at 400 ms, not after 40 ticks.
 TEST(Hover, TheSubmenuIsDueOnTheFirstTickOnceTheDelayHasPassed) {
+    TQxMenu menu(nullptr);
+    TQxMenuView view;
+    Fill(menu, view, "ss");
     TQxMenuNavigation nav;
-    nav.PointAt(0, 40, 0);
+    nav.PointAt(0, menu, view, 40, 0);
     int dueTick = -1;
     for (int tick = 1; tick <= 40 && dueTick < 0; ++tick)
         if (nav.CountDown(uint64_t(tick) * 16)) dueTick = tick;
@@ -75,15 +82,18 @@ TEST(Hover, TheSubmenuIsDueOnTheFirstTickOnceTheDelayHasPassed) {
     EXPECT_FALSE(nav.CountDown(1000));  // once only
     EXPECT_FALSE(nav.NeedsTicks());
 
-    nav.PointAt(1, 0, 2000);  // opens on the next tick
+    nav.PointAt(1, menu, view, 0, 2000);  // opens on the next tick
     EXPECT_TRUE(nav.CountDown(2010));
 }
 
 TEST(Hover, ThePointerInASubmenuBringsTheParentBackToItsOpenedEntry) {
+    TQxMenu menu(nullptr);
+    TQxMenuView view;
+    Fill(menu, view, "ssssss");
     TQxMenuNavigation nav;
-    nav.PointAt(3, 40, 0);
+    nav.PointAt(3, menu, view, 40, 0);
     nav.OpenedIndex = 3;
-    nav.PointAt(5, 40, 100);  // wandered to another entry; its countdown is pending
+    nav.PointAt(5, menu, view, 40, 100);  // wandered to another entry; its countdown is pending
     EXPECT_TRUE(nav.ReturnToOpened());
     EXPECT_EQ(nav.HighlightIndex, 3);
     EXPECT_FALSE(nav.AutoOpenPending);
@@ -210,7 +220,7 @@ TEST(Keys, MoveOverTheEntriesSkippingSeparatorsAndWrapping) {
     TQxMenuView view;
     Fill(menu, view, "s-ms-f-");  // entries 0, 2, 3, 5
     TQxMenuNavigation nav;
-    nav.PointAt(-1, 40, 0);
+    nav.PointAt(-1, menu, view, 40, 0);
     PressKeys(nav, menu, view, false,
         {
             {"down from nothing: the first entry", VK_DOWN, false, false, A::Moved, 0, 0, true},
@@ -277,7 +287,8 @@ TEST(Keys, ALetterGoesToTheNextEntryBeginningWithItAndActsWhenItIsTheOnlyOne) {
             {"a CJK caption", L'中', true, false, A::Execute, 5, 0, true},
             {"a digit opens the only folder", '4', true, false, A::OpenChild, 6, 0, true},
             {"no entry begins with z", 'z', true, false, A::None, 6, 0, true},
-            {"punctuation is no letter", '-', true, false, A::None, 6, 0, true},
+            {"no entry begins with -", '-', true, false, A::None, 6, 0, true},
+            {"enter's character searches nothing", '\r', true, false, A::None, 6, 0, true},
         });
 }
 
@@ -341,6 +352,139 @@ TEST(Keys, AnEmptyMenuOrOneOfSeparatorsHasNothingToHighlight) {
                 {"a letter", 'n', true, false, A::None, -1, 0, true},
             });
         EXPECT_FALSE(nav.HighlightFirst(menu, view));
+    }
+}
+
+// Every printable character extends the search, as in Explorer's lists: blanks, "_", ".",
+// "-" and the rest. A blank after the pause is a search of its own, like any character.
+TEST(Keys, EveryPrintableCharacterTypedExtendsTheSearch) {
+    TQxMenu menu(nullptr);
+    TQxMenuView view;
+    Fill(menu, view, "sssssss-s",
+         {L"file_a", L"file_lnk_0001", L"file lnk", L"file.txt", L"file-x", L" spaced", L"(draft)", L"",
+          L"\U0001F600 smile"});
+    struct Typed {
+        const char* what;
+        std::wstring characters;  // typed 100 ms apart
+        uint64_t at;              // the first one
+        A action;
+        int highlight;
+    };
+    const Typed typed[] = {
+        {"file_l reaches file_lnk_0001", L"file_l", 0, A::Execute, 1},
+        {"file and a blank: the caption with the blank", L"file ", 5000, A::Execute, 2},
+        {"a full stop", L"file.", 10000, A::Execute, 3},
+        {"a hyphen", L"file-", 15000, A::Execute, 4},
+        {"file_ leaves two: the first stays, not acted on", L"file_", 20000, A::None, 0},
+        {"a blank after the pause starts a search of its own", L" ", 25000, A::Execute, 5},
+        {"a parenthesis alone", L"(", 30000, A::Execute, 6},
+        {"a character outside the basic plane, typed as its two halves", L"\U0001F600", 35000, A::Execute, 8},
+        {"control characters search nothing and keep the search going", L"fi\r\tle.", 40000, A::Execute, 3},
+        {"nothing begins so", L"file_z", 45000, A::None, 0},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.what);
+        TQxMenuNavigation nav;
+        TQxKeyResult r;
+        uint64_t now = t.at;
+        for (wchar_t c : t.characters) {
+            r = nav.Char(c, false, menu, view, now);
+            now += 100;
+        }
+        EXPECT_EQ(static_cast<int>(r.Action), static_cast<int>(t.action));
+        EXPECT_EQ(nav.HighlightIndex, t.highlight);
+    }
+}
+
+// Within the pause a blank goes on with the search; after it, it is a new one.
+TEST(Keys, ABlankStartsANewSearchOnlyAfterThePause) {
+    TQxMenu menu(nullptr);
+    TQxMenuView view;
+    Fill(menu, view, "sss", {L"Note", L"Note pad", L" extra"});
+    TQxMenuNavigation nav;
+    for (wchar_t c : std::wstring(L"note")) nav.Char(c, false, menu, view, 0);
+    EXPECT_EQ(nav.HighlightIndex, 0);
+    EXPECT_EQ(static_cast<int>(nav.Char(L' ', false, menu, view, 900).Action), static_cast<int>(A::Execute));
+    EXPECT_EQ(nav.HighlightIndex, 1);
+    EXPECT_EQ(static_cast<int>(nav.Char(L' ', false, menu, view, 2000).Action), static_cast<int>(A::Execute));
+    EXPECT_EQ(nav.HighlightIndex, 2);
+}
+
+// ---- Scroll rows at their end, and the wheel ----
+
+TEST(Scrolling, AScrollRowThatCannotScrollDoesNothing) {
+    TQxMenu menu(nullptr);
+    TQxMenuView view;
+    FillScrolling(menu, view, 20, 16);
+    TQxMenuNavigation nav;
+    struct Case {
+        const char* what;
+        int firstVisible;
+        int part;
+        bool can;
+    };
+    const Case cases[] = {
+        {"up at the top", 0, QxHitScrollUp, false},   {"down at the top", 0, QxHitScrollDown, true},
+        {"up in the middle", 2, QxHitScrollUp, true}, {"down at the end", 4, QxHitScrollDown, false},
+        {"up at the end", 4, QxHitScrollUp, true},    {"an entry is no scroll row", 2, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.FirstVisible = c.firstVisible;
+        EXPECT_EQ(view.CanScroll(c.part, menu.ItemCount()), c.can);
+        if (c.part >= 0) continue;
+        TQxMenuNavigation fresh;
+        EXPECT_EQ(fresh.PointAt(c.part, menu, view, 5, 0), c.can);
+        EXPECT_EQ(fresh.HighlightIndex, c.can ? c.part : -1);
+        EXPECT_EQ(fresh.AutoOpenPending, c.can);
+        EXPECT_EQ(fresh.Press(c.part, menu, view), c.can);
+        EXPECT_EQ(fresh.AutoScroll, c.can);
+        EXPECT_EQ(view.FirstVisible, c.firstVisible + (c.can ? (c.part == QxHitScrollUp ? -1 : 1) : 0));
+    }
+
+    // Held to the end with the pointer on it, the row goes dim: it is no highlight from then on.
+    view.FirstVisible = 1;
+    ASSERT_TRUE(nav.PointAt(QxHitScrollDown, menu, view, 5, 0));
+    nav.Press(QxHitScrollDown, menu, view);
+    for (int tick = 0; tick < 10; ++tick) nav.AutoScrollStep(menu, view);
+    EXPECT_EQ(view.FirstVisible, 4);
+    EXPECT_EQ(nav.HighlightIndex, -1);
+    EXPECT_FALSE(nav.PointAt(QxHitScrollDown, menu, view, 5, 10));
+}
+
+// After the wheel the highlight is whatever moved under the resting pointer, not the entry
+// that moved away from it.
+TEST(Scrolling, AfterTheWheelTheHighlightIsWhatIsUnderThePointer) {
+    struct Case {
+        const char* what;
+        int hitAfter;  // what the pointer is over once the rows moved
+        int highlight;
+        bool changed;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"an entry", 7, 7, true, true},
+        {"the same entry as before", 3, 3, false, false},
+        {"a separator or margin", -1, -1, true, false},
+        {"the scroll-up row, which can scroll now", -2, -2, true, true},
+        {"the scroll-down row at the end", -3, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQxMenu menu(nullptr);
+        TQxMenuView view;
+        FillScrolling(menu, view, 20, 16);
+        TQxMenuNavigation nav;
+        nav.PointAt(3, menu, view, 40, 0);
+        nav.CountDown(1000);
+        ASSERT_TRUE(nav.Wheel(-120 * 5, menu, view));
+        EXPECT_EQ(view.FirstVisible, 4);
+        EXPECT_EQ(nav.RowsMovedUnder(c.hitAfter, menu, view, 40, 2000), c.changed);
+        EXPECT_EQ(nav.HighlightIndex, c.highlight);
+        EXPECT_EQ(nav.AutoOpenPending, c.pending);
+        if (c.pending && c.changed) {
+            EXPECT_EQ(nav.AutoOpenDueAt, 2400u);
+        }
     }
 }
 

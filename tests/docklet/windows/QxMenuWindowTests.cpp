@@ -10,6 +10,7 @@
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
 #include "QxImportPatch.h"
+#include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
@@ -481,10 +482,123 @@ TEST_F(Cascade, AScrollRowIsHighlightedAndItsCountdownClosesTheSubmenu) {
     ASSERT_TRUE(menu.View.HasScrollRows);
     MoveTo(menu, 1);  // entry 0 below the scroll-up row
     ASSERT_TRUE(ChildOpens(menu));
+    // At the top the scroll-up row has nothing to do: the pointer there changes nothing.
     MoveTo(menu, 0);
-    EXPECT_EQ(menu.HighlightIndex(), -2);
-    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidHighlightedScrollUp));
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    qxtest::Pump(100);
+    EXPECT_NE(menu.ChildWindow, nullptr);
+    MoveTo(menu, menu.View.VisibleCount + 1);
+    EXPECT_EQ(menu.HighlightIndex(), -3);
+    EXPECT_EQ(RowColour(menu, menu.View.VisibleCount + 1), Colour(qxtest::SolidHighlightedScrollDown));
     EXPECT_TRUE(qxtest::PumpUntil([&] { return menu.ChildWindow == nullptr; }, 5000));
+}
+
+// ---- On a monitor of 144 DPI ----
+
+// The DPI seam says every monitor has 144 DPI: the solid skin's rows of 20 and margins of 4
+// are drawn 30 and 6 pixels.
+class CascadeAt144Dpi : public Cascade {
+protected:
+    void SetUp() override {
+        Cascade::SetUp();
+        QxSetDpiLookup([](POINT) { return 144; });
+    }
+    void TearDown() override {
+        Cascade::TearDown();
+        QxSetDpiLookup(nullptr);
+    }
+    static POINT Row144(const TQxMenuWindow& window, int row) { return POINT{window.Width / 2, 6 + row * 30 + 15}; }
+    static unsigned ColourAt(const TQxMenuWindow& window, POINT p) {
+        return qxtest::PremultipliedPixels(window.Surface()).At(p.x, p.y);
+    }
+};
+
+TEST_F(CascadeAt144Dpi, TheMenuIsLaidOutForTheMonitorAndItsHotSpotTouchesTheIcon) {
+    qxtest::SolidSkin skin;
+    skin.hotSpotX = 12;
+    skin.hotSpotY = 7;
+    Start(kMainAndTools, 1, skin);
+    TQxMenuWindow& menu = Open(400, 300);
+    EXPECT_EQ(menu.View.Dpi, 144);
+    EXPECT_EQ(menu.Height, 6 + 4 * 30 + 6);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(menu.View.Rows[static_cast<size_t>(i)].Y, 6 + 30 * i);
+        EXPECT_EQ(menu.View.Rows[static_cast<size_t>(i)].Height, 30);
+        EXPECT_EQ(menu.View.Rows[static_cast<size_t>(i)].X, 6);
+    }
+    // The hot spot (12, 7) is (18, 11) at 144 DPI, and lies on the icon's point.
+    const RECT rect = qxtest::WindowRect(menu.Handle());
+    EXPECT_EQ(rect.left, 400 - 18);
+    EXPECT_EQ(rect.top, 300 - 11);
+    EXPECT_EQ(rect.bottom - rect.top, menu.Height);
+}
+
+TEST_F(CascadeAt144Dpi, ThePointerAndAClickInTheMiddleOfADrawnRowActOnThatRow) {
+    Start(kMainAndTools, 100);
+    TQxMenuWindow& menu = Open();
+    const POINT last = Row144(menu, 3);
+    qxtest::MoveMouse(menu.Handle(), last.x, last.y);
+    EXPECT_EQ(menu.HighlightIndex(), 3);
+    EXPECT_EQ(ColourAt(menu, last), Colour(qxtest::SolidHighlightedItem));
+    EXPECT_EQ(ColourAt(menu, Row144(menu, 2)), Colour(qxtest::SolidNormalSubItem));
+    EXPECT_EQ(ColourAt(menu, Row144(menu, 1)), Colour(qxtest::SolidSeparator));
+
+    const POINT tools = Row144(menu, 2);
+    qxtest::PressLeft(menu.Handle(), tools.x, tools.y);
+    qxtest::ReleaseLeft(menu.Handle(), tools.x, tools.y);
+    ASSERT_NE(menu.ChildWindow, nullptr);
+    EXPECT_EQ(menu.ChildWindow->Menu->Name, L"Tools");
+    EXPECT_EQ(menu.ChildWindow->View.Dpi, 144);
+    EXPECT_EQ(menu.ChildWindow->View.Rows[0].Height, 30);
+    // The submenu opens beside the middle of the row as drawn.
+    const RECT parent = qxtest::WindowRect(menu.Handle());
+    const RECT child = qxtest::WindowRect(menu.ChildWindow->Handle());
+    EXPECT_EQ(child.left, parent.left + menu.Width - 6);
+    EXPECT_EQ(child.top, parent.top + 6 + 2 * 30 + 15);
+}
+
+// Whatever the dock's own context, the menus' windows are per-monitor aware, and the thread
+// gets its own context back once the cascade is open.
+TEST_F(Cascade, TheMenuWindowsArePerMonitorAwareAndTheThreadKeepsItsContext) {
+    using TGetThreadContext = HANDLE(WINAPI*)();
+    using TGetWindowContext = HANDLE(WINAPI*)(HWND);
+    using TAwarenessOf = int(WINAPI*)(HANDLE);
+    using TSetThreadContext = HANDLE(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto setThread = reinterpret_cast<TSetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
+    auto getThread = reinterpret_cast<TGetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    auto getWindow = reinterpret_cast<TGetWindowContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+    auto awarenessOf = reinterpret_cast<TAwarenessOf>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    if (!getThread || !getWindow || !awarenessOf || !setThread)
+        GTEST_SKIP() << "no DPI awareness contexts on this system";
+    // The thread as a dock that knows nothing of DPI runs it.
+    HANDLE own = setThread(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));  // DPI_AWARENESS_CONTEXT_UNAWARE
+    ASSERT_NE(own, nullptr);
+    struct TRestore {
+        TSetThreadContext set;
+        HANDLE context;
+        ~TRestore() { set(context); }
+    } restore{setThread, own};
+    const int perMonitor = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    const int before = awarenessOf(getThread());
+    ASSERT_EQ(before, 0);  // DPI_AWARENESS_UNAWARE
+
+    Start(kMainAndTools, 1);
+    TQxMenuWindow& menu = Open();
+    MoveTo(menu, 2);
+    ASSERT_TRUE(ChildOpens(menu));
+    EXPECT_EQ(awarenessOf(getWindow(menu.Handle())), perMonitor);
+    EXPECT_EQ(awarenessOf(getWindow(menu.ChildWindow->Handle())), perMonitor);
+    EXPECT_EQ(awarenessOf(getThread()), before);
+
+    TQxPerMonitorDpiScope scope;
+    EXPECT_NE(scope.Context(), nullptr);
+    EXPECT_EQ(awarenessOf(getThread()), perMonitor);
 }
 
 // ---- Scrolling ----
@@ -530,6 +644,61 @@ TEST_F(ScrollingCascade, OneWheelNotchScrollsFourEntries) {
     EXPECT_EQ(menu.View.FirstVisible, 12);
     qxtest::TurnWheel(menu.Handle(), 120 * 10);
     EXPECT_EQ(menu.View.FirstVisible, 0);
+}
+
+// A scroll row that cannot move the rows further looks dimmed, unlike a live one, and neither
+// the pointer nor a press does anything there.
+TEST_F(ScrollingCascade, AScrollRowAtItsEndIsDimmedAndDoesNothing) {
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_TRUE(menu.View.HasScrollRows);
+    const int downRow = menu.View.VisibleCount + 1;
+    const unsigned dimmedUp = RowColour(menu, 0);
+    EXPECT_NE(dimmedUp, Colour(qxtest::SolidScrollUp));
+    EXPECT_NE(dimmedUp, Colour(qxtest::SolidHighlightedScrollUp));
+    EXPECT_NE(dimmedUp, Colour(qxtest::SolidBackground));
+    EXPECT_EQ(RowColour(menu, downRow), Colour(qxtest::SolidScrollDown));
+
+    MoveTo(menu, 1);
+    MoveTo(menu, 0);
+    EXPECT_EQ(menu.HighlightIndex(), 0);
+    EXPECT_EQ(RowColour(menu, 0), dimmedUp);
+    POINT up = Row(menu, 0);
+    qxtest::PressLeft(menu.Handle(), up.x, up.y);
+    EXPECT_NE(GetCapture(), menu.Handle());
+    EXPECT_FALSE(menu.Navigation.AutoScroll);
+    EXPECT_EQ(menu.View.FirstVisible, 0);
+    qxtest::ReleaseLeft(menu.Handle(), up.x, up.y);
+
+    qxtest::TurnWheel(menu.Handle(), -120);
+    EXPECT_EQ(RowColour(menu, 0), Colour(qxtest::SolidScrollUp));
+    qxtest::TurnWheel(menu.Handle(), -120 * 20);
+    EXPECT_EQ(menu.View.FirstVisible, menu.Menu->ItemCount() - menu.View.VisibleCount);
+    EXPECT_NE(RowColour(menu, downRow), Colour(qxtest::SolidScrollDown));
+    EXPECT_NE(RowColour(menu, downRow), Colour(qxtest::SolidHighlightedScrollDown));
+    MoveTo(menu, downRow);
+    EXPECT_NE(menu.HighlightIndex(), -3);
+}
+
+// The rows move under a pointer that stays: the entry under it is the highlight, not the one
+// that moved away, and over a margin nothing is.
+TEST_F(ScrollingCascade, AfterAWheelTurnTheEntryUnderThePointerIsHighlighted) {
+    TQxMenuWindow& menu = Open(300, 10);
+    MoveTo(menu, 1);
+    ASSERT_EQ(menu.HighlightIndex(), 0);
+    POINT onRow3 = Row(menu, 3);
+    ClientToScreen(menu.Handle(), &onRow3);
+    qxtest::TurnWheel(menu.Handle(), -120, onRow3);
+    ASSERT_EQ(menu.View.FirstVisible, 4);
+    EXPECT_EQ(menu.HighlightIndex(), 6);  // row 1 shows entry 4
+    EXPECT_EQ(RowColour(menu, 3), Colour(qxtest::SolidHighlightedItem));
+    EXPECT_EQ(RowColour(menu, 1), Colour(qxtest::SolidNormalItem));
+
+    POINT onMargin{1, Row(menu, 3).y};
+    ClientToScreen(menu.Handle(), &onMargin);
+    qxtest::TurnWheel(menu.Handle(), -120, onMargin);
+    ASSERT_EQ(menu.View.FirstVisible, 8);
+    EXPECT_EQ(menu.HighlightIndex(), -1);
+    EXPECT_EQ(RowColour(menu, 3), Colour(qxtest::SolidNormalItem));
 }
 
 // After the wheel (or the keys) the highlight need not be under the pointer: a click acts on
