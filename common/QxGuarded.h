@@ -7,8 +7,8 @@
 
 namespace qx {
 
-// Runs a body and returns its result; when it throws, `report` hears the error's text
-// ("Unknown error" when it has none) and the caller gets `fallback`.
+// Runs a body and returns its result; when it throws, `report` hears the error's text (null
+// when it has none, for the reporter to say in its own words) and the caller gets `fallback`.
 template <typename TResult, typename TBody, typename TReport>
 TResult Guarded(TResult fallback, TBody&& body, TReport&& report) noexcept {
     try {
@@ -21,7 +21,7 @@ TResult Guarded(TResult fallback, TBody&& body, TReport&& report) noexcept {
         }
     } catch (...) {
         try {
-            report("Unknown error");
+            report(static_cast<const char*>(nullptr));
         } catch (...) {
         }
     }

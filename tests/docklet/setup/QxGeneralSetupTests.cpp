@@ -4,6 +4,7 @@
 #include "QxMenuSkinFiles.h"
 #include "QxSetupHarness.h"
 #include "QxTempFiles.h"
+#include "QxTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,14 @@ TEST_F(GeneralSetup, ASkinNameTypedLetterByLetterIsUsedOnlyOnceItNamesASkin) {
         HWND skin = Control(dialog, IdSkin);
         HWND status = Control(dialog, IdSkinStatus);
         SetEditText(skin, L"");
-        EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins());
+        EXPECT_EQ(TextOf(status), QxText(QX_TEXT_NO_SUCH_SKIN_STATUS, {folders.Skins()}));
         const std::wstring name = L"Dark.ini";
         for (size_t typed = 1; typed <= name.size(); ++typed) {
             TypeText(skin, name.substr(typed - 1, 1));
             std::wstring prefix = name.substr(0, typed);
             ASSERT_EQ(TextOf(skin), prefix);
             if (typed < name.size()) {
-                EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
+                EXPECT_EQ(TextOf(status), QxText(QX_TEXT_NO_SUCH_SKIN_STATUS, {folders.Skins() + prefix}));
             }
         }
         EXPECT_EQ(TextOf(status), L"");

@@ -43,7 +43,7 @@ TEST_F(SetupSaving, AMenusFileThatCannotBeWrittenKeepsTheDialogOpenUntilTheCause
         EXPECT_EQ(box.owner, dialog);
         EXPECT_TRUE(box.errorIcon);
         EXPECT_TRUE(Contains(box.text, MenusFile())) << Utf8(box.text);
-        EXPECT_TRUE(Contains(box.text, qx::Widen(SystemErrorText(ERROR_ACCESS_DENIED)))) << Utf8(box.text);
+        EXPECT_TRUE(Contains(box.text, QxSystemReason(ERROR_ACCESS_DENIED))) << Utf8(box.text);
         EXPECT_EQ(box.buttons.size(), 2u) << "close anyway, or stay";
         EXPECT_EQ(TextOf(dialog), L"Qx Menu: Modified");
 
