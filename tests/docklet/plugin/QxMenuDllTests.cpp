@@ -438,6 +438,32 @@ TEST_F(DockletDll, TheErrorBoxesOfLoadingAndClickingSpeakChinese) {
     }
 }
 
+BOOL CALLBACK CollectStringBlock(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR texts) noexcept {
+    if (!IS_INTRESOURCE(name)) return TRUE;
+    // A block holds the sixteen texts from (block - 1) * 16 on.
+    const UINT first = (static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) - 1) * 16;
+    for (UINT id = first; id < first + 16; ++id) {
+        const wchar_t* text = nullptr;
+        int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+        if (length > 0) reinterpret_cast<std::vector<std::wstring>*>(texts)->emplace_back(text, length);
+    }
+    return TRUE;
+}
+
+// The table itself, as the shipped library holds it: every text is in the dialogs' language,
+// so a test that compares a box with the table compares it with Chinese.
+TEST_F(DockletDll, EveryTextOfTheDockletsTableIsChinese) {
+    std::vector<std::wstring> texts;
+    EnumResourceNamesW(docklet.Module(), RT_STRING, &CollectStringBlock, reinterpret_cast<LONG_PTR>(&texts));
+    ASSERT_FALSE(texts.empty());
+    // What the texts name as it is called: the product, its parts, the skin file's keys.
+    const std::vector<std::wstring> names = {L"Qx Menu", L"GDI+", L"COM", L"[Menu Metrics]", L"Item Height", L".bak"};
+    for (const std::wstring& text : texts) {
+        EXPECT_EQ(qxtest::LatinWords(text, names), std::vector<std::wstring>{}) << qxtest::Utf8(text);
+        EXPECT_TRUE(qxtest::HasChineseCharacters(text)) << qxtest::Utf8(text);
+    }
+}
+
 // While a setup dialog runs its loop, the dock goes on calling: clicks on the icons show the
 // dialog instead of menus over the menus it edits, a second setup request brings it to the
 // front, a new icon gets no second dialog, and icons the dock destroys meanwhile (the

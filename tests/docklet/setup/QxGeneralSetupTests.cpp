@@ -195,6 +195,8 @@ TEST_F(GeneralSetup, TheFileIsWrittenOnceAsTheDialogClosesKeepingAnotherPrograms
     });
     ASSERT_EQ(boxes.Caught().size(), 1u);
     EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini.bak"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+    EXPECT_EQ(qxtest::LatinWords(boxes.Caught()[0].text, {file + L".bak", file, L"Qx Menu"}), std::vector<std::wstring>{})
+        << Utf8(boxes.Caught()[0].text);
 }
 
 // A settings file that cannot be written: the reason shows in a box as the dialog closes;
@@ -212,6 +214,9 @@ TEST_F(GeneralSetup, ASettingsFileThatCannotBeWrittenIsSaidAsTheDialogCloses) {
         EXPECT_TRUE(boxes.Caught()[0].errorIcon);
         EXPECT_EQ(boxes.Caught()[0].owner, dialog);
         EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+        EXPECT_EQ(qxtest::LatinWords(boxes.Caught()[0].text, {file, QxSystemReason(ERROR_ACCESS_DENIED), L"Qx Menu"}),
+                  std::vector<std::wstring>{})
+            << Utf8(boxes.Caught()[0].text);
         // Mended before the setup dialog closes, which writes what could not be written.
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     });
