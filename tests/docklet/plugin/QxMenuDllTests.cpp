@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -456,11 +457,16 @@ TEST_F(DockletDll, EveryTextOfTheDockletsTableIsChinese) {
     std::vector<std::wstring> texts;
     EnumResourceNamesW(docklet.Module(), RT_STRING, &CollectStringBlock, reinterpret_cast<LONG_PTR>(&texts));
     ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(IsCharAlphaW(L'\u6587'));
     // What the texts name as it is called: the product, its parts, the skin file's keys.
     const std::vector<std::wstring> names = {L"Qx Menu", L"GDI+", L"COM", L"[Menu Metrics]", L"Item Height", L".bak"};
     for (const std::wstring& text : texts) {
         EXPECT_EQ(qxtest::LatinWords(text, names), std::vector<std::wstring>{}) << qxtest::Utf8(text);
-        EXPECT_TRUE(qxtest::HasChineseCharacters(text)) << qxtest::Utf8(text);
+        // Quotation marks and the list's separator are words of no language (the system counts
+        // an ideograph a letter, which the check below relies on).
+        if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return IsCharAlphaW(c); })) {
+            EXPECT_TRUE(qxtest::HasChineseCharacters(text)) << qxtest::Utf8(text);
+        }
     }
 }
 
