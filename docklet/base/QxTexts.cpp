@@ -1,5 +1,6 @@
 #include "QxTexts.h"
 
+#include "QxGuarded.h"
 #include "QxText.h"
 
 #include <windows.h>
@@ -49,7 +50,7 @@ std::string QxMessage(unsigned id, std::initializer_list<std::wstring_view> inse
 }
 
 std::wstring QxMessageText(const char* message) {
-    if (message == nullptr || *message == '\0') return QxText(QX_TEXT_UNKNOWN_ERROR);
+    if (message == nullptr || message == qx::kUnknownError || *message == '\0') return QxText(QX_TEXT_UNKNOWN_ERROR);
     return qx::FromUtf8(message);
 }
 

@@ -15,7 +15,8 @@ std::wstring QxText(unsigned id, std::initializer_list<std::wstring_view> insert
 // The same as an error object's 8-bit message. Messages are UTF-8: every character of the
 // words and of the files they name reaches the user, whatever the system's code page.
 std::string QxMessage(unsigned id, std::initializer_list<std::wstring_view> inserts = {});
-// A message for the user to read; the words for an error that has none when there is none.
+// A message for the user to read; the words for an error without any when there is none
+// (null, empty, or the guard's qx::kUnknownError).
 std::wstring QxMessageText(const char* message);
 std::string QxMessageOf(std::wstring_view text);
 

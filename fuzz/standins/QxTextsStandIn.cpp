@@ -2,6 +2,7 @@
 // followed by its inserts, enough for the messages the units raise to name what they name.
 #include "QxTexts.h"
 
+#include "QxGuarded.h"
 #include "QxText.h"
 
 std::wstring QxInsert(std::wstring_view text, std::initializer_list<std::wstring_view> inserts) {
@@ -19,7 +20,7 @@ std::string QxMessage(unsigned id, std::initializer_list<std::wstring_view> inse
 }
 
 std::wstring QxMessageText(const char* message) {
-    if (message == nullptr || *message == '\0') return QxText(QX_TEXT_UNKNOWN_ERROR);
+    if (message == nullptr || message == qx::kUnknownError || *message == '\0') return QxText(QX_TEXT_UNKNOWN_ERROR);
     return qx::FromUtf8(message);
 }
 
