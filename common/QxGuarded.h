@@ -7,8 +7,12 @@
 
 namespace qx {
 
+// What a report hears of an error that has no text of its own. A reporter that speaks to
+// users recognises it by its address and says it in their words.
+inline constexpr char kUnknownError[] = "Unknown error";
+
 // Runs a body and returns its result; when it throws, `report` hears the error's text
-// ("Unknown error" when it has none) and the caller gets `fallback`.
+// (kUnknownError when it has none) and the caller gets `fallback`.
 template <typename TResult, typename TBody, typename TReport>
 TResult Guarded(TResult fallback, TBody&& body, TReport&& report) noexcept {
     try {
@@ -21,7 +25,7 @@ TResult Guarded(TResult fallback, TBody&& body, TReport&& report) noexcept {
         }
     } catch (...) {
         try {
-            report("Unknown error");
+            report(kUnknownError);
         } catch (...) {
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The docklet's error objects: raised inside the docklet, caught by every export and by
-// every window procedure, shown to the user with their 8-bit message.
+// every window procedure, shown to the user with their 8-bit message (UTF-8, see QxTexts.h).
+#include "QxTexts.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -27,5 +29,5 @@ public:
 class EQxListIndexError : public EQxError {
 public:
     explicit EQxListIndexError(long long index)
-        : EQxError("List index out of bounds (" + std::to_string(index) + ")") {}
+        : EQxError(QxMessage(QX_TEXT_LIST_INDEX_OUT_OF_BOUNDS, {std::to_wstring(index)})) {}
 };

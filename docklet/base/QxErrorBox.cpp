@@ -1,6 +1,7 @@
 #include "QxErrorBox.h"
 
 #include "QxText.h"
+#include "QxTexts.h"
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@ void QxShowError(const std::wstring& message) noexcept {
 
 void QxShowError(const char* message) noexcept {
     try {
-        QxShowError(qx::Widen(message));
+        QxShowError(QxMessageText(message));
     } catch (...) {
         // Not even the text could be made: the box says nothing rather than end the dock.
     }

@@ -131,7 +131,7 @@ void TQxUserFile::MoveToUserFolder(const std::optional<std::string>& firstConten
     const std::wstring folder = FolderOf(userPath);
     if (!CreateDirectoryW(folder.c_str(), nullptr)) {
         DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS) throw EQxFileError(FileErrorMessage("Cannot create folder", folder, error));
+        if (error != ERROR_ALREADY_EXISTS) throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_CREATE_FOLDER, folder, error));
     }
     if (firstContents && !ExamineFile(userPath)) WriteWholeFile(userPath, *firstContents);
     path_ = userPath;

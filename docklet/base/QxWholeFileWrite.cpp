@@ -43,19 +43,19 @@ public:
             // The folder does not let this user add a file: not a passing failure but whose
             // folder it is.
             if (error == ERROR_ACCESS_DENIED)
-                throw EQxAccessDeniedError(FileErrorMessage("Cannot create file", target_, error));
-            throw EQxFileError(FileErrorMessage("Cannot create file", target_, error));
+                throw EQxAccessDeniedError(FileErrorMessage(QX_TEXT_CANNOT_CREATE_FILE, target_, error));
+            throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_CREATE_FILE, target_, error));
         }
         size_t done = 0;
         while (done < bytes.size()) {
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
             DWORD written = 0;
             if (!WriteFile(file_.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-                throw EQxFileError(FileErrorMessage("Cannot write file", target_, GetLastError()));
+                throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_WRITE_FILE, target_, GetLastError()));
             done += written;
         }
         if (!FlushFileBuffers(file_.Get()))
-            throw EQxFileError(FileErrorMessage("Cannot write file", target_, GetLastError()));
+            throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_WRITE_FILE, target_, GetLastError()));
         file_.Reset();
     }
 
@@ -63,7 +63,7 @@ public:
     // meanwhile, which is not ours to overwrite.
     void PlaceAsNew() {
         if (!MoveFileExW(path_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH))
-            throw EQxFileError(FileErrorMessage("Cannot write file", target_, GetLastError()));
+            throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_WRITE_FILE, target_, GetLastError()));
         placed_ = true;
     }
 
@@ -79,7 +79,7 @@ public:
             DWORD error = GetLastError();
             RecoverTarget(backup, oldBytes);
             if (!placed_ && PathPresent(backup) && PathPresent(target_) && Replace(nullptr))
-                backupProblem = FileErrorMessage(L"\u65B0\u7684\u7248\u672C\u5DF2\u4FDD\u5B58\uFF0C\u4F46\u6CA1\u6709\u5907\u4EFD\uFF1A\u65E0\u6CD5\u66F4\u65B0", backup, error);
+                backupProblem = FileErrorMessage(QX_TEXT_BACKUP_NOT_REPLACED, backup, error);
             else if (!placed_)
                 ThrowWriteError(error);
         }
@@ -95,8 +95,8 @@ private:
     }
 
     [[noreturn]] void ThrowWriteError(DWORD error) const {
-        if (error == ERROR_ACCESS_DENIED) throw EQxAccessDeniedError(FileErrorMessage("Cannot write file", target_, error));
-        throw EQxFileError(FileErrorMessage("Cannot write file", target_, error));
+        if (error == ERROR_ACCESS_DENIED) throw EQxAccessDeniedError(FileErrorMessage(QX_TEXT_CANNOT_WRITE_FILE, target_, error));
+        throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_WRITE_FILE, target_, error));
     }
 
     // The replace can fail after the old file has left its place (without a backup name, or
@@ -149,7 +149,7 @@ std::wstring BackupPathOf(const std::wstring& path) { return path + L".bak"; }
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, TQxWriteDetails* details) {
     std::optional<DWORD> attributes = ExamineFile(path);
     if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw EQxFileError(FileErrorMessage("Cannot create file", path, ERROR_ACCESS_DENIED));
+        throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_CREATE_FILE, path, ERROR_ACCESS_DENIED));
     TQxWriteDetails ignored;
     TQxWriteDetails& out = details ? *details : ignored;
     out = TQxWriteDetails();
@@ -158,7 +158,7 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes, TQxWrite
         if (out.Previous == bytes) return false;
         // The user's way of saying the file is not to be changed.
         if (*attributes & FILE_ATTRIBUTE_READONLY)
-            throw EQxFileError(FileErrorMessage("Cannot write file", path, ERROR_ACCESS_DENIED));
+            throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_WRITE_FILE, path, ERROR_ACCESS_DENIED));
     }
     RemoveLeftoverReplacements(path);
     TQxReplacementFile replacement(path);

@@ -4,15 +4,17 @@
 #include "QxHandle.h"
 #include "QxSystemErrorText.h"
 #include "QxText.h"
+#include "QxTexts.h"
 
-std::string SystemErrorText(DWORD code) { return qx::Narrow(qx::SystemErrorText(code)); }
-
-std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD code) {
-    return std::string(what) + " \"" + qx::Narrow(path) + "\". " + SystemErrorText(code);
+std::wstring QxSystemReason(DWORD code) {
+    if (std::optional<std::wstring> text = qx::SystemErrorTextIfAny(code)) return *text;
+    return QxText(QX_TEXT_SYSTEM_ERROR, {std::to_wstring(code)});
 }
 
-std::string FileErrorMessage(std::wstring_view what, const std::wstring& path, DWORD code) {
-    return qx::Narrow(std::wstring(what) + L" \u201C" + path + L"\u201D\u3002") + SystemErrorText(code);
+std::string SystemErrorText(DWORD code) { return QxMessageOf(QxSystemReason(code)); }
+
+std::string FileErrorMessage(unsigned textId, const std::wstring& path, DWORD code) {
+    return QxMessage(textId, {path, QxSystemReason(code)});
 }
 
 bool FileExists(const std::wstring& path) {
@@ -30,7 +32,7 @@ std::optional<DWORD> ExamineFile(const std::wstring& path) {
     if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return data.dwFileAttributes;
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    throw EQxFileError(FileErrorMessage("Cannot examine file", path, error));
+    throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_EXAMINE_FILE, path, error));
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
@@ -38,16 +40,16 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
     if (!attributes || (*attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
     qx::TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw EQxFileError(FileErrorMessage("Cannot open file", path, GetLastError()));
+    if (!file) throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_OPEN_FILE, path, GetLastError()));
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size)) throw EQxFileError(FileErrorMessage("Cannot read file", path, GetLastError()));
-    if (size.QuadPart > 0x7FFFFFFF) throw EQxFileError(FileErrorMessage("Cannot read file", path, ERROR_FILE_TOO_LARGE));
+    if (!GetFileSizeEx(file.Get(), &size)) throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_READ_FILE, path, GetLastError()));
+    if (size.QuadPart > 0x7FFFFFFF) throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_READ_FILE, path, ERROR_FILE_TOO_LARGE));
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD read = 0;
         if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
-            throw EQxFileError(FileErrorMessage("Cannot read file", path, GetLastError()));
+            throw EQxFileError(FileErrorMessage(QX_TEXT_CANNOT_READ_FILE, path, GetLastError()));
         if (read == 0) break;
         done += read;
     }

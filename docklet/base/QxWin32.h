@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-// The system's text for an error code, without the trailing line end.
+// The system's text for an error code, without the trailing line end, as a message (UTF-8).
 std::string SystemErrorText(DWORD code);
-// The message of a file error: what failed, the path in quotes, and the system's reason.
-std::string FileErrorMessage(const char* what, const std::wstring& path, DWORD code);
-std::string FileErrorMessage(std::wstring_view what, const std::wstring& path, DWORD code);
+std::wstring QxSystemReason(DWORD code);
+// The message of a file error: the text `textId` of QxTextIds.h with the path and the
+// system's reason put in.
+std::string FileErrorMessage(unsigned textId, const std::wstring& path, DWORD code);
 
 // Lenient tests, for what is only looked for (a sound, a skin to offer): a path that cannot
 // be examined counts as absent.

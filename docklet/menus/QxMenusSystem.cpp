@@ -5,6 +5,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxText.h"
+#include "QxTexts.h"
 #include "QxWin32.h"
 
 #include <shlwapi.h>
@@ -100,9 +101,7 @@ std::optional<std::string> TQxMenus::TakeMoveNotice() {
     // The message names both files: the second to move needs no message of its own.
     if ((!menus && !settings) || moveTold_) return std::nullopt;
     moveTold_ = true;
-    return qx::Narrow(L"\u60A8\u4E0D\u80FD\u5199\u5165 Qx Menu \u7684\u6587\u4EF6\u5939 \u201C" + dockletFolder_ +
-                      L"\u201D\u3002\u60A8\u7684\u83DC\u5355\u548C\u8BBE\u7F6E\u73B0\u5728\u4FDD\u5B58\u5728 \u201C" +
-                      (menus ? *menus : *settings) + L"\u201D\u3002");
+    return QxMessage(QX_TEXT_FILES_MOVED, {dockletFolder_, menus ? *menus : *settings});
 }
 
 // What the user should know of a write besides its success.
@@ -111,8 +110,7 @@ std::optional<std::string> TQxMenus::WriteNotice(TQxUserFile& file, const std::s
     std::string notice;
     auto add = [&notice](const std::string& part) { notice += (notice.empty() ? "" : "\n\n") + part; };
     if (written.KeptOtherVersion)
-        add(qx::Narrow(L"\u201C" + file.Path() + L"\u201D\u5728 Qx Menu \u8BFB\u53D6\u4E4B\u540E\u5DF2\u88AB\u5176\u4ED6\u7A0B\u5E8F\u4FEE\u6539\u3002\u60A8\u7684\u66F4\u6539\u5DF2\u4FDD\u5B58\u5728\u5176\u4E2D\uFF1B\u53E6\u4E00\u4E2A\u7248\u672C\u4FDD\u7559\u4E3A\u201C" +
-                       file.BackupPath() + L"\u201D\u3002"));
+        add(QxMessage(QX_TEXT_CHANGED_BY_ANOTHER_PROGRAM, {file.Path(), file.BackupPath()}));
     if (written.BackupProblem) add(*written.BackupProblem);
     if (std::optional<std::string> moved = TakeMoveNotice()) add(*moved);
     if (notice.empty()) return std::nullopt;

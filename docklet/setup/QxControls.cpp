@@ -201,7 +201,7 @@ HTREEITEM TQxTreeView::Add(HTREEITEM parent, const std::wstring& text) {
     insert.item.mask = TVIF_TEXT;
     insert.item.pszText = const_cast<wchar_t*>(text.c_str());
     auto item = reinterpret_cast<HTREEITEM>(SendMessageW(handle_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    if (item == nullptr) throw EQxError("Could not add a node to the tree");
+    if (item == nullptr) throw EQxError(QxMessage(QX_TEXT_CANNOT_ADD_TREE_NODE));
     return item;
 }
 

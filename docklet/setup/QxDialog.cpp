@@ -35,7 +35,9 @@ HFONT MakeFont(int weight) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, QxDialogFontName);
 }
 
-void ShowHandlerError(HWND dialog, const char* message) { QxDialogMessage(dialog, qx::Widen(message), MB_OK | MB_ICONERROR); }
+void ShowHandlerError(HWND dialog, const char* message) {
+    QxDialogMessage(dialog, QxMessageText(message), MB_OK | MB_ICONERROR);
+}
 
 }  // namespace
 

@@ -20,9 +20,7 @@ int CALLBACK StartAt(HWND browser, UINT message, LPARAM, LPARAM current) noexcep
 std::optional<std::wstring> QxPickFolder(HWND owner, const std::wstring& current) {
     qx::TComApartment apartment;
     if (apartment.Refused())
-        throw EQxError(qx::Narrow(L"\u65E0\u6CD5\u6253\u5F00\u6587\u4EF6\u5939\u6D4F\u89C8\u5668\uFF1A"
-                                  L"\u505C\u9760\u680F\u7684\u7EBF\u7A0B\u4F7F\u7528\u591A\u7EBF\u7A0B COM\u3002"
-                                  L"\u8BF7\u76F4\u63A5\u8F93\u5165\u6587\u4EF6\u5939\u3002"));
+        throw EQxError(QxMessage(QX_TEXT_NO_FOLDER_BROWSER));
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
     browse.ulFlags = BIF_RETURNONLYFSDIRS;

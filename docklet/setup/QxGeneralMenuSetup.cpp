@@ -4,6 +4,7 @@
 #include "QxFilePicker.h"
 #include "QxSetupControlIds.h"
 #include "QxText.h"
+#include "QxTexts.h"
 #include "QxWin32.h"
 
 #include <commdlg.h>
@@ -14,10 +15,6 @@ const wchar_t* const kSoundCaptions[SoundCount] = {
     L"声音:打开菜单:", L"声音:打开子菜单:", L"声音:执行命令 :", L"声音:命令失败:", L"声音:选择项目:",
 };
 const wchar_t kSkinFilter[] = L"Skin ini files\0*.ini\0All files\0*.*\0";
-// After the reason a settings file could not be written.
-const wchar_t* const kNotSavedSuffix =
-    L"\n\n\u8BBE\u7F6E\u5DF2\u5728\u4F7F\u7528\uFF0C\u4F46\u5C1A\u672A\u4FDD\u5B58\uFF1B"
-    L"\u5173\u95ED Qx Menu \u8BBE\u7F6E\u5BF9\u8BDD\u6846\u65F6\u5C06\u518D\u6B21\u5C1D\u8BD5\u4FDD\u5B58\u3002";
 const wchar_t kSoundFilter[] = L"WAV Files\0*.wav\0All files\0*.*\0";
 
 // "0 ms" to "990 ms", "1 s", and an empty line.
@@ -108,7 +105,7 @@ void TGeneralSetupForm::AnyDataChange() {
     if (problem.empty()) menus_.SkinFileName = typed;
     changed_ = true;
     TQxLoadWarnings warnings = menus_.ApplySettings();
-    if (problem.empty() && warnings.SkinError) problem = qx::Widen(*warnings.SkinError);
+    if (problem.empty() && warnings.SkinError) problem = QxMessageText(warnings.SkinError->c_str());
     ShowStatus(problem);
 }
 
@@ -118,10 +115,10 @@ bool TGeneralSetupForm::QueryClose() {
     if (!changed_) return true;
     std::optional<std::string> notice;
     if (WriteSettings(notice)) {
-        if (notice) QxDialogMessage(Handle(), qx::Widen(*notice), MB_OK | MB_ICONINFORMATION);
+        if (notice) QxDialogMessage(Handle(), QxMessageText(notice->c_str()), MB_OK | MB_ICONINFORMATION);
         return true;
     }
-    QxDialogMessage(Handle(), writeError_ + kNotSavedSuffix, MB_OK | MB_ICONERROR);
+    QxDialogMessage(Handle(), writeError_ + L"\n\n" + QxText(QX_TEXT_SETTINGS_NOT_SAVED), MB_OK | MB_ICONERROR);
     return true;
 }
 
@@ -133,7 +130,7 @@ bool TGeneralSetupForm::WriteSettings(std::optional<std::string>& notice) {
         return true;
     } catch (const EQxFileError& error) {
         menus_.UnsavedChanges = true;
-        writeError_ = qx::Widen(error.what());
+        writeError_ = QxMessageText(error.what());
     }
     ShowStatus(std::wstring());
     return false;
@@ -153,7 +150,7 @@ std::wstring TGeneralSetupForm::SkinsFolder() const { return menus_.DockletFolde
 
 std::wstring TGeneralSetupForm::SkinProblem(const std::wstring& typed) const {
     std::wstring path = SkinsFolder() + typed;
-    return FileExists(path) ? std::wstring() : L"No such skin: " + path;
+    return FileExists(path) ? std::wstring() : QxText(QX_TEXT_NO_SUCH_SKIN_STATUS, {path});
 }
 
 // ---- Pickers ----

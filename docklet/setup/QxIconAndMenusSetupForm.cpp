@@ -9,6 +9,7 @@
 #include "QxSetupControlIds.h"
 #include "QxSetupIcon.h"
 #include "QxText.h"
+#include "QxTexts.h"
 
 #include <vector>
 
@@ -55,8 +56,9 @@ void TFormQxMenuSetup::TakeChangedFiles() {
             warnings = menus_.LoadConfiguration();
         } else {
             std::wstring names;
-            for (const std::wstring& path : changed) names += (names.empty() ? L"" : L"\u3001") + (L"\u201C" + path + L"\u201D");
-            if (QxDialogMessage(GetAncestor(plugin_->DockletWindow(), GA_ROOT), names + L"\u5DF2\u88AB\u5176\u4ED6\u7A0B\u5E8F\u4FEE\u6539\uFF0C\u800C Qx Menu \u4E2D\u8FD8\u6709\u672A\u4FDD\u5B58\u7684\u66F4\u6539\u3002\n\n\u662F\u5426\u4F7F\u7528\u6587\u4EF6\u4E2D\u7684\u7248\u672C\uFF1F\n\n\u201C\u662F\u201D\uFF1A\u4F7F\u7528\u6587\u4EF6\u4E2D\u7684\u7248\u672C\uFF0C\u672A\u4FDD\u5B58\u7684\u66F4\u6539\u4FDD\u7559\u4E3A\u5907\u4EFD\uFF08.bak\uFF09\u3002\n\u201C\u5426\u201D\uFF1A\u4FDD\u7559\u672A\u4FDD\u5B58\u7684\u66F4\u6539\uFF0C\u5173\u95ED\u6B64\u5BF9\u8BDD\u6846\u65F6\u4FDD\u5B58\u5B83\u4EEC\uFF0C\u6587\u4EF6\u4E2D\u7684\u7248\u672C\u4FDD\u7559\u4E3A\u5907\u4EFD\u3002",
+            for (const std::wstring& path : changed)
+                names += (names.empty() ? L"" : QxText(QX_TEXT_LIST_SEPARATOR)) + QxText(QX_TEXT_QUOTED, {path});
+            if (QxDialogMessage(GetAncestor(plugin_->DockletWindow(), GA_ROOT), QxText(QX_TEXT_FILES_CHANGED_QUESTION, {names}),
                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             warnings = menus_.KeepFilesVersions();
@@ -91,14 +93,12 @@ bool TFormQxMenuSetup::QueryClose() {
     if (!modified_) return true;
     TQxSaveReport report = Save();
     for (const std::string& notice : report.Notices)
-        QxDialogMessage(Handle(), qx::Widen(notice), MB_OK | MB_ICONINFORMATION);
+        QxDialogMessage(Handle(), QxMessageText(notice.c_str()), MB_OK | MB_ICONINFORMATION);
     if (report.Saved()) return true;
-    std::string text;
-    for (const std::string& error : report.Errors) text += error + "\n\n";
-    text +=
-        "Your changes are not saved. Close anyway? They are kept until the dock ends, and the next "
-        "close of this dialog tries to save them again.";
-    return QxDialogMessage(Handle(), qx::Widen(text), MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR) == IDYES;
+    std::wstring text;
+    for (const std::string& error : report.Errors) text += QxMessageText(error.c_str()) + L"\n\n";
+    text += QxText(QX_TEXT_CHANGES_NOT_SAVED);
+    return QxDialogMessage(Handle(), text, MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR) == IDYES;
 }
 
 bool TFormQxMenuSetup::FieldKey(UINT key) { return editor_ && editor_->FieldKey(key); }

@@ -3,6 +3,7 @@
 #include "QxMenuIcons.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
+#include "QxTexts.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ bool IsFolderMenu(const TQxMenu& menu) { return !menu.FolderPath.empty(); }
 // A kind this version does not know: the line is written back as the file held it.
 bool KeptAsItIs(const TQxMenuItem& entry) { return !entry.UnknownKindValues.empty(); }
 
-std::wstring Quoted(const std::wstring& text) { return L"\u201C" + text + L"\u201D"; }
+std::wstring Quoted(const std::wstring& text) { return QxText(QX_TEXT_QUOTED, {text}); }
 
 // A dock label as the user reads it: the blanks the dock keeps around it show as nothing.
 std::wstring Trimmed(const std::wstring& text) {
@@ -44,15 +45,12 @@ std::wstring Trimmed(const std::wstring& text) {
 std::wstring ListOfLabels(const std::vector<std::wstring>& labels) {
     std::wstring list;
     for (const std::wstring& label : labels) {
-        if (!list.empty()) list += L"\u3001";
+        if (!list.empty()) list += QxText(QX_TEXT_LIST_SEPARATOR);
         std::wstring shown = Trimmed(label);
-        list += Quoted(shown.empty() ? L"\u672A\u547D\u540D\u56FE\u6807" : shown);
+        list += Quoted(shown.empty() ? QxText(QX_TEXT_UNNAMED_ICON) : shown);
     }
     return list;
 }
-
-// "这个" for one, "这些" for several: the question speaks of what it names in their number.
-std::wstring This(size_t count) { return count == 1 ? L"\u8FD9\u4E2A" : L"\u8FD9\u4E9B"; }
 
 }  // namespace
 
@@ -99,21 +97,17 @@ TQxEditorView TQxMenusEditor::Refresh() {
         view.MenuName = IsFolderMenu(*menu) ? kFolderMark + menu->Name : menu->Name;
         if (IsFolderMenu(*menu)) {
             view.CanAddMenuItem = false;
-            view.Status = L"\u6587\u4EF6\u5939\u83DC\u5355\u5217\u51FA" + Quoted(menu->FolderPath) +
-                          L"\u7684\u5185\u5BB9\uFF0C\u4E0D\u80FD\u6DFB\u52A0\u83DC\u5355\u9879\u3002";
+            view.Status = QxText(QX_TEXT_FOLDER_MENU_STATUS, {menu->FolderPath});
             // Entries it had as an ordinary menu stay in memory, so that taking the "*" away
             // brings them back, but a save writes a folder menu without them.
             if (menu->ItemCount() > 0)
-                view.Status += L"\u5B83\u539F\u6709\u7684 " + std::to_wstring(menu->ItemCount()) +
-                               L" \u4E2A\u83DC\u5355\u9879\u4E0D\u4F1A\u4FDD\u5B58\u3002";
+                view.Status += QxText(QX_TEXT_FOLDER_MENU_DROPS_ENTRIES, {std::to_wstring(menu->ItemCount())});
         }
     }
     if (TQxMenuItem* entry = SelectedEntry()) {
         view.Entry = FieldsOf(*entry);
         if (KeptAsItIs(*entry))
-            view.Status = L"\u6B64\u83DC\u5355\u9879\u6765\u81EA\u66F4\u65B0\u7248\u672C\u7684 Qx Menu\uFF0C"
-                          L"\u8FD9\u91CC\u6309\u539F\u6837\u4FDD\u7559\uFF0C\u4E0D\u80FD\u7F16\u8F91\uFF1B"
-                          L"\u53EF\u4EE5\u79FB\u52A8\u6216\u5220\u9664\u5B83\u3002";
+            view.Status = QxText(QX_TEXT_ENTRY_KEPT_AS_IT_IS);
     }
     return view;
 }
@@ -309,12 +303,10 @@ void TQxMenusEditor::AddMenuClick() {
 std::wstring TQxMenusEditor::DeleteMenuQuestion(const TQxMenu& menu) const {
     std::wstring losses;
     if (menu.ItemCount() > 0 && !IsFolderMenu(menu))
-        losses += L"\u5B83\u7684 " + std::to_wstring(menu.ItemCount()) +
-                  L" \u4E2A\u83DC\u5355\u9879\u5C06\u4E00\u5E76\u5220\u9664\u3002\n";
+        losses += QxText(QX_TEXT_DELETE_ENTRIES_TOO, {std::to_wstring(menu.ItemCount())}) + L"\n";
     std::vector<std::wstring> icons = icons_.LabelsOpening(menus_.IndexOfMenu(&menu));
     if (!icons.empty())
-        losses += L"\u6253\u5F00\u5B83\u7684\u56FE\u6807\uFF1A" + ListOfLabels(icons) + L"\u3002" + This(icons.size()) +
-                  L"\u56FE\u6807\u5C06\u6539\u4E3A\u6253\u5F00\u7B2C\u4E00\u4E2A\u83DC\u5355\u3002\n";
+        losses += QxText(icons.size() == 1 ? QX_TEXT_DELETE_MOVES_ICON : QX_TEXT_DELETE_MOVES_ICONS, {ListOfLabels(icons)}) + L"\n";
     std::wstring openers;
     size_t openerCount = 0;
     for (int m = 0; m < menus_.MenuCount(); ++m) {
@@ -323,16 +315,15 @@ std::wstring TQxMenusEditor::DeleteMenuQuestion(const TQxMenu& menu) const {
         for (int i = 0; i < other->ItemCount(); ++i) {
             const TQxMenuItem* entry = other->Items(i);
             if (entry->Kind != KindSubmenu || entry->Submenu != &menu) continue;
-            if (!openers.empty()) openers += L"\u3001";
-            openers += Quoted(other->Name) + L"\u4E2D\u7684" + Quoted(entry->Name);
+            if (!openers.empty()) openers += QxText(QX_TEXT_LIST_SEPARATOR);
+            openers += QxText(QX_TEXT_ENTRY_OF_MENU, {other->Name, entry->Name});
             ++openerCount;
         }
     }
     if (!openers.empty())
-        losses += L"\u6253\u5F00\u5B83\u7684\u5B50\u83DC\u5355\u9879\uFF1A" + openers + L"\u3002" + This(openerCount) +
-                  L"\u83DC\u5355\u9879\u5C06\u4FDD\u7559\uFF0C\u4F46\u4E0D\u518D\u6253\u5F00\u4EFB\u4F55\u83DC\u5355\u3002\n";
+        losses += QxText(openerCount == 1 ? QX_TEXT_DELETE_LEAVES_OPENER : QX_TEXT_DELETE_LEAVES_OPENERS, {openers}) + L"\n";
     if (losses.empty()) return {};
-    return L"\u5220\u9664\u83DC\u5355" + Quoted(menu.Name) + L"\u5417\uFF1F\n\n" + losses;
+    return QxText(QX_TEXT_DELETE_MENU_QUESTION, {menu.Name}) + L"\n\n" + losses;
 }
 
 // The selection goes to "Menus", never to the next menu, where a second click would delete
@@ -354,8 +345,7 @@ void TQxMenusEditor::DeleteMenuClick() {
     Changed();
     tree_.Select(tree_.Root());
     if (!moved.empty()) {
-        status_ = L"\u5DF2\u5220\u9664\u83DC\u5355" + Quoted(name) + L"\u3002\u56FE\u6807" + ListOfLabels(moved) +
-                  L"\u73B0\u5728\u6253\u5F00\u7B2C\u4E00\u4E2A\u83DC\u5355\u3002";
+        status_ = QxText(QX_TEXT_MENU_DELETED, {name, ListOfLabels(moved)});
         owner_.RefreshEditor();
     }
     owner_.Focus(TQxEditorFocus::Tree);

@@ -4,6 +4,7 @@
 
 #include "QxGdiScopes.h"
 #include "QxHandle.h"
+#include "QxTexts.h"
 
 #include <objbase.h>
 
@@ -104,8 +105,8 @@ std::optional<std::string> QxGdiPlusStartFailureToReport() {
     TQxGdiPlusState& s = State();
     if (!s.refused || s.refusalReported) return std::nullopt;
     s.refusalReported = true;
-    return std::string("GDI+, which draws the menus, could not be started (") + StatusName(s.refusal) +
-           "). The menus cannot be shown.";
+    const char* status = StatusName(s.refusal);
+    return QxMessage(QX_TEXT_GDIPLUS_REFUSED, {std::wstring(status, status + std::strlen(status))});
 }
 
 uint32_t QxGdiPlusSession() { return State().session; }

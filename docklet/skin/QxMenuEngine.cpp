@@ -100,8 +100,7 @@ int32_t TQxMenuEngine::VisibleItemsFor(int32_t screenHeight, int32_t itemHeight)
     // A row height of 0 is a broken skin, not a division the dock should attempt; below 0 it
     // would stack the rows upwards.
     if (itemHeight <= 0)
-        throw EQxError("\"Item Height\" in [Menu Metrics] is " + std::to_string(itemHeight) +
-                       ", and menu rows need a height of at least 1");
+        throw EQxError(QxMessage(QX_TEXT_ITEM_HEIGHT_TOO_SMALL, {std::to_wstring(itemHeight)}));
     return ((screenHeight / 4) * 2) / itemHeight;
 }
 

@@ -70,7 +70,7 @@ void TQxSkinEngine::LoadSkinStrings(TQxIni& ini) {
 void TQxSkinEngine::LoadSkinImage(TQxIni& ini) {
     std::wstring path = SkinFolder + QxUnquotedValue(QxFindKey(ini, kSkinImage, L"File Name"), 0);
     TQxGpBitmap image = QxLoadPictureBitmap(path, TQxSkinLimits::MaxImagePixels);
-    if (!image) throw EQxError("Could not load the skin image " + qx::Narrow(path));
+    if (!image) throw EQxError(QxMessage(QX_TEXT_SKIN_IMAGE_UNREADABLE, {path}));
     SkinImage = std::move(image);
     SkinImageFileName = FileNameOf(path);
 }

@@ -25,15 +25,15 @@ void TQxSkinEngine::LoadSkin(const std::wstring& fileName) {
     SkinFolder = FolderOf(fileName);
     Clear();
     try {
-        if (!FileExists(fileName)) throw EQxError("No such skin: " + qx::Narrow(fileName));
+        if (!FileExists(fileName)) throw EQxError("No such skin: " + QxMessageOf(fileName));
         if (FileSize(fileName) > TQxSkinLimits::MaxFileBytes)
-            throw EQxError("Skin file too large: " + qx::Narrow(fileName));
+            throw EQxError(QxMessage(QX_TEXT_SKIN_TOO_LARGE, {fileName}));
         TQxIni ini;
         ini.LoadFromFile(fileName);
         try {
             LoadFromIni(ini);
         } catch (const EQxError& e) {
-            throw EQxError("Invalid skin " + qx::Narrow(fileName) + ": " + e.Message());
+            throw EQxError(QxMessage(QX_TEXT_INVALID_SKIN, {fileName, QxMessageText(e.what())}));
         }
     } catch (...) {
         Clear();

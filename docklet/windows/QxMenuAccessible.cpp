@@ -6,6 +6,7 @@
 #include "QxMenuEngine.h"
 #include "QxMenuWindow.h"
 #include "QxMenus.h"
+#include "QxTexts.h"
 
 #include <algorithm>
 #include <climits>
@@ -323,7 +324,7 @@ HRESULT TQxMenuAccessibleObject::get_accDefaultAction(VARIANT child, BSTR* actio
         if (index == kSelf) return S_FALSE;
         const TQxMenuItem& entry = *menu.Items(index);
         if (entry.Kind == KindSeparator) return S_FALSE;
-        return GiveText(entry.OpensMenu() ? L"Open" : L"Execute", action);
+        return GiveText(QxText(entry.OpensMenu() ? QX_TEXT_ACTION_OPEN : QX_TEXT_ACTION_EXECUTE), action);
     });
 }
 

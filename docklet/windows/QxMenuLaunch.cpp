@@ -1,6 +1,7 @@
 #include "QxMenuLaunch.h"
 
-#include "QxSystemErrorText.h"
+#include "QxTexts.h"
+#include "QxWin32.h"
 
 #include <shellapi.h>
 
@@ -11,15 +12,15 @@ const wchar_t* NullIfEmpty(const std::wstring& text) { return text.empty() ? nul
 // ShellExecuteW answers with a Win32 error code or one of the shell's own below 32.
 std::wstring ShellErrorText(INT_PTR code) {
     switch (code) {
-    case 0: return qx::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY);
-    case SE_ERR_SHARE: return qx::SystemErrorText(ERROR_SHARING_VIOLATION);
+    case 0: return QxSystemReason(ERROR_NOT_ENOUGH_MEMORY);
+    case SE_ERR_SHARE: return QxSystemReason(ERROR_SHARING_VIOLATION);
     case SE_ERR_ASSOCINCOMPLETE:
-    case SE_ERR_NOASSOC: return L"No program is associated with this kind of file.";
+    case SE_ERR_NOASSOC: return QxText(QX_TEXT_NO_ASSOCIATED_PROGRAM);
     case SE_ERR_DDETIMEOUT:
     case SE_ERR_DDEFAIL:
-    case SE_ERR_DDEBUSY: return L"The program that opens this kind of file did not answer.";
-    case SE_ERR_DLLNOTFOUND: return qx::SystemErrorText(ERROR_DLL_NOT_FOUND);
-    default: return qx::SystemErrorText(static_cast<DWORD>(code));
+    case SE_ERR_DDEBUSY: return QxText(QX_TEXT_PROGRAM_DID_NOT_ANSWER);
+    case SE_ERR_DLLNOTFOUND: return QxSystemReason(ERROR_DLL_NOT_FOUND);
+    default: return QxSystemReason(static_cast<DWORD>(code));
     }
 }
 
@@ -39,5 +40,5 @@ std::optional<std::wstring> QxStartLaunch(const TQxLaunch& launch) {
                                      NullIfEmpty(launch.Parameters), NullIfEmpty(launch.Folder), launch.Show);
     INT_PTR code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) return std::nullopt;
-    return L"Cannot start \"" + launch.File + L"\". " + ShellErrorText(code);
+    return QxText(QX_TEXT_CANNOT_START, {launch.File, ShellErrorText(code)});
 }

@@ -12,8 +12,8 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-std::string SizeText(int32_t width, int32_t height) {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+std::string SizeMessage(unsigned textId, int32_t width, int32_t height) {
+    return QxMessage(textId, {std::to_wstring(width), std::to_wstring(height)});
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ TQxMenuView QxLayOutMenuFor(const TQxMenuEngine& engine, int background, const T
 
 TQxGpBitmap QxSurfaceOfSize(int32_t width, int32_t height) {
     TQxGpBitmap surface = QxCreateSurfaceBitmap(width, height);
-    if (!surface) throw EQxError("cannot make a picture of " + SizeText(width, height));
+    if (!surface) throw EQxError(SizeMessage(QX_TEXT_NO_MENU_PICTURE, width, height));
     return surface;
 }
 
@@ -46,7 +46,7 @@ void QxCheckMenuSize(int32_t width, int32_t height) {
     // enough that a hostile skin's menu cannot make the dock allocate a gigabyte for one surface.
     const int32_t largest = TQxMenuLimits::MaxMenuSize;
     if (width <= 0 || height <= 0 || width > largest || height > largest)
-        throw EQxError("the skin makes a menu of " + SizeText(width, height) + ", which no menu window can show");
+        throw EQxError(SizeMessage(QX_TEXT_MENU_TOO_LARGE, width, height));
 }
 
 TQxGpBitmap QxMenuSurface(int32_t width, int32_t height) {

@@ -28,7 +28,7 @@ const char* const kNoLayeredWindows =
 }
 
 void ShowUncaught(HWND window, const char* message) {
-    MessageBoxW(window, qx::Widen(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
+    MessageBoxW(window, QxMessageText(message).c_str(), L"Uncaught exception", MB_ICONERROR | MB_SYSTEMMODAL);
 }
 
 TQxLayeredWindow::TUpdateLayeredWindow FindUpdateLayeredWindow() {
@@ -45,8 +45,7 @@ std::pair<TQxGpBitmap, TQxGpGraphics> MakeSurface(int32_t width, int32_t height)
     TQxGpBitmap surface = addressable ? QxCreateSurfaceBitmap(width, height) : TQxGpBitmap();
     TQxGpGraphics graphics = surface ? QxGraphicsOf(surface.Get()) : TQxGpGraphics();
     if (!graphics)
-        throw EQxError("Could not make a window surface of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels");
+        throw EQxError(QxMessage(QX_TEXT_NO_WINDOW_SURFACE, {std::to_wstring(width), std::to_wstring(height)}));
     return {std::move(surface), std::move(graphics)};
 }
 
@@ -59,14 +58,16 @@ HINSTANCE QxModuleHandle() {
     return module;
 }
 
+// Asked in UTF-16 and kept in UTF-8, as every message is: the system's words in any language
+// reach the user whole.
 std::string QxWindowErrorText(DWORD code) {
-    char buffer[257] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+    wchar_t buffer[257] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                                       FORMAT_MESSAGE_ARGUMENT_ARRAY,
                                   nullptr, code, 0, buffer, 256, nullptr);
-    std::string text(buffer, length);
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.')) text.pop_back();
-    return text;
+    std::wstring text(buffer, length);
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.' || text.back() == L'\u3002')) text.pop_back();
+    return QxMessageOf(text);
 }
 
 // ---- TQxWindow ----

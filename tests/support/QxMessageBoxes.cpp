@@ -4,6 +4,7 @@
 #include "QxProcessWindows.h"
 #include "QxWindowText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qxtest {
@@ -32,6 +33,34 @@ BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam) noexcept {
 }
 
 }  // namespace
+
+std::vector<std::wstring> LatinWords(std::wstring text, const std::vector<std::wstring>& named) {
+    // The longest first, so that a path is not cut up by a name it holds.
+    std::vector<std::wstring> parts = named;
+    std::sort(parts.begin(), parts.end(), [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    for (const std::wstring& part : parts) {
+        if (part.empty()) continue;
+        for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at))
+            text.replace(at, part.size(), L" ");
+    }
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : text + L" ") {
+        if ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+bool HasChineseCharacters(const std::wstring& text) {
+    for (wchar_t c : text)
+        if (c >= 0x4E00 && c <= 0x9FFF) return true;
+    return false;
+}
 
 bool IsMessageBox(HWND dialog) { return GetDlgItem(dialog, MessageBoxTextId) != nullptr; }
 

@@ -24,6 +24,13 @@ bool IsMessageBox(HWND dialog);
 // A message box's text, asked of its own thread (the box may be another process's).
 std::wstring MessageBoxText(HWND box);
 
+// The words in Latin letters a text shows besides what it names: `named` are the parts that
+// stay as they come (file names, the system's reason, product names), taken out first. A
+// message in the dialogs' language has none; one in English has them all.
+std::vector<std::wstring> LatinWords(std::wstring text, const std::vector<std::wstring>& named);
+// Whether a text has a character of the CJK ideographs.
+bool HasChineseCharacters(const std::wstring& text);
+
 // While it lives, every message box shown on the creating thread is recorded and closed
 // with its default button as soon as it is up, so code under test that reports an error in
 // a message box never blocks the test. Boxes shown inside a box's own loop are caught too.

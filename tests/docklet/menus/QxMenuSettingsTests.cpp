@@ -132,9 +132,9 @@ TEST_F(Settings, SkinThatCannotBeLoaded) {
         TQxMenus fresh(folders.Root());
         std::optional<std::string> error = fresh.LoadSettings().SkinError;
         ASSERT_TRUE(error.has_value());
-        EXPECT_NE(error->find(qx::Narrow(c.names)), std::string::npos) << *error;
+        EXPECT_NE(error->find(QxMessageOf(c.names)), std::string::npos) << *error;
         if (c.skin == L"Missing.ini" || !c.defaultExists) {
-            EXPECT_EQ(*error, "No such skin: " + qx::Narrow(c.names));
+            EXPECT_EQ(*error, "No such skin: " + QxMessageOf(c.names));
         }
         EXPECT_EQ(fresh.SkinFileName, c.skin);  // the user's choice is kept
         EXPECT_EQ(fresh.Engine().ImageSize, c.imageSize);
@@ -147,7 +147,7 @@ TEST_F(Settings, SkinThatCannotBeLoaded) {
 TEST_F(Settings, ConfigurationLoadsTheMenusDespiteTheSkin) {
     WriteUtf16Lines(FilePath(), {L"[Settings]", L"Skin File Name = \"Missing.ini\""});
     WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"a = \"S\"", L"[Other]"});
-    EXPECT_EQ(menus.LoadConfiguration().SkinError, "No such skin: " + qx::Narrow(folders.Skins() + L"Missing.ini"));
+    EXPECT_EQ(menus.LoadConfiguration().SkinError, "No such skin: " + QxMessageOf(folders.Skins() + L"Missing.ini"));
     EXPECT_EQ(menus.MenuCount(), 2);
     EXPECT_EQ(menus.Engine().ImageSize, kDefaultSkinImageSize);
 }

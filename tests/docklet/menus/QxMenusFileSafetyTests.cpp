@@ -141,7 +141,7 @@ TEST_F(MenusFileSafety, ABackupThatCannotBeReplacedDoesNotBlockTheSave) {
         EXPECT_EQ(Reloaded().front(), L"[New]");
         EXPECT_EQ(ReadBytes(BackupPath()), backup) << "the older backup stays";
         ASSERT_TRUE(notice.has_value());
-        EXPECT_NE(notice->find(qx::Narrow(BackupPath())), std::string::npos) << *notice;
+        EXPECT_NE(notice->find(QxMessageOf(BackupPath())), std::string::npos) << *notice;
         EXPECT_TRUE(StrayFiles().empty()) << qxtest::Utf8(StrayFiles().front());
         DeleteFileW(BackupPath().c_str());
     }
@@ -274,8 +274,8 @@ TEST_F(MenusFileSafety, ASaveOverSomeoneElsesVersionKeepsItAsTheBackupAndSaysSo)
     menus.Menus(0)->Name = L"Mine";
     std::optional<std::string> notice = menus.SaveMenus();
     ASSERT_TRUE(notice.has_value());
-    EXPECT_NE(notice->find(qx::Narrow(FilePath())), std::string::npos) << *notice;
-    EXPECT_NE(notice->find(qx::Narrow(BackupPath())), std::string::npos) << *notice;
+    EXPECT_NE(notice->find(QxMessageOf(FilePath())), std::string::npos) << *notice;
+    EXPECT_NE(notice->find(QxMessageOf(BackupPath())), std::string::npos) << *notice;
     EXPECT_EQ(ReadBytes(BackupPath()), theirs);
     EXPECT_EQ(Reloaded().front(), L"[Mine]");
 

@@ -68,7 +68,7 @@ TEST_F(MenusUserFolder, WhereTheUserMayNotWriteTheFolderTheFilesMoveToTheUsersOw
             dock.Menus(0)->Name = L"Mine again";
             EXPECT_TRUE(dock.SaveConfiguration().Notices.empty()) << "told once";
         }
-        EXPECT_NE(notice->find(qx::Narrow(UserFolder())), std::string::npos) << *notice;
+        EXPECT_NE(notice->find(QxMessageOf(UserFolder())), std::string::npos) << *notice;
         EXPECT_EQ(ReadBytes(SettingsPath()), shippedSettings);
         EXPECT_EQ(Restarted().front(), L"[Mine again]") << "the user's copy is read, though the folder is writable now";
         TQxMenus restarted(folders.Root());

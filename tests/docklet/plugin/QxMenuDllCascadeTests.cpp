@@ -8,7 +8,9 @@
 #include "QxMenuSkinFiles.h"
 #include "QxOpenerRecord.h"
 #include "QxSoundRecorder.h"
+#include "QxSystemErrorText.h"
 #include "QxSystemObjects.h"
+#include "QxTexts.h"
 #include "QxWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -182,8 +184,11 @@ TEST_F(DllCascade, ShiftKeepsTheMenusOpenAndARefusedLaunchKeepsThemToo) {
     ASSERT_EQ(boxes.Caught().size(), 1u);
     EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
     EXPECT_TRUE(boxes.Caught()[0].errorIcon);
-    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"Cannot start \"" + programs.Path() + L"\\nothing here.exe\". ", 0), 0u)
-        << boxes.Caught()[0].text;
+    const std::wstring missing = programs.Path() + L"\\nothing here.exe";
+    EXPECT_EQ(boxes.Caught()[0].text, QxText(QX_TEXT_CANNOT_START, {missing, qx::SystemErrorText(ERROR_FILE_NOT_FOUND)}))
+        << qxtest::Utf8(boxes.Caught()[0].text);
+    EXPECT_EQ(qxtest::LatinWords(boxes.Caught()[0].text, {missing, qx::SystemErrorText(ERROR_FILE_NOT_FOUND)}),
+              std::vector<std::wstring>{});
 }
 
 TEST_F(DllCascade, ADoubleClickOnAFolderOpensItsMenuThenTheFolderInTheShell) {

@@ -5,8 +5,10 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,9 +21,11 @@
 #include "QxImportPatch.h"
 #include "QxMenuSodPlugin.h"
 #include "QxShellLookupGate.h"
+#include "QxSystemErrorText.h"
 #include "QxSystemObjects.h"
 #include "QxTempFiles.h"
 #include "QxText.h"
+#include "QxTexts.h"
 #include "QxWin32.h"
 #include "QxWindowDriver.h"
 #include "SodPluginSdk.h"
@@ -125,7 +129,7 @@ TEST_F(DockletDll, SkinThatCannotBeLoadedIsReportedOnceAndTheIconStillComes) {
     const Case cases[] = {
         {"the skin file is missing", L"QxSkinMenuAqua.ini", defaultSkin, L"No such skin: " + defaultSkin, false},
         {"the chosen skin's picture is missing", L"Glass.ini", qxtest::SkinPicturePath(glass),
-         L"Invalid skin " + glass + L": Could not load the skin image " + qxtest::SkinPicturePath(glass), true},
+         QxText(QX_TEXT_INVALID_SKIN, {glass, QxText(QX_TEXT_SKIN_IMAGE_UNREADABLE, {qxtest::SkinPicturePath(glass)})}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,11 +350,124 @@ TEST_F(DockletDll, GdiPlusThatWillNotStartIsToldOnceAndNotAskedAgain) {
     ASSERT_NE(instance, nullptr);
     for (int click = 0; click < 3; ++click) docklet.LeftClick(instance);
     EXPECT_TRUE(qxtest::MenuWindows().empty());
-    ExpectErrorBox(boxes.Caught(),
-                   L"GDI+, which draws the menus, could not be started (UnsupportedGdiplusVersion). The menus "
-                   L"cannot be shown.");
+    ExpectErrorBox(boxes.Caught(), QxText(QX_TEXT_GDIPLUS_REFUSED, {L"UnsupportedGdiplusVersion"}));
     EXPECT_EQ(GdiPlusStartups, 1);
     docklet.OnDestroy(instance, icon);
+}
+
+// ---- The docklet's own words ----
+
+// Every box the docklet shows in words of its own speaks the dialogs' language: once the
+// files it names, the system's reason and the names of products are taken out, no word in
+// Latin letters is left. (The texts the dock's users know from the docklet's first version,
+// such as "Invalid menu index", are its own and stay as they are.)
+TEST_F(DockletDll, TheErrorBoxesOfLoadingAndClickingSpeakChinese) {
+    const std::wstring menusFile = folders.Docklet() + L"QxMenus.ini";
+    const std::wstring glass = folders.Skins() + L"Glass.ini";
+    auto reason = [](DWORD code) { return qx::SystemErrorText(code); };
+    struct Case {
+        const char* what;
+        // Brings the box up through the docklet's exports, and gives what its text names.
+        std::function<std::vector<std::wstring>()> provoke;
+    };
+    const Case cases[] = {
+        {"the menus file cannot be written back",
+         [&] {
+             qxtest::WriteUtf16Lines(menusFile, {L"[Menu 1]", L"Editor = IS,,notepad.exe"});  // not yet canonical
+             SetFileAttributesW(menusFile.c_str(), FILE_ATTRIBUTE_READONLY);
+             Reload();
+             void* instance = docklet.NewIcon(icon);
+             docklet.OnDestroy(instance, icon);
+             SetFileAttributesW(menusFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+             return std::vector<std::wstring>{menusFile, reason(ERROR_ACCESS_DENIED)};
+         }},
+        {"the menus file cannot be read",
+         [&] {
+             WriteMenus(folders.Docklet(), 1);
+             Reload();
+             qx::TKernelHandle locked(CreateFileW(menusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+             EXPECT_EQ(docklet.NewIcon(icon), nullptr);
+             return std::vector<std::wstring>{menusFile, reason(ERROR_SHARING_VIOLATION)};
+         }},
+        {"the menus file cannot be examined",
+         [&] {
+             WriteMenus(folders.Docklet(), 1);
+             Reload();
+             qxtest::AttributesFailOnce denied(docklet.Module(), L"\\QxMenus.ini", ERROR_ACCESS_DENIED);
+             EXPECT_TRUE(denied.Patched());
+             EXPECT_EQ(docklet.NewIcon(icon), nullptr);
+             return std::vector<std::wstring>{menusFile, reason(ERROR_ACCESS_DENIED)};
+         }},
+        {"the chosen skin's picture is missing",
+         [&] {
+             WriteMenus(folders.Docklet(), 1);
+             qxtest::WriteMenuSkin(glass, 20, 16);
+             DeleteFileW(qxtest::SkinPicturePath(glass).c_str());
+             qxtest::WriteUtf16Lines(folders.Docklet() + L"QxMenu.ini", {L"[Settings]", L"Skin File Name = \"Glass.ini\""});
+             Reload();
+             void* instance = docklet.NewIcon(icon);
+             docklet.OnDestroy(instance, icon);
+             DeleteFileW((folders.Docklet() + L"QxMenu.ini").c_str());
+             return std::vector<std::wstring>{glass, qxtest::SkinPicturePath(glass)};
+         }},
+        {"GDI+ will not start",
+         [&] {
+             WriteMenus(folders.Docklet(), 1);
+             Reload();
+             qxtest::ImportPatch refuse(docklet.Module(), "gdiplus.dll", "GdiplusStartup",
+                                        reinterpret_cast<void*>(&RefuseGdiPlusStartup));
+             EXPECT_TRUE(refuse.Patched());
+             void* instance = docklet.NewIcon(icon);
+             docklet.LeftClick(instance);
+             docklet.OnDestroy(instance, icon);
+             return std::vector<std::wstring>{L"UnsupportedGdiplusVersion"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.Clear();
+        std::vector<std::wstring> named = c.provoke();
+        ASSERT_EQ(boxes.Caught().size(), 1u);
+        const CaughtMessageBox& box = boxes.Caught()[0];
+        EXPECT_EQ(box.caption, L"Qx Menu");
+        EXPECT_TRUE(box.errorIcon);
+        for (const std::wstring& part : named)
+            EXPECT_NE(box.text.find(part), std::wstring::npos) << qxtest::Utf8(part) << " in " << qxtest::Utf8(box.text);
+        named.insert(named.end(), {L"Qx Menu", L"GDI+"});
+        EXPECT_EQ(qxtest::LatinWords(box.text, named), std::vector<std::wstring>{}) << qxtest::Utf8(box.text);
+        EXPECT_TRUE(qxtest::HasChineseCharacters(box.text)) << qxtest::Utf8(box.text);
+    }
+}
+
+BOOL CALLBACK CollectStringBlock(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR texts) noexcept {
+    if (!IS_INTRESOURCE(name)) return TRUE;
+    // A block holds the sixteen texts from (block - 1) * 16 on.
+    const UINT first = (static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) - 1) * 16;
+    for (UINT id = first; id < first + 16; ++id) {
+        const wchar_t* text = nullptr;
+        int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+        if (length > 0) reinterpret_cast<std::vector<std::wstring>*>(texts)->emplace_back(text, length);
+    }
+    return TRUE;
+}
+
+// The table itself, as the shipped library holds it: every text is in the dialogs' language,
+// so a test that compares a box with the table compares it with Chinese.
+TEST_F(DockletDll, EveryTextOfTheDockletsTableIsChinese) {
+    std::vector<std::wstring> texts;
+    EnumResourceNamesW(docklet.Module(), RT_STRING, &CollectStringBlock, reinterpret_cast<LONG_PTR>(&texts));
+    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(IsCharAlphaW(L'\u6587'));
+    // What the texts name as it is called: the product, its parts, the skin file's keys.
+    const std::vector<std::wstring> names = {L"Qx Menu", L"GDI+", L"COM", L"[Menu Metrics]", L"Item Height", L".bak"};
+    for (const std::wstring& text : texts) {
+        EXPECT_EQ(qxtest::LatinWords(text, names), std::vector<std::wstring>{}) << qxtest::Utf8(text);
+        // Quotation marks and the list's separator are words of no language (the system counts
+        // an ideograph a letter, which the check below relies on).
+        if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return IsCharAlphaW(c); })) {
+            EXPECT_TRUE(qxtest::HasChineseCharacters(text)) << qxtest::Utf8(text);
+        }
+    }
 }
 
 // While a setup dialog runs its loop, the dock goes on calling: clicks on the icons show the

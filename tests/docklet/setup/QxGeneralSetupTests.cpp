@@ -4,6 +4,7 @@
 #include "QxMenuSkinFiles.h"
 #include "QxSetupHarness.h"
 #include "QxTempFiles.h"
+#include "QxTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,14 @@ TEST_F(GeneralSetup, ASkinNameTypedLetterByLetterIsUsedOnlyOnceItNamesASkin) {
         HWND skin = Control(dialog, IdSkin);
         HWND status = Control(dialog, IdSkinStatus);
         SetEditText(skin, L"");
-        EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins());
+        EXPECT_EQ(TextOf(status), QxText(QX_TEXT_NO_SUCH_SKIN_STATUS, {folders.Skins()}));
         const std::wstring name = L"Dark.ini";
         for (size_t typed = 1; typed <= name.size(); ++typed) {
             TypeText(skin, name.substr(typed - 1, 1));
             std::wstring prefix = name.substr(0, typed);
             ASSERT_EQ(TextOf(skin), prefix);
             if (typed < name.size()) {
-                EXPECT_EQ(TextOf(status), L"No such skin: " + folders.Skins() + prefix);
+                EXPECT_EQ(TextOf(status), QxText(QX_TEXT_NO_SUCH_SKIN_STATUS, {folders.Skins() + prefix}));
             }
         }
         EXPECT_EQ(TextOf(status), L"");
@@ -194,6 +195,8 @@ TEST_F(GeneralSetup, TheFileIsWrittenOnceAsTheDialogClosesKeepingAnotherPrograms
     });
     ASSERT_EQ(boxes.Caught().size(), 1u);
     EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini.bak"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+    EXPECT_EQ(qxtest::LatinWords(boxes.Caught()[0].text, {file + L".bak", file, L"Qx Menu"}), std::vector<std::wstring>{})
+        << Utf8(boxes.Caught()[0].text);
 }
 
 // A settings file that cannot be written: the reason shows in a box as the dialog closes;
@@ -211,6 +214,9 @@ TEST_F(GeneralSetup, ASettingsFileThatCannotBeWrittenIsSaidAsTheDialogCloses) {
         EXPECT_TRUE(boxes.Caught()[0].errorIcon);
         EXPECT_EQ(boxes.Caught()[0].owner, dialog);
         EXPECT_NE(boxes.Caught()[0].text.find(L"QxMenu.ini"), std::wstring::npos) << Utf8(boxes.Caught()[0].text);
+        EXPECT_EQ(qxtest::LatinWords(boxes.Caught()[0].text, {file, QxSystemReason(ERROR_ACCESS_DENIED), L"Qx Menu"}),
+                  std::vector<std::wstring>{})
+            << Utf8(boxes.Caught()[0].text);
         // Mended before the setup dialog closes, which writes what could not be written.
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     });

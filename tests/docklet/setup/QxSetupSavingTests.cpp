@@ -43,7 +43,9 @@ TEST_F(SetupSaving, AMenusFileThatCannotBeWrittenKeepsTheDialogOpenUntilTheCause
         EXPECT_EQ(box.owner, dialog);
         EXPECT_TRUE(box.errorIcon);
         EXPECT_TRUE(Contains(box.text, MenusFile())) << Utf8(box.text);
-        EXPECT_TRUE(Contains(box.text, qx::Widen(SystemErrorText(ERROR_ACCESS_DENIED)))) << Utf8(box.text);
+        EXPECT_TRUE(Contains(box.text, QxSystemReason(ERROR_ACCESS_DENIED))) << Utf8(box.text);
+        EXPECT_EQ(qxtest::LatinWords(box.text, {MenusFile(), QxSystemReason(ERROR_ACCESS_DENIED)}), Texts{})
+            << Utf8(box.text);
         EXPECT_EQ(box.buttons.size(), 2u) << "close anyway, or stay";
         EXPECT_EQ(TextOf(dialog), L"Qx Menu: Modified");
 
@@ -141,6 +143,7 @@ TEST_F(SetupSaving, ASaveOverAVersionWrittenMeanwhileKeepsItAndSaysSo) {
     EXPECT_FALSE(box.errorIcon);
     EXPECT_TRUE(Contains(box.text, MenusFile() + L"\u201D")) << Utf8(box.text);
     EXPECT_TRUE(Contains(box.text, MenusFile() + L".bak")) << Utf8(box.text);
+    EXPECT_EQ(qxtest::LatinWords(box.text, {MenusFile() + L".bak", MenusFile(), L"Qx Menu"}), Texts{}) << Utf8(box.text);
     EXPECT_EQ(ReadUtf16Lines(MenusFile() + L".bak"), theirs);
     EXPECT_EQ(MenusLines(), (Texts{L"[Mine]", L"k = \"S\","}));
 }
@@ -184,6 +187,7 @@ TEST_F(SetupSaving, UnsavedEditsMeetingAHandEditAskWhichToKeep) {
             const CaughtMessageBox& box = boxes.Caught()[0];
             EXPECT_TRUE(Contains(box.text, MenusFile())) << Utf8(box.text);
             EXPECT_TRUE(Contains(box.text, L"\u672A\u4FDD\u5B58\u7684\u66F4\u6539")) << Utf8(box.text);
+            EXPECT_EQ(qxtest::LatinWords(box.text, {MenusFile(), L"Qx Menu", L".bak"}), Texts{}) << Utf8(box.text);
             EXPECT_EQ(box.buttons.size(), 2u);
             Editor editor(dialog);
             EXPECT_EQ(TreeText(editor.Tree(), editor.Node({0})), answer == IDYES ? L"Edited by hand" : L"Mine");

@@ -191,8 +191,8 @@ TEST_F(MenuEngineTest, ZeroItemHeightFailsTheLoadAndEmptiesTheEngine) {
             engine.LoadSkin(path);
             FAIL() << "no error";
         } catch (const EQxError& e) {
-            EXPECT_NE(e.Message().find(qx::Narrow(path)), std::string::npos) << e.Message();
-            EXPECT_NE(e.Message().find("\"Item Height\""), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(QxMessageOf(path)), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("Item Height"), std::string::npos) << e.Message();
         }
         EXPECT_EQ(engine.FrameCount(), 0);
         EXPECT_FALSE(engine.Font);

@@ -397,7 +397,7 @@ TEST_F(SkinEngineTest, MissingSkinRaisesAndLeavesTheEngineEmpty) {
         engine.LoadSkin(path);
         FAIL() << "no error";
     } catch (const EQxError& e) {
-        EXPECT_EQ(e.Message(), "No such skin: " + qx::Narrow(path));
+        EXPECT_EQ(e.Message(), "No such skin: " + QxMessageOf(path));
     }
     EXPECT_EQ(engine.AreaCount(), 0);
     EXPECT_EQ(engine.FrameCount(), 0);
@@ -508,8 +508,9 @@ TEST_F(SkinEngineTest, ImageThatCannotBeUsedFailsTheLoad) {
             engine.LoadSkin(path);
             FAIL() << "no error";
         } catch (const EQxError& e) {
-            EXPECT_EQ(e.Message(), "Invalid skin " + qx::Narrow(path) + ": Could not load the skin image " +
-                                       qx::Narrow(folder.Path() + L"\\" + c.fileName));
+            EXPECT_EQ(e.Message(),
+                      QxMessage(QX_TEXT_INVALID_SKIN,
+                                {path, QxText(QX_TEXT_SKIN_IMAGE_UNREADABLE, {folder.Path() + L"\\" + c.fileName})}));
         }
         EXPECT_FALSE(engine.SkinImage);
         EXPECT_EQ(engine.SkinImageFileName, L"");
@@ -548,7 +549,7 @@ TEST_F(SkinEngineTest, SkinFileTooLargeToParseQuicklyIsRefused) {
         engine.LoadSkin(path);
         FAIL() << "no error";
     } catch (const EQxError& e) {
-        EXPECT_EQ(e.Message(), "Skin file too large: " + qx::Narrow(path));
+        EXPECT_EQ(e.Message(), QxMessage(QX_TEXT_SKIN_TOO_LARGE, {path}));
     }
     EXPECT_EQ(engine.FrameCount(), 0);
 }

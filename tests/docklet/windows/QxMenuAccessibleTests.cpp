@@ -216,11 +216,11 @@ TEST_F(MenuAccessibility, TheClientObjectIsAMenuPopupOfItsEntriesAsTheWindowShow
     };
     const LONG item = STATE_SYSTEM_FOCUSABLE;
     const Entry entries[] = {
-        {ROLE_SYSTEM_MENUITEM, kGreekNotes, L"Execute", item},
+        {ROLE_SYSTEM_MENUITEM, kGreekNotes, QxText(QX_TEXT_ACTION_EXECUTE), item},
         {ROLE_SYSTEM_SEPARATOR, L"<none>", L"<none>", 0},
-        {ROLE_SYSTEM_MENUITEM, kCjkTools, L"Open",
+        {ROLE_SYSTEM_MENUITEM, kCjkTools, QxText(QX_TEXT_ACTION_OPEN),
          item | STATE_SYSTEM_HASPOPUP | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED},
-        {ROLE_SYSTEM_MENUITEM, L"Disk", L"Open", item | STATE_SYSTEM_HASPOPUP},
+        {ROLE_SYSTEM_MENUITEM, L"Disk", QxText(QX_TEXT_ACTION_OPEN), item | STATE_SYSTEM_HASPOPUP},
     };
     for (LONG id = 1; id <= 4; ++id) {
         SCOPED_TRACE(id);
@@ -281,7 +281,7 @@ TEST_F(MenuAccessibility, AFolderMenuEntryIsReadByItsWholeName) {
     ASSERT_TRUE(object);
     EXPECT_EQ(Name(*object.Get(), 1), whole);
     EXPECT_EQ(State(*object.Get(), 1) & STATE_SYSTEM_HASPOPUP, STATE_SYSTEM_HASPOPUP);
-    EXPECT_EQ(DefaultAction(*object.Get(), 1), L"Open");
+    EXPECT_EQ(DefaultAction(*object.Get(), 1), QxText(QX_TEXT_ACTION_OPEN));
 }
 
 TEST_F(MenuAccessibility, EntriesScrolledOutOfViewAreOffscreenAndTheirRowsMoveWithTheMenu) {

@@ -96,8 +96,8 @@ TEST(MenuSurface, RefusesSizesNoMenuWindowCanShow) {
             QxMenuSurface(c.width, c.height);
             ADD_FAILURE() << "made";
         } catch (const EQxError& error) {
-            EXPECT_EQ(error.Message(), "the skin makes a menu of " + std::to_string(c.width) + " x " +
-                                           std::to_string(c.height) + " pixels, which no menu window can show");
+            EXPECT_EQ(error.Message(),
+                      QxMessage(QX_TEXT_MENU_TOO_LARGE, {std::to_wstring(c.width), std::to_wstring(c.height)}));
         }
     }
 }

@@ -35,7 +35,7 @@ TEST_F(MenuRoot, RootWithABrokenSkinStillComesUpAndReportsOnce) {
     WriteUtf16Lines(folders.Docklet() + L"QxMenus.ini", {L"[Main]", L"[Other]"});
     TQxMenuRootWindow root(folders.Root());
     EXPECT_EQ(root.Menus().MenuCount(), 2);
-    EXPECT_EQ(root.TakeLoadWarnings().SkinError, "No such skin: " + qx::Narrow(folders.Skins() + L"Missing.ini"));
+    EXPECT_EQ(root.TakeLoadWarnings().SkinError, "No such skin: " + QxMessageOf(folders.Skins() + L"Missing.ini"));
     EXPECT_EQ(root.TakeLoadWarnings().SkinError, std::nullopt);
     // Without a look no menu has a size a window could show: a clear error and no window.
     EXPECT_THROW(root.Popup(10, 10, 1), EQxError);

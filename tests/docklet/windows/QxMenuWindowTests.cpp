@@ -990,7 +990,7 @@ TEST_F(Cascade, KeysMoveTheHighlightOpenAndCloseSubmenusAndCloseTheMenus) {
     EXPECT_EQ(sounds.Names(), (std::vector<std::wstring>{L"select.wav", L"SoundCommandExecuted.wav", L"SoundCommandFailed.wav"}));
     ASSERT_EQ(boxes.Caught().size(), 1u);
     EXPECT_EQ(boxes.Caught()[0].caption, L"Qx Menu");
-    EXPECT_EQ(boxes.Caught()[0].text.rfind(L"Cannot start \"x.exe\". ", 0), 0u) << boxes.Caught()[0].text;
+    EXPECT_EQ(boxes.Caught()[0].text.rfind(QxText(QX_TEXT_CANNOT_START, {L"x.exe", L""}), 0), 0u) << qxtest::Utf8(boxes.Caught()[0].text);
     EXPECT_EQ(qxtest::MenuWindows(), std::vector<HWND>{first});
     EXPECT_EQ(GetForegroundWindow(), first);
     qxtest::PressKey(first, VK_ESCAPE);

@@ -33,7 +33,7 @@ protected:
     bool HandleMessage(TQxMessage& m) override {
         switch (LOWORD(m.Msg)) {
         case kThrowDocklet:
-            throw EQxError("Broken menu: \xE9");  // an 8-bit text in the system code page
+            throw EQxError(QxMessageOf(L"Broken menu: \u00E9\u83DC\u5355"));  // beyond any one code page
         case kThrowRuntime:
             throw std::runtime_error("runtime trouble");
         case kThrowOther:
@@ -117,12 +117,10 @@ TEST_F(Windows, WhatEscapesAHandlerIsShownAsUncaughtExceptionAndTheMessageAnswer
         UINT message;
         std::wstring text;
     };
-    wchar_t accented[8] = L"";
-    MultiByteToWideChar(CP_ACP, 0, "\xE9", 1, accented, 8);
     const Case cases[] = {
-        {kThrowDocklet, L"Broken menu: " + std::wstring(accented)},
+        {kThrowDocklet, L"Broken menu: \u00E9\u83DC\u5355"},
         {kThrowRuntime, L"runtime trouble"},
-        {kThrowOther, L"Unknown error"},
+        {kThrowOther, QxText(QX_TEXT_UNKNOWN_ERROR)},
     };
     TestWindow window;
     for (const Case& c : cases) {
