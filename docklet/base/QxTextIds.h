@@ -59,6 +59,11 @@
 #define QX_TEXT_QUOTED 1067
 #define QX_TEXT_LIST_SEPARATOR 1068
 
+// The rows of a folder menu that has nothing to list, cannot be read, or is being read.
+#define QX_TEXT_EMPTY_FOLDER 1090
+#define QX_TEXT_CANNOT_OPEN_FOLDER 1091
+#define QX_TEXT_READING_FOLDER 1092
+
 // Screen readers' default actions of a menu entry.
 #define QX_TEXT_ACTION_OPEN 1080
 #define QX_TEXT_ACTION_EXECUTE 1081

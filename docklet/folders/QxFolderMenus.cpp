@@ -3,6 +3,7 @@
 #include "QxDriveKinds.h"
 #include "QxFolderListing.h"
 #include "QxSystemErrorText.h"
+#include "QxTexts.h"
 
 #include <windows.h>
 
@@ -16,10 +17,6 @@ const size_t kShortNameLength = 20;
 // Folders whose last reading is kept while they do not change.
 const size_t kRememberedFolders = 16;
 
-// What a folder menu shows when its folder holds nothing to list, or cannot be read.
-const wchar_t* const kEmptyFolderCaption = L"\uFF08\u7A7A\uFF09";              // （空）
-const wchar_t* const kReadingCaption = L"\u6B63\u5728\u8BFB\u53D6\u2026";  // 正在读取…
-const wchar_t* const kUnreadableFolderCaption = L"\u65E0\u6CD5\u6253\u5F00\u6B64\u6587\u4EF6\u5939";  // 无法打开此文件夹
 
 void AddInertRow(TQxMenu& menu, std::wstring caption) {
     auto* row = new TQxMenuItem(&menu);
@@ -31,7 +28,7 @@ void AddInertRow(TQxMenu& menu, std::wstring caption) {
 
 // The first row says the folder could not be opened, the second why, in the system's words.
 void AddUnreadableRows(TQxMenu& menu, DWORD error) {
-    AddInertRow(menu, kUnreadableFolderCaption);
+    AddInertRow(menu, QxText(QX_TEXT_CANNOT_OPEN_FOLDER));
     AddInertRow(menu, qx::SystemErrorText(error));
 }
 
@@ -147,7 +144,7 @@ void TQxFolderMenus::List(TQxMenu& menu) {
     const std::wstring folder = FolderOf(menu);
     const std::shared_ptr<const TQxFolderContents> contents = Contents(folder);
     if (!contents) {
-        AddInertRow(menu, kReadingCaption);
+        AddInertRow(menu, QxText(QX_TEXT_READING_FOLDER));
         waiting_.insert(&menu);
         return;
     }
@@ -160,7 +157,7 @@ void TQxFolderMenus::List(TQxMenu& menu) {
     if (contents->Error != ERROR_SUCCESS)
         AddUnreadableRows(menu, contents->Error);
     else if (rows.empty())
-        AddInertRow(menu, kEmptyFolderCaption);
+        AddInertRow(menu, QxText(QX_TEXT_EMPTY_FOLDER));
     icons_.Show(menu, folder, rows);
 }
 
