@@ -57,6 +57,33 @@ int32_t ShellIconIndex(const TQxIconLookup& lookup, bool byType) {
     return info.iIcon;
 }
 
+// The key of the file's own first icon when the shell's icon for it is not the file's own:
+// the shell knows a program's icon when it names the program as the icon's place (as Windows
+// does); one that names another file (its plain page) did not read the program. Empty when
+// the shell's answer stands or the file holds no icon.
+std::wstring OwnIconKey(const TQxIconLookup& lookup) {
+    SHFILEINFOW info{};
+    if (SHGetFileInfoW(lookup.Path.c_str(), 0, &info, sizeof info, SHGFI_ICONLOCATION) &&
+        CompareStringOrdinal(info.szDisplayName, -1, lookup.Path.c_str(), -1, TRUE) == CSTR_EQUAL)
+        return {};
+    if (ExtractIconExW(lookup.Path.c_str(), -1, nullptr, nullptr, 0) == 0) return {};
+    std::wstring key = lookup.Path + L",0";
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    return key;
+}
+
+// The file's first icon at the size nearer the pictures': the small one up to its own size.
+qx::TIconHandle OwnIcon(const TQxIconLookup& lookup, int32_t imageSize) {
+    HICON large = nullptr;
+    HICON small = nullptr;
+    if (ExtractIconExW(lookup.Path.c_str(), 0, &large, &small, 1) == 0) return {};
+    qx::TIconHandle largeIcon(large);
+    qx::TIconHandle smallIcon(small);
+    const bool wantSmall = imageSize <= GetSystemMetrics(SM_CXSMICON);
+    if (wantSmall && smallIcon) return smallIcon;
+    return largeIcon ? std::move(largeIcon) : std::move(smallIcon);
+}
+
 void DispatchWaitingMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -147,6 +174,7 @@ std::shared_ptr<TJob> NextJob(TQxIconWorkerState& state) {
 void Process(TQxIconWorkerState& state, TJob& job) {
     const TQxIconJob& work = job.Job;
     std::unordered_set<int32_t> known(work.KnownIcons.begin(), work.KnownIcons.end());
+    std::unordered_set<std::wstring> knownOwn(work.KnownOwnIcons.begin(), work.KnownOwnIcons.end());
     std::unordered_map<std::wstring, bool> perFileIcons;  // by extension
     std::unordered_map<std::wstring, int32_t> typeIcons;  // by extension, for types that share one
     ULONGLONG lastSent = GetTickCount64();
@@ -170,8 +198,23 @@ void Process(TQxIconWorkerState& state, TJob& job) {
             iconIndex = ShellIconIndex(lookup, work.ByType);
             if (shared) typeIcons.emplace(typeKey, iconIndex);
         }
-        const bool wantPicture = iconIndex >= 0 && known.insert(iconIndex).second;
-        qx::TIconHandle icon = wantPicture ? ShellIcon(lookup, work.ByType) : qx::TIconHandle();
+        // A file's own icon stands for it where the shell's answer is not the file's.
+        std::wstring ownKey;
+        if (!work.ByType && !lookup.Folder && QxTypeHoldsOwnIcons(lookup.Extension)) ownKey = OwnIconKey(lookup);
+        qx::TIconHandle icon;
+        bool wantPicture = false;
+        if (!ownKey.empty() && knownOwn.count(ownKey) == 0) {
+            icon = OwnIcon(lookup, work.ImageSize);
+            wantPicture = static_cast<bool>(icon);
+            if (wantPicture)
+                knownOwn.insert(ownKey);
+            else
+                ownKey.clear();
+        }
+        if (ownKey.empty()) {
+            wantPicture = iconIndex >= 0 && known.insert(iconIndex).second;
+            if (wantPicture) icon = ShellIcon(lookup, work.ByType);
+        }
         const ULONGLONG now = GetTickCount64();
         const bool sendNow = i + 1 == work.FirstBatch || now - lastSent >= kBatchMilliseconds;
         TExclusive hold(state.Lock);
@@ -180,8 +223,14 @@ void Process(TQxIconWorkerState& state, TJob& job) {
         result.Ticket = work.Ticket;
         result.Position = i;
         result.IconIndex = iconIndex;
+        result.OwnIcon = ownKey;
         if (icon) result.Square = QxShellIconSquare(icon.Get(), work.ImageSize);
-        if (wantPicture && !result.Square) known.erase(iconIndex);
+        if (wantPicture && !result.Square) {
+            if (ownKey.empty())
+                known.erase(iconIndex);
+            else
+                knownOwn.erase(ownKey);
+        }
         state.Staged.Results.push_back(std::move(result));
         if (sendNow) {
             Send(state, job);
