@@ -14,8 +14,8 @@ namespace {
 const wchar_t* const kPerFileExtensions[] = {L".exe", L".scr", L".cpl", L".ico", L".cur",
                                              L".ani", L".lnk", L".url", L".pif"};
 
-// Types whose files hold their icons as pictures of their own.
-const wchar_t* const kIconHoldingExtensions[] = {L".exe", L".scr", L".cpl", L".ico", L".cur", L".ani"};
+// Types whose files hold their icons as pictures of their own, or name where theirs is.
+const wchar_t* const kIconHoldingExtensions[] = {L".exe", L".scr", L".cpl", L".ico", L".cur", L".ani", L".lnk"};
 
 bool KeyExists(const std::wstring& path) {
     qx::TRegKey key;

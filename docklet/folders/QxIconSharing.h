@@ -16,5 +16,5 @@ std::wstring QxExtensionKey(const std::wstring& name);
 bool QxTypeHasPerFileIcons(const std::wstring& extension);
 
 // Whether files with this extension hold their own pictures as icons (programs, icon and
-// cursor files): the file itself can be asked for its first icon.
+// cursor files) or name a file that does (shortcuts): that file can be asked for the icon.
 bool QxTypeHoldsOwnIcons(const std::wstring& extension);

@@ -89,9 +89,13 @@ TEST_F(FolderIcons, EachRowEndsWithTheIconALookupOfItsOwnFileGives) {
         // (Wine's shell gives them all its page) shows the file's own first icon.
         SHFILEINFOW location{};
         SHGetFileInfoW(path.c_str(), 0, &location, sizeof location, SHGFI_ICONLOCATION);
-        const bool holdsIcons = CountEndingWith({path}, L".ico") + CountEndingWith({path}, L".exe") != 0;
-        if (holdsIcons && CompareStringOrdinal(location.szDisplayName, -1, path.c_str(), -1, TRUE) != CSTR_EQUAL) {
-            std::wstring key = path + L",0";
+        // A shortcut's is the icon of what it points to.
+        std::wstring source = path;
+        if (CountEndingWith({path}, L"to notepad.lnk")) source = disk / L"notepad.exe";
+        if (CountEndingWith({path}, L"to red.lnk")) source = disk / L"red.ico";
+        const bool holdsIcons = CountEndingWith({source}, L".ico") + CountEndingWith({source}, L".exe") != 0;
+        if (holdsIcons && CompareStringOrdinal(location.szDisplayName, -1, source.c_str(), -1, TRUE) != CSTR_EQUAL) {
+            std::wstring key = source + L",0";
             CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
             EXPECT_EQ(entry.Image->FilePath, key);
             EXPECT_EQ(entry.Image->IconIndex, -1) << "found by no lookup of an index";
@@ -101,7 +105,7 @@ TEST_F(FolderIcons, EachRowEndsWithTheIconALookupOfItsOwnFileGives) {
         }
         // Each icon file shows its own picture, whichever way it came.
         const unsigned centre = qxtest::PremultipliedPixels(entry.Image->Bitmap()).At(8, 8);
-        if (CountEndingWith({path}, L"red.ico")) {
+        if (CountEndingWith({source}, L"red.ico")) {
             EXPECT_EQ(centre, 0xFFFF0000u);
         }
         if (CountEndingWith({path}, L"blue.ico")) {
