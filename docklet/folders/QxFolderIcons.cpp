@@ -73,7 +73,11 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
     job.ByType = QxDriveKindOf(folder) == TQxDriveKind::Network;
     for (int i = 0; i < menus_.ImageCount(); ++i) {
         const TQxMenuImage* image = menus_.Images(i);
-        if (image->Source == ImageSourceShellIcon) job.KnownIcons.push_back(image->IconIndex);
+        if (image->Source != ImageSourceShellIcon) continue;
+        if (image->FilePath.empty())
+            job.KnownIcons.push_back(image->IconIndex);
+        else
+            job.KnownOwnIcons.push_back(image->FilePath);
     }
     byTicket_[job.Ticket] = &menu;
     pending_[&menu] = std::move(pending);
@@ -114,8 +118,8 @@ void TQxFolderIcons::Deliver(const TRowsChanged& changed) {
         const TPendingRow& row = pending.Rows[result.Position];
         // The listing is the one the lookup was made for: each row still opens what it did.
         if (row.Row >= menu->ItemCount() || ListedPath(*menu->Items(row.Row)) != row.Path) continue;
-        TQxMenuImage* image = nullptr;
-        if (result.IconIndex >= 0) {
+        TQxMenuImage* image = result.OwnIcon.empty() ? nullptr : OwnIconImage(result.OwnIcon, std::move(result.Square));
+        if (!image && result.IconIndex >= 0) {
             image = menus_.ShellIconImage(result.IconIndex);
             if (!image) image = menus_.AddShellIconImage(result.IconIndex, std::move(result.Square));
         }
@@ -182,6 +186,20 @@ TQxMenuImage* TQxFolderIcons::Placeholder(bool folder) {
         if (icon) image = menus_.AddShellIconImage(info.iIcon, QxShellIconSquare(icon.Get(), menus_.Engine().ImageSize));
     }
     placeholders_[slot] = image;
+    return image;
+}
+
+// A file's own icon is cached beside the system list's under its key, which it keeps where
+// an image file's picture keeps its path; its index is none, so no lookup by index finds it.
+TQxMenuImage* TQxFolderIcons::OwnIconImage(const std::wstring& key, TQxGpBitmap square) {
+    for (int i = 0; i < menus_.ImageCount(); ++i) {
+        TQxMenuImage* image = menus_.Images(i);
+        if (image->Source == ImageSourceShellIcon && image->FilePath == key) return image;
+    }
+    if (!square) return nullptr;
+    auto* image = new TQxMenuImage(&menus_, ImageSourceShellIcon, std::move(square));
+    image->IconIndex = -1;
+    image->FilePath = key;
     return image;
 }
 

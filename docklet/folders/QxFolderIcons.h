@@ -85,6 +85,7 @@ private:
     };
 
     TQxMenuImage* Placeholder(bool folder);
+    TQxMenuImage* OwnIconImage(const std::wstring& key, TQxGpBitmap square);
     TFolderMemory& MemoryOf(const std::wstring& folder);
     void StartWaitingJobs();
     bool Arrived();

@@ -14,6 +14,9 @@ namespace {
 const wchar_t* const kPerFileExtensions[] = {L".exe", L".scr", L".cpl", L".ico", L".cur",
                                              L".ani", L".lnk", L".url", L".pif"};
 
+// Types whose files hold their icons as pictures of their own, or name where theirs is.
+const wchar_t* const kIconHoldingExtensions[] = {L".exe", L".scr", L".cpl", L".ico", L".cur", L".ani", L".lnk"};
+
 bool KeyExists(const std::wstring& path) {
     qx::TRegKey key;
     return RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
@@ -77,4 +80,9 @@ bool QxTypeHasPerFileIcons(const std::wstring& extension) {
     if (ClassGivesPerFileIcons(L"SystemFileAssociations\\" + extension)) return true;
     const std::wstring perceived = TextValue(HKEY_CLASSES_ROOT, extension, L"PerceivedType");
     return !perceived.empty() && ClassGivesPerFileIcons(L"SystemFileAssociations\\" + perceived);
+}
+
+bool QxTypeHoldsOwnIcons(const std::wstring& extension) {
+    return std::find_if(std::begin(kIconHoldingExtensions), std::end(kIconHoldingExtensions),
+                        [&](const wchar_t* known) { return extension == known; }) != std::end(kIconHoldingExtensions);
 }

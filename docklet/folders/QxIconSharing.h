@@ -14,3 +14,7 @@ std::wstring QxExtensionKey(const std::wstring& name);
 // the icon from the file itself ("%1"), names an icon handler, or makes the file a shell
 // object of its own. A type nothing is registered for shows the shell's generic icon.
 bool QxTypeHasPerFileIcons(const std::wstring& extension);
+
+// Whether files with this extension hold their own pictures as icons (programs, icon and
+// cursor files) or name a file that does (shortcuts): that file can be asked for the icon.
+bool QxTypeHoldsOwnIcons(const std::wstring& extension);

@@ -1,11 +1,13 @@
 #include "QxIconWorker.h"
 
+#include "QxComPtr.h"
 #include "QxIconSharing.h"
 #include "QxLibraryThread.h"
 #include "QxMenuImages.h"
 
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +57,67 @@ int32_t ShellIconIndex(const TQxIconLookup& lookup, bool byType) {
                         SHGFI_SYSICONINDEX | LookupFlags(byType)))
         return -1;
     return info.iIcon;
+}
+
+// The shell's shortcut object.
+const CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// A file's own icon: the file, and which of its icons.
+struct TIconSource {
+    std::wstring File;
+    int Index = 0;
+};
+
+// Where a shortcut's icon is: the icon it names, else its target's first.
+bool ShortcutIconSource(const std::wstring& path, TIconSource& source) {
+    qx::TComPtr<IShellLinkW> link;
+    qx::TComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW), link.PutVoid())) ||
+        FAILED(link->QueryInterface(__uuidof(IPersistFile), file.PutVoid())) || FAILED(file->Load(path.c_str(), STGM_READ)))
+        return false;
+    wchar_t text[MAX_PATH] = L"";
+    int index = 0;
+    if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH, &index)) && text[0]) {
+        wchar_t expanded[MAX_PATH] = L"";
+        const DWORD length = ExpandEnvironmentStringsW(text, expanded, MAX_PATH);
+        source.File = length > 0 && length <= MAX_PATH ? expanded : text;
+        source.Index = index;
+        return true;
+    }
+    if (FAILED(link->GetPath(text, MAX_PATH, nullptr, 0)) || !text[0]) return false;
+    source.File = text;
+    source.Index = 0;
+    return true;
+}
+
+// Where the file's own icon is, when the shell's icon for it is not that one: the shell knows
+// a program's icon when it names the program as the icon's place (as Windows does, and for a
+// shortcut the place the shortcut names); one that names another place (its plain page) did
+// not read the file. Its key is "file,index" in lower case; none when the shell's answer
+// stands or the file holds no icon.
+std::wstring OwnIconKey(const TQxIconLookup& lookup, TIconSource& source) {
+    source = TIconSource{lookup.Path, 0};
+    if (lookup.Extension == L".lnk" && !ShortcutIconSource(lookup.Path, source)) return {};
+    SHFILEINFOW info{};
+    if (SHGetFileInfoW(lookup.Path.c_str(), 0, &info, sizeof info, SHGFI_ICONLOCATION) && info.iIcon == source.Index &&
+        CompareStringOrdinal(info.szDisplayName, -1, source.File.c_str(), -1, TRUE) == CSTR_EQUAL)
+        return {};
+    if (ExtractIconExW(source.File.c_str(), -1, nullptr, nullptr, 0) == 0) return {};
+    std::wstring key = source.File + L"," + std::to_wstring(source.Index);
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    return key;
+}
+
+// The icon at the size nearer the pictures': the small one up to its own size.
+qx::TIconHandle OwnIcon(const TIconSource& source, int32_t imageSize) {
+    HICON large = nullptr;
+    HICON small = nullptr;
+    if (ExtractIconExW(source.File.c_str(), source.Index, &large, &small, 1) == 0) return {};
+    qx::TIconHandle largeIcon(large);
+    qx::TIconHandle smallIcon(small);
+    const bool wantSmall = imageSize <= GetSystemMetrics(SM_CXSMICON);
+    if (wantSmall && smallIcon) return smallIcon;
+    return largeIcon ? std::move(largeIcon) : std::move(smallIcon);
 }
 
 void DispatchWaitingMessages() {
@@ -147,6 +210,7 @@ std::shared_ptr<TJob> NextJob(TQxIconWorkerState& state) {
 void Process(TQxIconWorkerState& state, TJob& job) {
     const TQxIconJob& work = job.Job;
     std::unordered_set<int32_t> known(work.KnownIcons.begin(), work.KnownIcons.end());
+    std::unordered_set<std::wstring> knownOwn(work.KnownOwnIcons.begin(), work.KnownOwnIcons.end());
     std::unordered_map<std::wstring, bool> perFileIcons;  // by extension
     std::unordered_map<std::wstring, int32_t> typeIcons;  // by extension, for types that share one
     ULONGLONG lastSent = GetTickCount64();
@@ -170,8 +234,24 @@ void Process(TQxIconWorkerState& state, TJob& job) {
             iconIndex = ShellIconIndex(lookup, work.ByType);
             if (shared) typeIcons.emplace(typeKey, iconIndex);
         }
-        const bool wantPicture = iconIndex >= 0 && known.insert(iconIndex).second;
-        qx::TIconHandle icon = wantPicture ? ShellIcon(lookup, work.ByType) : qx::TIconHandle();
+        // A file's own icon stands for it where the shell's answer is not the file's.
+        std::wstring ownKey;
+        TIconSource source;
+        if (!work.ByType && !lookup.Folder && QxTypeHoldsOwnIcons(lookup.Extension)) ownKey = OwnIconKey(lookup, source);
+        qx::TIconHandle icon;
+        bool wantPicture = false;
+        if (!ownKey.empty() && knownOwn.count(ownKey) == 0) {
+            icon = OwnIcon(source, work.ImageSize);
+            wantPicture = static_cast<bool>(icon);
+            if (wantPicture)
+                knownOwn.insert(ownKey);
+            else
+                ownKey.clear();
+        }
+        if (ownKey.empty()) {
+            wantPicture = iconIndex >= 0 && known.insert(iconIndex).second;
+            if (wantPicture) icon = ShellIcon(lookup, work.ByType);
+        }
         const ULONGLONG now = GetTickCount64();
         const bool sendNow = i + 1 == work.FirstBatch || now - lastSent >= kBatchMilliseconds;
         TExclusive hold(state.Lock);
@@ -180,8 +260,14 @@ void Process(TQxIconWorkerState& state, TJob& job) {
         result.Ticket = work.Ticket;
         result.Position = i;
         result.IconIndex = iconIndex;
+        result.OwnIcon = ownKey;
         if (icon) result.Square = QxShellIconSquare(icon.Get(), work.ImageSize);
-        if (wantPicture && !result.Square) known.erase(iconIndex);
+        if (wantPicture && !result.Square) {
+            if (ownKey.empty())
+                known.erase(iconIndex);
+            else
+                knownOwn.erase(ownKey);
+        }
         state.Staged.Results.push_back(std::move(result));
         if (sendNow) {
             Send(state, job);

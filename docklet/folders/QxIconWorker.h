@@ -30,6 +30,8 @@ struct TQxIconJob {
     int32_t ImageSize = 0;
     // The system image list indices whose pictures the image cache holds: they need none.
     std::vector<int32_t> KnownIcons;
+    // The files' own icons (TQxIconResult::OwnIcon) whose pictures the image cache holds.
+    std::vector<std::wstring> KnownOwnIcons;
     // In the order they are to be looked up: the rows the menu shows first.
     std::vector<TQxIconLookup> Lookups;
     // How many of the first lookups go back together before the others.
@@ -43,6 +45,10 @@ struct TQxIconResult {
     uint64_t Ticket = 0;
     size_t Position = 0;     // of its lookup in the job
     int32_t IconIndex = -1;  // in the system image list; -1 when the shell gave nothing
+    // The file's own first icon, as "path,0" in lower case, when the file holds icons and the
+    // shell answered with one that is not the file's (a shell that does not read programs
+    // gives them all its plain page); empty when the picture is the system list's.
+    std::wstring OwnIcon;
     TQxGpBitmap Square;      // the icon at the job's image size, when the cache had no picture of it
 };
 

@@ -85,8 +85,32 @@ TEST_F(FolderIcons, EachRowEndsWithTheIconALookupOfItsOwnFileGives) {
         SHFILEINFOW info{};
         ASSERT_NE(SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON | SHGFI_TYPENAME), 0u);
         ASSERT_NE(entry.Image, nullptr);
-        EXPECT_EQ(entry.Image->IconIndex, info.iIcon);
-        EXPECT_EQ(entry.Image, menus.ShellIconImage(info.iIcon));
+        // A program or icon file the shell answers with an icon that is not the file's own
+        // (Wine's shell gives them all its page) shows the file's own first icon.
+        SHFILEINFOW location{};
+        SHGetFileInfoW(path.c_str(), 0, &location, sizeof location, SHGFI_ICONLOCATION);
+        // A shortcut's is the icon of what it points to.
+        std::wstring source = path;
+        if (CountEndingWith({path}, L"to notepad.lnk")) source = disk / L"notepad.exe";
+        if (CountEndingWith({path}, L"to red.lnk")) source = disk / L"red.ico";
+        const bool holdsIcons = CountEndingWith({source}, L".ico") + CountEndingWith({source}, L".exe") != 0;
+        if (holdsIcons && CompareStringOrdinal(location.szDisplayName, -1, source.c_str(), -1, TRUE) != CSTR_EQUAL) {
+            std::wstring key = source + L",0";
+            CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+            EXPECT_EQ(entry.Image->FilePath, key);
+            EXPECT_EQ(entry.Image->IconIndex, -1) << "found by no lookup of an index";
+        } else {
+            EXPECT_EQ(entry.Image->IconIndex, info.iIcon);
+            EXPECT_EQ(entry.Image, menus.ShellIconImage(info.iIcon));
+        }
+        // Each icon file shows its own picture, whichever way it came.
+        const unsigned centre = qxtest::PremultipliedPixels(entry.Image->Bitmap()).At(8, 8);
+        if (CountEndingWith({source}, L"red.ico")) {
+            EXPECT_EQ(centre, 0xFFFF0000u);
+        }
+        if (CountEndingWith({path}, L"blue.ico")) {
+            EXPECT_EQ(centre, 0xFF0000FFu);
+        }
         // The caption as a lookup of the file's own type name makes it.
         std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
         size_t dot = name.find_last_of(L'.');

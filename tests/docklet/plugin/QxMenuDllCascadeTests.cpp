@@ -7,6 +7,7 @@
 #include "QxForeignWindow.h"
 #include "QxMenuSkinFiles.h"
 #include "QxOpenerRecord.h"
+#include "QxPictures.h"
 #include "QxSoundRecorder.h"
 #include "QxSystemErrorText.h"
 #include "QxSystemObjects.h"
@@ -381,6 +382,53 @@ TEST_F(DllCascade, DeactivationClosesTheMenusAndTheFolderMenusGo) {
     EXPECT_EQ(docklet.LeftClick(restored), FALSE);
     ExpectErrorBox(boxes.Caught(), L"Invalid menu index");
     docklet.OnDestroy(restored, icon);
+}
+
+// Pixels of one colour (0xRRGGBB) in the window as the screen shows it.
+int ShownPixelsOf(HWND window, unsigned rgb) {
+    const RECT rect = qxtest::WindowRect(window);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC source = GetDC(nullptr);
+    HDC copy = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, width, height, source, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    int found = 0;
+    const auto* pixels = static_cast<const unsigned*>(bits);
+    for (int i = 0; pixels && i < width * height; ++i) found += (pixels[i] & 0xFFFFFF) == rgb ? 1 : 0;
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(nullptr, source);
+    return found;
+}
+
+// The docklet's folder menu shows its rows at once with the document icon; the icons of files
+// that hold their own (here an icon file) replace it in the window as their lookups end.
+TEST_F(DllCascade, AFolderMenusRowsChangeToTheirOwnIconsAsTheyArrive) {
+    const unsigned red = 0xD02010;
+    qxtest::WriteBytes(listed / L"red.ico", qxtest::IconFileBytes(std::vector<unsigned>(256, 0xFF000000 | red)));
+    qxtest::WriteBytes(listed / L"b.txt", "b");
+    Configure(MainMenu());
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    MoveTo(menu, 3);
+    ASSERT_TRUE(qxtest::PumpUntil([] { return qxtest::MenuWindows().size() == 2; }, 5000));
+    std::vector<HWND> open = qxtest::MenuWindows();
+    HWND folder = open[0] == menu ? open[1] : open[0];
+    EXPECT_TRUE(qxtest::PumpUntil([&] { return ShownPixelsOf(folder, red) >= 64; }, 30000))
+        << ShownPixelsOf(folder, red) << " pixels of the icon file's own colour, "
+        << ShownPixelsOf(folder, qxtest::SolidColour(qxtest::SolidNormalItem) & 0xFFFFFF) << " of the rows'";
+    EXPECT_LT(ShownPixelsOf(folder, red), kItemHeight * kItemHeight) << "one row's icon";
+    EXPECT_TRUE(boxes.Caught().empty());
 }
 
 // An empty submenu that the skin gives no area has nothing to show: hovering it opens no

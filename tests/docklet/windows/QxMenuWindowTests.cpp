@@ -12,6 +12,7 @@
 #include "QxImportPatch.h"
 #include "QxMenuDpi.h"
 #include "QxMenuEngine.h"
+#include "QxMenuImages.h"
 #include "QxMenuPlacement.h"
 #include "QxMenuRenderer.h"
 #include "QxMenuRootWindow.h"
@@ -1095,8 +1096,16 @@ protected:
     std::wstring PathOf(const TQxMenuItem& entry) const {
         return entry.Kind == KindFolder ? entry.FolderPath.substr(0, entry.FolderPath.size() - 1) : entry.Target;
     }
-    // The picture of the icon a lookup of the entry's own file gives.
+    // The picture of the icon a lookup of the entry's own file gives: the file's own first
+    // icon where the docklet took that (a shell that does not read programs gives them its
+    // page), else the shell's.
     TQxMenuImage* ShellsIcon(const TQxMenuItem& entry) const {
+        std::wstring ownKey = PathOf(entry) + L",0";
+        CharLowerBuffW(ownKey.data(), static_cast<DWORD>(ownKey.size()));
+        for (int i = 0; i < root->Menus().ImageCount(); ++i) {
+            TQxMenuImage* image = root->Menus().Images(i);
+            if (image->Source == ImageSourceShellIcon && image->FilePath == ownKey) return image;
+        }
         SHFILEINFOW info{};
         if (!SHGetFileInfoW(PathOf(entry).c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_OPENICON))
             return nullptr;
@@ -1320,6 +1329,55 @@ TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
     }
     EXPECT_GT(changed, 0) << "the programs' icons are not the neutral document icon";
     EXPECT_LT(changed, listing.ItemCount() - 1) << "some rows keep their first icon";
+}
+
+// Files that hold their own icons (icon files, programs) show them once their lookups are
+// done, each its own, in place of the document icon they showed first; a file of a type the
+// system does not know keeps the document icon.
+TEST_F(FolderCascade, FilesThatHoldIconsShowTheirOwnOnceTheyArrive) {
+    const unsigned red = 0xFFD02010, blue = 0xFF1040D0;
+    qxtest::WriteBytes(disk / L"a red.ico", qxtest::IconFileBytes(std::vector<unsigned>(256, red)));
+    qxtest::WriteBytes(disk / L"b blue.ico", qxtest::IconFileBytes(std::vector<unsigned>(256, blue)));
+    Fill(0, 1, 1);
+    qxtest::ShellLookupGate gate(true);
+    Start({L"[*" + disk.Path() + L"]"});
+    TQxMenuWindow& menu = Open(300, 10);
+    TQxMenu& listing = *menu.Menu;
+    ASSERT_EQ(listing.ItemCount(), 4);
+    ASSERT_EQ(listing.Items(0)->Name, L"a red");
+    ASSERT_EQ(listing.Items(1)->Name, L"b blue");
+    ASSERT_EQ(listing.Items(3)->Name, L"program 000");
+    // Pixels of the colour in the row as the window shows it.
+    auto count = [&](int row, unsigned colour) {
+        const qxtest::ArgbPixels shown = qxtest::PremultipliedPixels(menu.Surface());
+        int found = 0;
+        for (int y = kMargin + row * kItemHeight; y < kMargin + (row + 1) * kItemHeight; ++y)
+            for (int x = 0; x < menu.Width; ++x) found += shown.At(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    TQxMenuImage* const document = listing.Items(2)->Image;
+    ASSERT_NE(document, nullptr);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(listing.Items(row)->Image, document) << row;
+        EXPECT_EQ(count(row, red), 0) << row;
+        EXPECT_EQ(count(row, blue), 0) << row;
+    }
+    const int imageArea = root->Menus().Engine().ImageSize * root->Menus().Engine().ImageSize;
+
+    gate.Open();
+    ASSERT_TRUE(IconsArrive(menu));
+    EXPECT_GE(count(0, red), imageArea / 2);
+    EXPECT_EQ(count(0, blue), 0);
+    EXPECT_GE(count(1, blue), imageArea / 2);
+    EXPECT_EQ(count(1, red), 0);
+    EXPECT_EQ(listing.Items(2)->Image, document) << "a type the system does not know";
+    EXPECT_NE(listing.Items(3)->Image, document) << "the program's own icon";
+    EXPECT_NE(listing.Items(3)->Image, nullptr);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(listing.Items(row)->Image, ShellsIcon(*listing.Items(row))) << row;
+    }
+    EXPECT_NE(listing.Items(0)->Image, listing.Items(1)->Image) << "each file its own";
+    EXPECT_TRUE(boxes.Caught().empty());
 }
 
 // A cascade closed, or replaced, while its icons are looked up ends at once; what the lookup
