@@ -43,8 +43,6 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
     const uint64_t listing = memory.LastUse;
     TPending pending;
     pending.Folder = folder;
-    TQxIconJob job;
-    const int32_t shownRows = std::max(menus_.Engine().MaxVisibleItems, 1);
     for (const TQxListedRow& row : rows) {
         const TQxFoundEntry& found = *row.Entry;
         TQxMenuItem* entry = menu.Items(row.Row);
@@ -55,19 +53,31 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
             continue;
         }
         entry->Image = Placeholder(found.IsFolder());
-        TQxIconLookup lookup;
-        lookup.Path = folder + found.Name;
-        lookup.Folder = found.IsFolder();
-        if (!lookup.Folder) lookup.Extension = QxExtensionKey(found.Name);
-        if (row.Row < shownRows) job.FirstBatch = job.Lookups.size() + 1;
-        pending.Rows.push_back(TPendingRow{row.Row, lookup.Path, found});
-        job.Lookups.push_back(std::move(lookup));
+        pending.Rows.push_back(TPendingRow{row.Row, folder + found.Name, found});
     }
     // What this listing did not show unchanged (gone, or changed and looked up again) is forgotten.
     for (auto item = memory.Entries.begin(); item != memory.Entries.end();)
         item = item->second.Listing == listing ? std::next(item) : memory.Entries.erase(item);
-    if (job.Lookups.empty() || shutDown_) return;
+    if (pending.Rows.empty() || shutDown_) return;
+    Submit(menu, std::move(pending), 0);
+}
 
+// The rows from `firstShown` on, as many as a menu shows, are looked up first and go back
+// together; the others follow in their order.
+void TQxFolderIcons::Submit(TQxMenu& menu, TPending pending, int32_t firstShown) {
+    const int64_t shownEnd = int64_t{firstShown} + std::max(menus_.Engine().MaxVisibleItems, 1);
+    auto shown = [&](const TPendingRow& row) { return row.Row >= firstShown && row.Row < shownEnd; };
+    std::stable_partition(pending.Rows.begin(), pending.Rows.end(), shown);
+    TQxIconJob job;
+    for (const TPendingRow& row : pending.Rows) {
+        TQxIconLookup lookup;
+        lookup.Path = row.Path;
+        lookup.Folder = row.Entry.IsFolder();
+        if (!lookup.Folder) lookup.Extension = QxExtensionKey(row.Entry.Name);
+        if (shown(row)) job.FirstBatch = job.Lookups.size() + 1;
+        job.Lookups.push_back(std::move(lookup));
+    }
+    const std::wstring& folder = pending.Folder;
     job.Ticket = pending.Ticket = ++lastTicket_;
     job.ImageSize = menus_.Engine().ImageSize;
     job.ByType = QxDriveKindOf(folder) == TQxDriveKind::Network;
@@ -88,6 +98,21 @@ void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::
         startNoted_ = PostMessageW(notifyWindow_, notifyMessage_, 0, 0) != FALSE;
         if (!startNoted_) StartWaitingJobs();
     }
+}
+
+void TQxFolderIcons::LookUpFirst(TQxMenu& menu, int32_t firstShown) {
+    auto found = pending_.find(&menu);
+    if (found == pending_.end() || shutDown_) return;
+    TPending pending = std::move(found->second);
+    Cancel(menu);
+    // What arrived already stays; a row whose answer was the neutral icon itself is asked again.
+    auto arrived = [&](const TPendingRow& row) {
+        if (row.Row >= menu.ItemCount()) return true;
+        const TQxMenuItem& entry = *menu.Items(row.Row);
+        return ListedPath(entry) != row.Path || entry.Image != Placeholder(row.Entry.IsFolder());
+    };
+    pending.Rows.erase(std::remove_if(pending.Rows.begin(), pending.Rows.end(), arrived), pending.Rows.end());
+    if (!pending.Rows.empty()) Submit(menu, std::move(pending), firstShown);
 }
 
 void TQxFolderIcons::Cancel(const TQxMenu& menu) {

@@ -45,6 +45,9 @@ public:
     // Gives the rows of a menu just listed from `folder` (a full path ending with a backslash)
     // their first icons, and has the others looked up. Replaces the menu's earlier listing.
     void Show(TQxMenu& menu, const std::wstring& folder, const std::vector<TQxListedRow>& rows);
+    // The menu's rows from `firstShown` on have come into view: those still to be looked up
+    // go first.
+    void LookUpFirst(TQxMenu& menu, int32_t firstShown);
     // The menu's listing goes: its lookups stop.
     void Cancel(const TQxMenu& menu);
     // Whether icons of the menu's listing are still to come.
@@ -84,6 +87,7 @@ private:
         std::vector<TPendingRow> Rows;  // by lookup position
     };
 
+    void Submit(TQxMenu& menu, TPending pending, int32_t firstShown);
     TQxMenuImage* Placeholder(bool folder);
     TQxMenuImage* OwnIconImage(const std::wstring& key, TQxGpBitmap square);
     TFolderMemory& MemoryOf(const std::wstring& folder);

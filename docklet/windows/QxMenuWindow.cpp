@@ -153,6 +153,11 @@ void TQxMenuWindow::Repaint() {
     // The renderer clears to transparent, as Clear does with the transparent colour key.
     QxRenderMenu(SurfaceGraphics(), Engine(), BackgroundIndex, *Menu, View, Navigation.HighlightIndex);
     Update();
+    // Rows the menu has scrolled to are the ones the user looks at: their icons come first.
+    if (View.FirstVisible != iconsFrom_) {
+        iconsFrom_ = View.FirstVisible;
+        root_.Folders().Icons().LookUpFirst(*Menu, iconsFrom_);
+    }
 }
 
 void TQxMenuWindow::RepaintRows(const std::vector<int>& entries) {

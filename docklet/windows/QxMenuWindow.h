@@ -106,6 +106,8 @@ private:
     TQxMenuRootWindow& root_;
     TQxMenuShowing showing_;
     bool ticking_ = false;
+    // The first row shown when the folder icons' lookups were last put in order.
+    int32_t iconsFrom_ = 0;
     POINT anchor_{};
     int32_t parentWidth_ = 0;
     POINT placement_{};

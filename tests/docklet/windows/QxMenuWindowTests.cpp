@@ -1287,6 +1287,26 @@ TEST_F(FolderCascade, ANetworkFolderOpensAtOnceAndFillsInWhenItsReadingArrives) 
     EXPECT_TRUE(boxes.Caught().empty());
 }
 
+// Rows that scrolling brings into view are looked up before the rows scrolled past.
+TEST_F(FolderCascade, RowsScrolledIntoViewAreLookedUpFirst) {
+    Fill(120, 0, 0);
+    qxtest::ShellLookupGate gate(true);
+    Start({L"[*" + disk.Path() + L"]"});
+    TQxMenuWindow& menu = Open(300, 10);
+    ASSERT_TRUE(menu.View.HasScrollRows);
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return gate.Waiting() == 1; }));
+    qxtest::TurnWheel(menu.Handle(), -120 * 40);
+    const int first = menu.View.FirstVisible;
+    ASSERT_GT(first, 60);
+    gate.Open();
+    ASSERT_TRUE(IconsArrive(menu));
+    const std::vector<std::wstring> asked = gate.IndexLookups();
+    ASSERT_GT(asked.size(), 2u);
+    // The lookup under way when the wheel turned comes back first; the next is the first row shown.
+    EXPECT_EQ(asked[1], disk / (L"folder " + Numbered(first))) << "asked: " << qx::Utf8(asked[1]);
+    EXPECT_TRUE(boxes.Caught().empty());
+}
+
 TEST_F(FolderCascade, WhenIconsArriveOnlyTheirRowsArePaintedAgain) {
     Fill(3, 3, 3);
     qxtest::ShellLookupGate gate(true);
