@@ -2,8 +2,8 @@
 
 #include "QxDriveKinds.h"
 #include "QxFolderListing.h"
-#include "QxSystemErrorText.h"
 #include "QxTexts.h"
+#include "QxWin32.h"
 
 #include <windows.h>
 
@@ -17,7 +17,6 @@ const size_t kShortNameLength = 20;
 // Folders whose last reading is kept while they do not change.
 const size_t kRememberedFolders = 16;
 
-
 void AddInertRow(TQxMenu& menu, std::wstring caption) {
     auto* row = new TQxMenuItem(&menu);
     row->Kind = KindShortcut;
@@ -29,7 +28,7 @@ void AddInertRow(TQxMenu& menu, std::wstring caption) {
 // The first row says the folder could not be opened, the second why, in the system's words.
 void AddUnreadableRows(TQxMenu& menu, DWORD error) {
     AddInertRow(menu, QxText(QX_TEXT_CANNOT_OPEN_FOLDER));
-    AddInertRow(menu, qx::SystemErrorText(error));
+    AddInertRow(menu, QxSystemReason(error));
 }
 
 // The entry's whole name; the shell hides the extension of a known type, and so do we, unless

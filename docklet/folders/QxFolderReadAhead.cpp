@@ -1,5 +1,6 @@
 #include "QxFolderReadAhead.h"
 
+#include "QxExclusiveLock.h"
 #include "QxHandle.h"
 #include "QxLibraryThread.h"
 
@@ -16,20 +17,9 @@ struct TQxReadAheadState {
 
 namespace {
 
-class TExclusive {
-public:
-    explicit TExclusive(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~TExclusive() { ReleaseSRWLockExclusive(&lock_); }
-    TExclusive(const TExclusive&) = delete;
-    TExclusive& operator=(const TExclusive&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
-
 void Read(TQxReadAheadState& state, const std::wstring& folder) {
     TQxFolderReading reading = QxReadFolderWatched(folder);
-    TExclusive hold(state.Lock);
+    TQxExclusiveLock hold(state.Lock);
     // An abandoned reading's watch closes here, with the reading.
     if (state.Abandoned) return;
     state.Reading = std::move(reading);
@@ -39,7 +29,7 @@ void Read(TQxReadAheadState& state, const std::wstring& folder) {
 
 void Abandon(const std::shared_ptr<TQxReadAheadState>& state) {
     if (!state) return;
-    TExclusive hold(state->Lock);
+    TQxExclusiveLock hold(state->Lock);
     state->Abandoned = true;
     state->Reading.reset();
 }
@@ -76,7 +66,7 @@ std::optional<TQxFolderReading> TQxFolderReadAhead::Take(const std::wstring& fol
     if (WaitForSingleObject(state_->Done.Get(), milliseconds) != WAIT_OBJECT_0) return std::nullopt;
     std::optional<TQxFolderReading> reading;
     {
-        TExclusive hold(state_->Lock);
+        TQxExclusiveLock hold(state_->Lock);
         reading = std::move(state_->Reading);
         state_->Abandoned = true;
     }

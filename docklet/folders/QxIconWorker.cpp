@@ -1,6 +1,7 @@
 #include "QxIconWorker.h"
 
 #include "QxComPtr.h"
+#include "QxExclusiveLock.h"
 #include "QxIconSharing.h"
 #include "QxLibraryThread.h"
 #include "QxMenuImages.h"
@@ -22,17 +23,6 @@ namespace {
 const ULONGLONG kLingerMilliseconds = 5000;
 // While a job runs, what it found goes back at least this often.
 const ULONGLONG kBatchMilliseconds = 30;
-
-class TExclusive {
-public:
-    explicit TExclusive(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~TExclusive() { ReleaseSRWLockExclusive(&lock_); }
-    TExclusive(const TExclusive&) = delete;
-    TExclusive& operator=(const TExclusive&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
 
 HANDLE NewEvent(bool manualReset, bool signalled) { return CreateEventW(nullptr, manualReset, signalled, nullptr); }
 
@@ -186,7 +176,7 @@ std::shared_ptr<TJob> NextJob(TQxIconWorkerState& state) {
     for (;;) {
         ULONGLONG now = GetTickCount64();
         {
-            TExclusive hold(state.Lock);
+            TQxExclusiveLock hold(state.Lock);
             if (state.Stopping) return nullptr;
             if (!state.Queue.empty()) {
                 state.Current = std::move(state.Queue.front());
@@ -254,7 +244,7 @@ void Process(TQxIconWorkerState& state, TJob& job) {
         }
         const ULONGLONG now = GetTickCount64();
         const bool sendNow = i + 1 == work.FirstBatch || now - lastSent >= kBatchMilliseconds;
-        TExclusive hold(state.Lock);
+        TQxExclusiveLock hold(state.Lock);
         if (job.Cancelled || state.Stopping) return;
         TQxIconResult result;
         result.Ticket = work.Ticket;
@@ -274,7 +264,7 @@ void Process(TQxIconWorkerState& state, TJob& job) {
             lastSent = now;
         }
     }
-    TExclusive hold(state.Lock);
+    TQxExclusiveLock hold(state.Lock);
     state.Staged.Finished.push_back(work.Ticket);
     Send(state, job);
 }
@@ -288,7 +278,7 @@ void Run(TQxIconWorkerState& state) {
     } com{SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))};
     while (std::shared_ptr<TJob> job = NextJob(state)) {
         Process(state, *job);
-        TExclusive hold(state.Lock);
+        TQxExclusiveLock hold(state.Lock);
         state.Current.reset();
         if (state.Queue.empty()) SetEvent(state.Idle.Get());
     }
@@ -299,7 +289,7 @@ void RunThread(TQxIconWorkerState& state) {
         Run(state);
     } catch (...) {
         // The rows of the jobs left keep the icons they show.
-        TExclusive hold(state.Lock);
+        TQxExclusiveLock hold(state.Lock);
         state.Running = false;
         state.FinishAllJobs();
     }
@@ -312,7 +302,7 @@ TQxIconWorker::TQxIconWorker(std::function<bool()> arrived)
 
 TQxIconWorker::~TQxIconWorker() {
     {
-        TExclusive hold(state_->Lock);
+        TQxExclusiveLock hold(state_->Lock);
         state_->Stopping = true;
         state_->Queue.clear();
         if (state_->Current) state_->Current->Cancelled = true;
@@ -326,7 +316,7 @@ void TQxIconWorker::Submit(TQxIconJob job) {
     auto entry = std::make_shared<TJob>(std::move(job));
     bool start = false;
     {
-        TExclusive hold(state_->Lock);
+        TQxExclusiveLock hold(state_->Lock);
         state_->Queue.push_back(std::move(entry));
         ResetEvent(state_->Idle.Get());
         start = !state_->Running;
@@ -339,7 +329,7 @@ void TQxIconWorker::Submit(TQxIconJob job) {
 }
 
 void TQxIconWorker::Cancel(uint64_t ticket) {
-    TExclusive hold(state_->Lock);
+    TQxExclusiveLock hold(state_->Lock);
     auto& queue = state_->Queue;
     auto ofTicket = [ticket](const std::shared_ptr<TJob>& job) { return job->Job.Ticket == ticket; };
     queue.erase(std::remove_if(queue.begin(), queue.end(), ofTicket), queue.end());
@@ -357,7 +347,7 @@ void TQxIconWorker::Cancel(uint64_t ticket) {
 }
 
 TQxIconBatch TQxIconWorker::TakeResults() {
-    TExclusive hold(state_->Lock);
+    TQxExclusiveLock hold(state_->Lock);
     state_->Noted = false;
     return std::exchange(state_->Outbox, TQxIconBatch{});
 }
@@ -369,7 +359,7 @@ bool TQxIconWorker::WaitUntilIdle(DWORD milliseconds) {
 void TQxIconWorker::StartThread() {
     if (state_->Wake && state_->Idle && QxStartLibraryThread([state = state_] { RunThread(*state); })) return;
     // Without a thread the jobs end at once: their rows keep the icons they show.
-    TExclusive hold(state_->Lock);
+    TQxExclusiveLock hold(state_->Lock);
     state_->Running = false;
     state_->FinishAllJobs();
 }

@@ -6,8 +6,8 @@
 #include "QxMenuEngine.h"
 #include "QxMenuImages.h"
 #include "QxMenus.h"
-#include "QxSystemErrorText.h"
 #include "QxTempFiles.h"
+#include "QxWin32.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ TEST_F(FolderMenus, AFolderThatCannotBeReadSaysSoAndWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TQxMenu* menu = c.list();
-        EXPECT_EQ(Listing(*menu), (Lines{cannotOpen, L"x " + qx::SystemErrorText(c.reason)}));
+        EXPECT_EQ(Listing(*menu), (Lines{cannotOpen, L"x " + QxSystemReason(c.reason)}));
         for (int i = 0; i < menu->ItemCount(); ++i) EXPECT_FALSE(menu->Items(i)->Selectable());
     }
 }
