@@ -1,6 +1,5 @@
 #include "QxFolderIcons.h"
 
-#include "QxDriveKinds.h"
 
 #include "QxGdiPlus.h"
 #include "QxHandle.h"
@@ -37,12 +36,14 @@ void TQxFolderIcons::SetNotifyWindow(HWND window, UINT message) {
     notifyMessage_ = message;
 }
 
-void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::vector<TQxListedRow>& rows) {
+void TQxFolderIcons::Show(TQxMenu& menu, const std::wstring& folder, const std::vector<TQxListedRow>& rows,
+                          bool byType) {
     Cancel(menu);
     TFolderMemory& memory = MemoryOf(folder);
     const uint64_t listing = memory.LastUse;
     TPending pending;
     pending.Folder = folder;
+    pending.ByType = byType;
     for (const TQxListedRow& row : rows) {
         const TQxFoundEntry& found = *row.Entry;
         TQxMenuItem* entry = menu.Items(row.Row);
@@ -77,10 +78,9 @@ void TQxFolderIcons::Submit(TQxMenu& menu, TPending pending, int32_t firstShown)
         if (shown(row)) job.FirstBatch = job.Lookups.size() + 1;
         job.Lookups.push_back(std::move(lookup));
     }
-    const std::wstring& folder = pending.Folder;
     job.Ticket = pending.Ticket = ++lastTicket_;
     job.ImageSize = menus_.Engine().ImageSize;
-    job.ByType = QxDriveKindOf(folder) == TQxDriveKind::Network;
+    job.ByType = pending.ByType;
     for (int i = 0; i < menus_.ImageCount(); ++i) {
         const TQxMenuImage* image = menus_.Images(i);
         if (image->Source != ImageSourceShellIcon) continue;

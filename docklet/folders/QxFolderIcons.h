@@ -44,7 +44,8 @@ public:
 
     // Gives the rows of a menu just listed from `folder` (a full path ending with a backslash)
     // their first icons, and has the others looked up. Replaces the menu's earlier listing.
-    void Show(TQxMenu& menu, const std::wstring& folder, const std::vector<TQxListedRow>& rows);
+    // `byType`: the folder lies across a network, and every icon is its type's.
+    void Show(TQxMenu& menu, const std::wstring& folder, const std::vector<TQxListedRow>& rows, bool byType);
     // The menu's rows from `firstShown` on have come into view: those still to be looked up
     // go first.
     void LookUpFirst(TQxMenu& menu, int32_t firstShown);
@@ -84,6 +85,7 @@ private:
     struct TPending {
         uint64_t Ticket = 0;
         std::wstring Folder;
+        bool ByType = false;
         std::vector<TPendingRow> Rows;  // by lookup position
     };
 

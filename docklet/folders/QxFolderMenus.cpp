@@ -119,12 +119,12 @@ bool TQxFolderMenus::ReadingArrived(const TQxMenu& menu) const {
 
 // The last reading while it holds; else the one read ahead (waited for while it is under way);
 // else one made now, except of a network folder (none then: its reading has started).
-std::shared_ptr<const TQxFolderContents> TQxFolderMenus::Contents(const std::wstring& folder) {
+std::shared_ptr<const TQxFolderContents> TQxFolderMenus::Contents(const std::wstring& folder, TQxDriveKind drive) {
     if (std::shared_ptr<const TQxFolderContents> kept = snapshots_.Unchanged(folder)) return kept;
-    const bool network = QxDriveKindOf(folder) == TQxDriveKind::Network;
+    const bool network = drive == TQxDriveKind::Network;
     if (std::optional<TQxFolderReading> reading = readAhead_.Take(folder, network ? 0 : INFINITE))
         return snapshots_.Keep(folder, std::move(*reading));
-    if (!network) return snapshots_.Keep(folder, QxReadFolderWatched(folder));
+    if (!network) return snapshots_.Keep(folder, QxReadFolderWatched(folder, drive));
     readAhead_.Start(folder);
     return nullptr;
 }
@@ -141,7 +141,9 @@ void TQxFolderMenus::List(TQxMenu& menu) {
     menu.ItemList().Clear();
     if (menu.FolderPath.empty()) return;
     const std::wstring folder = FolderOf(menu);
-    const std::shared_ptr<const TQxFolderContents> contents = Contents(folder);
+    // Asked once per listing: telling a disk from an ejectable one asks its device.
+    const TQxDriveKind drive = QxDriveKindOf(folder);
+    const std::shared_ptr<const TQxFolderContents> contents = Contents(folder, drive);
     if (!contents) {
         AddInertRow(menu, QxText(QX_TEXT_READING_FOLDER));
         waiting_.insert(&menu);
@@ -157,7 +159,7 @@ void TQxFolderMenus::List(TQxMenu& menu) {
         AddUnreadableRows(menu, contents->Error);
     else if (rows.empty())
         AddInertRow(menu, QxText(QX_TEXT_EMPTY_FOLDER));
-    icons_.Show(menu, folder, rows);
+    icons_.Show(menu, folder, rows, drive == TQxDriveKind::Network);
 }
 
 void TQxFolderMenus::EntriesGoing(const TQxMenu& menu) noexcept {

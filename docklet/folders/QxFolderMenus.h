@@ -57,7 +57,7 @@ public:
 private:
     std::wstring FolderOf(const TQxMenu& menu) const;
     std::wstring FolderOf(const TQxMenuItem& entry) const;
-    std::shared_ptr<const TQxFolderContents> Contents(const std::wstring& folder);
+    std::shared_ptr<const TQxFolderContents> Contents(const std::wstring& folder, TQxDriveKind drive);
     bool Arrived();
 
     TQxMenus& menus_;

@@ -18,7 +18,7 @@ struct TQxReadAheadState {
 namespace {
 
 void Read(TQxReadAheadState& state, const std::wstring& folder) {
-    TQxFolderReading reading = QxReadFolderWatched(folder);
+    TQxFolderReading reading = QxReadFolderWatched(folder, QxDriveKindOf(folder));
     TQxExclusiveLock hold(state.Lock);
     // An abandoned reading's watch closes here, with the reading.
     if (state.Abandoned) return;

@@ -1,6 +1,5 @@
 #include "QxFolderSnapshots.h"
 
-#include "QxDriveKinds.h"
 
 #include <windows.h>
 
@@ -14,8 +13,8 @@ const DWORD kChangesThatShow = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE
                                FILE_NOTIFY_CHANGE_LAST_WRITE;
 
 // Armed before the folder is read: a change while it is read shows at the next opening.
-qx::TChangeWatchHandle Watch(const std::wstring& folder) {
-    if (QxDriveKindOf(folder) != TQxDriveKind::Fixed) return {};
+qx::TChangeWatchHandle Watch(const std::wstring& folder, TQxDriveKind drive) {
+    if (drive != TQxDriveKind::Fixed) return {};
     return qx::TChangeWatchHandle(FindFirstChangeNotificationW(folder.c_str(), FALSE, kChangesThatShow));
 }
 
@@ -47,9 +46,9 @@ bool WrittenAt(const std::wstring& folder, const FILETIME& time) {
 
 }  // namespace
 
-TQxFolderReading QxReadFolderWatched(const std::wstring& folder) {
+TQxFolderReading QxReadFolderWatched(const std::wstring& folder, TQxDriveKind drive) {
     TQxFolderReading reading;
-    reading.Watch = Watch(folder);
+    reading.Watch = Watch(folder, drive);
     FILETIME readAt{};
     GetSystemTimeAsFileTime(&readAt);
     if (reading.Watch &&
@@ -57,11 +56,6 @@ TQxFolderReading QxReadFolderWatched(const std::wstring& folder) {
         reading.Watch.Reset();
     reading.Contents = std::make_shared<const TQxFolderContents>(QxReadFolder(folder));
     return reading;
-}
-
-std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Read(const std::wstring& folder) {
-    if (std::shared_ptr<const TQxFolderContents> kept = Unchanged(folder)) return kept;
-    return Keep(folder, QxReadFolderWatched(folder));
 }
 
 std::shared_ptr<const TQxFolderContents> TQxFolderSnapshots::Unchanged(const std::wstring& folder) {

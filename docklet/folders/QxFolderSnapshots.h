@@ -11,6 +11,7 @@
 // drive from being ejected; network folders report changes unreliably. A watch holds the
 // folder (and every folder above it) from being renamed, moved or removed, so the owner
 // forgets them all soon after the menus close.
+#include "QxDriveKinds.h"
 #include "QxFolderListing.h"
 #include "QxHandle.h"
 
@@ -31,17 +32,14 @@ struct TQxFolderReading {
     std::shared_ptr<const TQxFolderContents> Contents;
 };
 
-// Reads the folder (a full path ending with a backslash) as QxReadFolder does, with its watch;
-// on any thread.
-TQxFolderReading QxReadFolderWatched(const std::wstring& folder);
+// Reads the folder (a full path ending with a backslash), on a drive of that kind, as
+// QxReadFolder does, with its watch; on any thread.
+TQxFolderReading QxReadFolderWatched(const std::wstring& folder, TQxDriveKind drive);
 
 class TQxFolderSnapshots {
 public:
     explicit TQxFolderSnapshots(size_t capacity) : capacity_(capacity) {}
 
-    // The entries of `folder` (a full path ending with a backslash) as QxReadFolder gives
-    // them: the last reading while nothing changed since, else a new one.
-    std::shared_ptr<const TQxFolderContents> Read(const std::wstring& folder);
     // The last reading while nothing changed since; none otherwise.
     std::shared_ptr<const TQxFolderContents> Unchanged(const std::wstring& folder);
     // A reading made elsewhere (ahead of the opening) becomes the folder's last one.
